@@ -1,0 +1,47 @@
+# Shared helpers for the project's targets.
+
+function(vorlane_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+  if(VORLANE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# vorlane_library(name [SOURCES_DIR dir] DEPS a b c)
+# One static library made of every .cpp in the calling folder (not its subfolders),
+# with the project root on the include path so headers are included as
+# "engine/Foo.h", "game/shell/SaveData.h".
+function(vorlane_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(srcs)
+    add_library(${name} STATIC ${srcs} ${hdrs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    vorlane_warnings(${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# vorlane_test(name DEPS ...) — one GoogleTest program of every .cpp in the folder.
+function(vorlane_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VORLANE_SOURCE_ASSETS="${VORLANE_SOURCE_ASSETS}"
+    VORLANE_GENERATED_ASSETS="${VORLANE_GENERATED_ASSETS}"
+    VORLANE_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    VORLANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  vorlane_warnings(${name})
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
