@@ -1,0 +1,116 @@
+#include "game/field/FieldRules.h"
+
+#include "engine/Random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace FieldRules {
+
+namespace {
+// The step to a new level L: trunc(float(L) / 40 + 12), computed in single precision as
+// the game always has.
+std::int64_t LevelStep(int newLevel) {
+    return static_cast<std::int64_t>(static_cast<float>(newLevel) / 40.0f + 12.0f);
+}
+}  // namespace
+
+HeroLevelState CalcHeroLevel(std::int64_t totalExp, std::int64_t savedNextTotalExp, int savedLevel,
+                             std::int64_t spentPoints, std::int64_t lastNextExp) {
+    HeroLevelState s;
+    s.level = savedLevel;
+    s.nextTotalExp = savedNextTotalExp;
+    s.nextExp = lastNextExp;
+    if (totalExp == 0 || savedNextTotalExp == 0) {
+        s.level = 1;
+        s.nextTotalExp = KOTEI_EXP;
+        s.nextExp = KOTEI_EXP;
+    }
+    while (totalExp >= s.nextTotalExp) {
+        ++s.level;
+        s.nextExp = LevelStep(s.level);
+        s.nextTotalExp += s.nextExp;
+    }
+    s.furiwakePoint = static_cast<int>(StatPointsForLevel(s.level) - spentPoints);
+    s.nextLevelAmount = s.nextTotalExp - totalExp;
+    return s;
+}
+
+std::int64_t TotalExpForLevel(int level) {
+    if (level <= 1) return 0;
+    std::int64_t n = KOTEI_EXP;
+    for (int l = 2; l < level; ++l) n += LevelStep(l);
+    return n;
+}
+
+GaugeStep StepBattleLimit(float& battleLimit, bool isNotField, float addEncount, float rate,
+                          float dt) {
+    if (isNotField) return GaugeStep::Still;
+    if (battleLimit > 0.0f) {
+        battleLimit -= (addEncount + rate) * dt;
+        return GaugeStep::Drained;
+    }
+    battleLimit = 0.0f;
+    return GaugeStep::OpenBattle;
+}
+
+float GetAim(float x1, float y1, float x2, float y2) {
+    return std::atan2(y2 - y1, x2 - x1) * 57.29578f;
+}
+
+int FacingFromAim(float a) {
+    if (a > -135.0f && a < -45.0f) return FACE_DOWN;
+    if (a <= -135.0f || a >= 135.0f) return FACE_LEFT;
+    if (a > 45.0f && a < 135.0f) return FACE_UP;
+    return FACE_RIGHT;
+}
+
+int FacingFromStick(int current, float stickX, float stickY) {
+    if (stickX == 0.0f) return current;
+    int facing = stickX < 0.0f ? FACE_LEFT : FACE_RIGHT;
+    if (stickY < -0.5f)
+        facing = FACE_DOWN;
+    else if (stickY > 0.5f)
+        facing = FACE_UP;
+    return facing;
+}
+
+void MoveToward(float& x, float& y, float tx, float ty, float maxStep) {
+    const float dx = tx - x;
+    const float dy = ty - y;
+    const float dist = std::sqrt(dx * dx + dy * dy);
+    if (dist <= maxStep || dist == 0.0f) {
+        x = tx;
+        y = ty;
+        return;
+    }
+    x += dx / dist * maxStep;
+    y += dy / dist * maxStep;
+}
+
+void ClampKnob(float& dx, float& dy, float radius) {
+    if (std::sqrt(dx * dx + dy * dy) <= radius) return;
+    const float angle = std::atan2(dy, dx);
+    dx = std::cos(angle) * radius;
+    dy = std::sin(angle) * radius;
+}
+
+RareRoll DecideRareRoll(float rareRate, int c, int eDraw, int x) {
+    RareRoll r;
+    if (!(rareRate > static_cast<float>(c))) return r;
+    r.alert = true;
+    r.percent = std::min(100, eDraw);
+    r.showText = r.percent >= 30;
+    r.gekirare = x <= r.percent;
+    return r;
+}
+
+RareRoll RollRare(float rareRate) {
+    const int c = Random::Range(0, 100);
+    if (!(rareRate > static_cast<float>(c))) return RareRoll{};
+    const int e = Random::Range(0, 103);
+    const int x = Random::Range(0, 100);
+    return DecideRareRoll(rareRate, c, e, x);
+}
+
+}  // namespace FieldRules
