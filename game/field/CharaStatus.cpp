@@ -4,6 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Log.h"
+#include "game/shell/AkuseAbility.h"
+#include "game/shell/BossMaster.h"
+#include "game/shell/GirlMaster.h"
+#include "game/shell/SaveData.h"
+#include "game/shell/SoubiMaster.h"
+
 std::int32_t TruncToInt32(float v) {
     if (std::isnan(v)) return 0;
     if (v >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
@@ -135,7 +142,71 @@ void CharaStatus::CommonInit() {
     speed = std::log10(static_cast<float>(spd + 1)) / -5.0f + 1.18f;
 }
 
+namespace {
+
+HeroStatusInputs::Soubi SoubiColumns(const std::vector<SoubiMaster>& table, int row, const char* what) {
+    HeroStatusInputs::Soubi s;
+    if (row < 0 || row >= static_cast<int>(table.size())) {
+        Log::Warn("hero status: {} row {} is not in its table ({} rows)", what, row, table.size());
+        return s;
+    }
+    const SoubiMaster& m = table[static_cast<std::size_t>(row)];
+    s.status = m.Status;
+    s.statusRate = m.StatusRate;
+    s.stanStatus = m.StanStatus;
+    s.stanStatusRate = m.StanStatusRate;
+    return s;
+}
+
+int OwnedPlus(const std::vector<std::optional<SoubiSaveData>>& list, int row) {
+    if (row < 0 || row >= static_cast<int>(list.size()) || !list[static_cast<std::size_t>(row)]) return 0;
+    return list[static_cast<std::size_t>(row)]->plusAmount;
+}
+
+}  // namespace
+
+HeroStatusInputs HeroStatusInputsFrom(const SaveData& save, const std::vector<SoubiMaster>& buki,
+                                      const std::vector<SoubiMaster>& bougu,
+                                      const std::vector<GirlMaster>& girls, const AkuseAbility& akuse) {
+    HeroStatusInputs in;
+    const HeroSaveData& hero = save.heroSaveData;
+    for (std::size_t k = 0; k < in.pointList.size() && k < hero.pointList.size(); ++k) {
+        in.pointList[k] = hero.pointList[k];
+    }
+    in.buki = SoubiColumns(buki, hero.buki_number, "weapon");
+    in.bukiPlusAmount = OwnedPlus(save.bukiSaveDataList, hero.buki_number);
+    in.bougu = SoubiColumns(bougu, hero.bougu_number, "armour");
+    in.bouguPlusAmount = OwnedPlus(save.bouguSaveDataList, hero.bougu_number);
+    in.addStatusList = akuse.addStatusList;
+    in.addStatusRateList = akuse.addStatusRateList;
+    if (hero.girlNumber >= 0) {
+        if (hero.girlNumber < static_cast<int>(girls.size())) {
+            const GirlMaster& g = girls[static_cast<std::size_t>(hero.girlNumber)];
+            in.hasGirl = true;
+            in.girlSelectStatus = g.SelectStatus;
+            in.girlSelectAdd = g.SelectAdd;
+            in.girlAmount = g.Amount;
+        } else {
+            Log::Warn("hero status: heroine {} is not in the heroine table ({} rows)", hero.girlNumber, girls.size());
+        }
+    }
+    return in;
+}
+
+void CharaStatus::BossStatusInit(int nowLevel, const BossMaster& boss) {
+    BossStatusInit(nowLevel, FloatTable{boss.Hp, boss.Atk, boss.Def, boss.Spd, boss.Dex, boss.Mgp, boss.Luk});
+}
+
+CharaStatus::GameInputsSource CharaStatus::s_gameInputs = nullptr;
+
 void CharaStatus::HeroStatusInit() {
-    // Gathered from the running game's save record and tables.
-    HeroStatusInit(HeroStatusInputs{});
+    if (!s_gameInputs) {
+        Log::Warn("hero status: no game tables installed; the status is built from the save alone");
+        static const std::vector<SoubiMaster> none;
+        static const std::vector<GirlMaster> noGirls;
+        static const AkuseAbility noAkuse;
+        HeroStatusInit(HeroStatusInputsFrom(SaveData::Instance(), none, none, noGirls, noAkuse));
+        return;
+    }
+    HeroStatusInit(s_gameInputs());
 }

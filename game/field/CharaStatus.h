@@ -3,9 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
+#include <vector>
 
-struct BossMaster;
+class AkuseAbility;
+class BossMaster;
+class GirlMaster;
+class SaveData;
+class SoubiMaster;
 
 // The numbers a status computation reads for the hero, gathered from the save record, the
 // equipment and heroine tables and the accessory totals. HeroStatusInit() fills one from the
@@ -31,6 +35,13 @@ struct HeroStatusInputs {
     std::int32_t girlAmount = 0;
 };
 
+// The inputs of the hero's status as the save record, the tables and the accessory totals
+// give them. Rows named by the save must exist (the boot keeps them valid); an index outside
+// a table is logged and counts as an item with no bonus.
+HeroStatusInputs HeroStatusInputsFrom(const SaveData& save, const std::vector<SoubiMaster>& buki,
+                                      const std::vector<SoubiMaster>& bougu,
+                                      const std::vector<GirlMaster>& girls, const AkuseAbility& akuse);
+
 // One fighter's status: level, the seven stats (0 HP, 1 ATK, 2 DEF, 3 SPD, 4 DEX, 5 MGP,
 // 6 LUCK), current hit points and the attack interval. The hero keeps one for the whole run
 // (Hero::status); every enemy gets a fresh one per battle.
@@ -49,6 +60,11 @@ public:
     // the accessory totals; restores full hit points.
     void HeroStatusInit();
     void HeroStatusInit(const HeroStatusInputs& in);
+
+    // Where HeroStatusInit() takes the running game's inputs from (the shell's tables and
+    // accessory totals with the save record); installed at boot.
+    using GameInputsSource = HeroStatusInputs (*)();
+    static GameInputsSource s_gameInputs;
 
     // A normal enemy of level `nowlevel` whose master Type is `statusType`.
     void EnemyStatusInit(int nowlevel, int statusType);
