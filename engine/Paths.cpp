@@ -1,0 +1,70 @@
+#include "engine/Paths.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace Paths {
+namespace {
+
+struct State {
+    std::filesystem::path dataDirOverride;
+    std::vector<std::filesystem::path> roots;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::filesystem::path DefaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::filesystem::path(xdg) / "vorlane";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "vorlane";
+    return std::filesystem::current_path() / "vorlane-data";
+}
+
+}  // namespace
+
+std::filesystem::path DataDir() {
+    const std::filesystem::path dir =
+        state().dataDirOverride.empty() ? DefaultDataDir() : state().dataDirOverride;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) Log::Error("cannot create the data folder {}: {}", dir.string(), ec.message());
+    return dir;
+}
+
+void SetDataDir(const std::filesystem::path& dir) { state().dataDirOverride = dir; }
+
+void SetAssetRoots(std::vector<std::filesystem::path> roots) { state().roots = std::move(roots); }
+
+const std::vector<std::filesystem::path>& AssetRoots() { return state().roots; }
+
+std::optional<std::filesystem::path> FindResource(std::string_view resource, std::string_view extension) {
+    std::filesystem::path relative = std::filesystem::path(std::string(resource) + std::string(extension));
+    relative = relative.lexically_normal();
+    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") return std::nullopt;
+    for (const auto& root : state().roots) {
+        if (root.empty()) continue;
+        std::filesystem::path candidate = root / relative;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+}  // namespace Paths

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where the game's files live: the user's data folder (settings store, screenshots, the
+// embedded backend) and the resource roots (maps, tables, pictures, sounds).
+namespace Paths {
+
+// The data folder: the override when one is set (--data-dir), otherwise
+// $XDG_DATA_HOME/vorlane/ or ~/.local/share/vorlane/. Created when missing.
+std::filesystem::path DataDir();
+void SetDataDir(const std::filesystem::path& dir);  // empty: back to the default
+
+// Resource roots, searched in order: the designer's override folder (--assets), the
+// committed assets/ folder, the generated folder of the build.
+void SetAssetRoots(std::vector<std::filesystem::path> roots);
+const std::vector<std::filesystem::path>& AssetRoots();
+
+// The file of the resource path `resource` with `extension` (".csv", ".png", ...) in the
+// first root that has it. A resource path is relative; one that is absolute or climbs out
+// of the roots ("../x") is not found.
+std::optional<std::filesystem::path> FindResource(std::string_view resource, std::string_view extension = {});
+
+// The whole file, or nullopt when it cannot be read.
+std::optional<std::string> ReadFile(const std::filesystem::path& file);
+
+}  // namespace Paths

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "game/shell/AkuseMaster.h"
+#include "game/shell/MasterTableBase.h"
+
+class AkuseMasterTable : public MasterTableBase<AkuseMaster> {
+public:
+    static constexpr const char* FilePath = "Table/talvek - akuse_table";
+
+    MasterLoadResult Load() { return MasterTableBase<AkuseMaster>::Load(FilePath); }
+};

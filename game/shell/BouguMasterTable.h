@@ -1,0 +1,11 @@
+#pragma once
+
+#include "game/shell/SoubiMaster.h"
+#include "game/shell/MasterTableBase.h"
+
+class BouguMasterTable : public MasterTableBase<SoubiMaster> {
+public:
+    static constexpr const char* FilePath = "Table/talvek - bougu_table";
+
+    MasterLoadResult Load() { return MasterTableBase<SoubiMaster>::Load(FilePath); }
+};

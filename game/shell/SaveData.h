@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/shell/SavableSingleton.h"
+
+// The one save record of the game and its parts. Every field is public and read and
+// changed directly; after a change that matters the caller calls
+// SaveData::Instance().Save() in the same step.
+//
+// The stored text is compact JSON whose keys are these field names in declaration order
+// (keep the order: the stored form depends on it). Flags named ...BoolInt hold 0 or 1.
+// Stat lists use the stat order 0 HP, 1 ATK, 2 DEF, 3 SPD, 4 DEX, 5 MGP, 6 LUCK.
+
+// The wallet.
+struct MoneyData {
+    std::int64_t gold = 0;  // reset each life
+    int crystal = 10;       // kept across lives
+};
+
+// The hero of the current life.
+struct HeroSaveData {
+    std::int64_t totalExp = 0;
+    std::int64_t nextTotalExp = 0;  // total experience at which the next level is reached
+    int saveLevel = 1;
+    int furiwakePoint = 0;  // unspent stat points
+    std::vector<int> pointList = std::vector<int>(7, 0);  // points spent per stat
+    int buki_number = 0;   // equipped weapon (row of the weapon table)
+    int bougu_number = 0;  // equipped armour
+    // Accessory row held by each of the six boxes; any negative value is an empty box.
+    std::vector<int> setAkuseNumberList = {-1, -10, -10, -10, -10, -10};
+    int girlNumber = 0;  // chosen heroine
+    int endCount = 10;   // days of this life left before bonuses
+    float battleLimit = 100.0f;  // the floors' encounter gauge
+    int battleCount = 0;
+    int bossCount = 0;
+    int loseCount = 0;
+    // Field position written when a battle starts; (0, 0) places the hero at the start
+    // point of the next field scene.
+    float heroPosX = 0.0f;
+    float heroPosY = 0.0f;
+    std::string nowStageName = "Town1";  // the scene the boot opens
+};
+
+// The player across lives.
+struct PlayerSaveData {
+    int revireBoolInt = 0;
+    std::string userId;    // backend id, 12 characters once made
+    std::string heroName;  // given at registration
+    int roundGameCount = 1;  // number of the current life
+    int maxLevel = 0;        // highest hero level reached
+    std::int64_t maxDamage = 0;
+    int totalBattleCount = 0;
+    int totalBossCount = 0;
+    int totalEnemyCount = 0;
+    int totalGetCharactor = 0;
+    std::string verString;  // application version that last ran
+};
+
+// Ownership of one weapon or armour (indexed like its table).
+struct SoubiSaveData {
+    int getBoolInt = 0;  // 1 = owned
+    int plusAmount = 0;  // enhancement, 0 .. PLUS_AMOUNT_MAX (150)
+};
+
+// Ownership of one accessory.
+struct AkuseSaveData {
+    int getBoolInt = 0;
+    int plusAmount = 0;
+};
+
+// Ownership of one heroine; plusAmount is shown, never raised.
+struct GirlSaveData {
+    int getBoolInt = 0;
+    int plusAmount = 0;
+};
+
+class SaveData : public SavableSingleton<SaveData> {
+public:
+    static constexpr const char* kTypeName = "SaveData";
+    static constexpr int kOwnedListSize = 100;
+
+    int heroMoveBoolInt = 0;        // 0 = on-screen stick, 1 = tap to move
+    int firstGameSceneBoolInt = 0;  // 1 once the first-game preparation filled the lists
+    MoneyData moneyData;
+    HeroSaveData heroSaveData;
+    PlayerSaveData playerSaveData;
+    // Owned-item lists: entries are empty (null) until the first-game preparation puts a
+    // record at every index.
+    std::vector<std::optional<SoubiSaveData>> bukiSaveDataList =
+        std::vector<std::optional<SoubiSaveData>>(kOwnedListSize);
+    std::vector<std::optional<SoubiSaveData>> bouguSaveDataList =
+        std::vector<std::optional<SoubiSaveData>>(kOwnedListSize);
+    std::vector<std::optional<AkuseSaveData>> akuseSaveDataList =
+        std::vector<std::optional<AkuseSaveData>>(kOwnedListSize);
+    std::vector<std::optional<GirlSaveData>> girlSaveDataList =
+        std::vector<std::optional<GirlSaveData>>(kOwnedListSize);
+    std::vector<int> bossGekihaList = std::vector<int>(100, 0);    // 1 = boss n beaten this life
+    std::vector<int> oneDropItemList = std::vector<int>(100, 0);   // 1 = one-time item n taken
+    std::vector<int> plusEndCountList = std::vector<int>(100, 0);  // 1 = NPC n gave its day
+    int plusEndCount = 0;  // days given by NPCs in total
+    std::vector<int> goldObjectList = std::vector<int>(100, 0);    // 1 = gold pickup n taken
+    std::vector<int> crystalObjectList = std::vector<int>(30, 0);  // 1 = crystal pickup n taken
+    int bgmBoolInt = 1;
+    int seBoolInt = 1;
+    int statusPanelBoolInt = 0;  // 1 = open the stat-point panel after a won battle
+    int koukokuAmount = 0;       // advert occasion counter
+    int beforeDougaKoukokuCount = -4;
+    int dougaGetBoolInt = 0;     // 1 = this life's reward-video bonus was taken
+    int nowEnemyLevel = 1;       // level of the last encounter line crossed
+    int minSelectEnemyNum = 0;   // lowest enemy row the current line draws from
+    int maxSelectEnemyNum = 0;   // highest, inclusive
+    int tourokuBoolInt = 0;      // 1 = this life's hero was registered online
+    int taisenBoolInt = 0;       // 1 = a versus fight was fought this life
+    std::vector<int> tutorialBoolInt = std::vector<int>(20, 0);  // 1 = tutorial step n shown
+    int bossGekihaNumber = 0;    // bosses beaten this life; more than 20 unlocks the hidden side
+    int uramenGetBoolInt = 0;    // 1 = the hidden side is unlocked
+
+    // The exact stored text (compact JSON, fields in the order above).
+    std::string ToJson() const;
+    // Reads a stored text onto `out` (a default record): unknown keys are skipped, missing
+    // keys keep their defaults, arrays take the stored length. False, with a reason, when
+    // the text is not JSON or a value has the wrong type.
+    static bool FromJson(std::string_view text, SaveData& out, std::string* error);
+};
