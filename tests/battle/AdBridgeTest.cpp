@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "engine/MainThreadQueue.h"
+#include "game/publisher/BrelmoADS.h"
+#include "game/publisher/DesktopHost.h"
+#include "game/publisher/PublisherStatics.h"
+
+namespace {
+
+class AdBridgeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetPublisherStatics();
+        MainThreadQueue::Instance().Drain();
+        HostBridge::Install(&host);
+    }
+    void TearDown() override { ResetPublisherStatics(); }
+
+    void RunFrames(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            host.Update(1.0f / 30.0f);
+            MainThreadQueue::Instance().Drain();
+        }
+    }
+
+    DesktopHost host;
+};
+
+TEST_F(AdBridgeTest, WatchedVideoReportsOneRewardToken) {
+    std::vector<std::string> got;
+    BrelmoADS::Instance().ReadyVideoAdShow(true, [&](const std::string& m) { got.push_back(m); });
+    EXPECT_EQ(host.ShownOverlay(), DesktopHost::Overlay::RewardVideo);
+    EXPECT_EQ(host.VideoSecondsLeft(), 5);
+    RunFrames(30 * 4);
+    EXPECT_TRUE(got.empty());
+    EXPECT_GT(host.VideoSecondsLeft(), 0);
+    RunFrames(31);
+    ASSERT_EQ(got, std::vector<std::string>{BrelmoADS::kRewardMessage});
+    EXPECT_TRUE(BrelmoADS::IsRewardMessage(got[0]));
+    EXPECT_EQ(host.ShownOverlay(), DesktopHost::Overlay::None);
+    RunFrames(300);
+    EXPECT_EQ(got.size(), 1u);
+}
+
+TEST_F(AdBridgeTest, VideoClosedEarlyReportsNothing) {
+    int calls = 0;
+    BrelmoADS::Instance().ReadyVideoAdShow(true, [&](const std::string&) { ++calls; });
+    RunFrames(60);
+    host.CloseOverlay();
+    RunFrames(300);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(host.CountCalls("readyVideoAdShow", "true"), 1);
+}
+
+TEST_F(AdBridgeTest, OnlyTheHostSuccessBecomesTheToken) {
+    std::vector<std::string> got;
+    auto& ads = BrelmoADS::Instance();
+    ads.ReadyVideoAdShow(false, [&](const std::string& m) { got.push_back(m); });
+    HostBridge::SendMessage(BrelmoADS::kObjectName, "SendToAndroidMovieReward", "BRELMOFAIL");
+    HostBridge::SendMessage(BrelmoADS::kObjectName, "ReadyVideoAdCallBack", "closed");
+    HostBridge::SendMessage(BrelmoADS::kObjectName, "SendToAndroidMovieReward", "BRELMOSUCCESS");
+    EXPECT_EQ(got, (std::vector<std::string>{"closed", BrelmoADS::kRewardMessage}));
+    // An empty callback keeps the stored one.
+    ads.ReadyVideoAdShow(false, nullptr);
+    ads.SendToAndroidMovieReward("BRELMOSUCCESS");
+    EXPECT_EQ(got.size(), 3u);
+}
+
+TEST_F(AdBridgeTest, InterstitialIsAClosableOverlayAndQueriesAnswer) {
+    auto& ads = BrelmoADS::Instance();
+    EXPECT_TRUE(ads.ReadyVideoAdIsReady());
+    EXPECT_TRUE(ads.IntersAdIsReady());
+    ads.IntersAdShow(true, nullptr);
+    EXPECT_EQ(host.ShownOverlay(), DesktopHost::Overlay::Interstitial);
+    RunFrames(600);
+    EXPECT_EQ(host.ShownOverlay(), DesktopHost::Overlay::Interstitial);
+    host.CloseOverlay();
+    EXPECT_EQ(host.ShownOverlay(), DesktopHost::Overlay::None);
+    EXPECT_EQ(host.CountCalls("intersAdShow", "true"), 1);
+}
+
+TEST_F(AdBridgeTest, WithoutAHostNothingHappens) {
+    HostBridge::Install(nullptr);
+    int calls = 0;
+    BrelmoADS::Instance().ReadyVideoAdShow(true, [&](const std::string&) { ++calls; });
+    EXPECT_FALSE(BrelmoADS::Instance().ReadyVideoAdIsReady());
+    EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
