@@ -1,0 +1,14 @@
+#include "tools/assetgen/Groups.h"
+namespace assetgen {
+void MakeHeroines(AssetStore&) {}
+void MakeCharacters(AssetStore&) {}
+void MakeEnemies(AssetStore&, int, int) {}
+void MakeBosses(AssetStore&, int, int) {}
+void MakeItems(AssetStore&, int) {}
+void MakeItemExtras(AssetStore&) {}
+void MakeFieldObjects(AssetStore&) {}
+void MakeInterface(AssetStore&) {}
+void MakeEffectPictures(AssetStore&) {}
+void MakeSoundEffects(AssetStore&) {}
+void MakeMusic(AssetStore&, int) {}
+}
