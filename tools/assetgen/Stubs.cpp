@@ -1,9 +1,5 @@
 #include "tools/assetgen/Groups.h"
 namespace assetgen {
-void MakeHeroines(AssetStore&) {}
-void MakeCharacters(AssetStore&) {}
-void MakeEnemies(AssetStore&, int, int) {}
-void MakeBosses(AssetStore&, int, int) {}
 void MakeItems(AssetStore&, int) {}
 void MakeItemExtras(AssetStore&) {}
 void MakeFieldObjects(AssetStore&) {}
