@@ -1,0 +1,316 @@
+#include "backend/ObjectApi.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <ctime>
+#include <limits>
+
+namespace backend {
+namespace {
+
+using nlohmann::json;
+
+bool IsInt32(const json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX);
+    if (v.is_number_integer()) {
+        std::int64_t n = v.get<std::int64_t>();
+        return n >= INT32_MIN && n <= INT32_MAX;
+    }
+    return false;
+}
+
+// Counts code points of valid UTF-8 (the JSON reader has checked the encoding) and refuses
+// control characters (C0, DEL, C1).
+bool CheckText(const std::string& s, int maxChars, std::string* why) {
+    int chars = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        ++chars;
+        if (c < 0x20 || c == 0x7F) {
+            *why = "control characters are not allowed";
+            return false;
+        }
+        if (c == 0xC2 && i + 1 < s.size()) {
+            unsigned char d = static_cast<unsigned char>(s[i + 1]);
+            if (d >= 0x80 && d <= 0x9F) {
+                *why = "control characters are not allowed";
+                return false;
+            }
+        }
+    }
+    if (chars > maxChars) {
+        *why = "longer than " + std::to_string(maxChars) + " characters";
+        return false;
+    }
+    return true;
+}
+
+// Converts one JSON value for field `f`; false with a reason when the type or size is wrong.
+bool ToFieldValue(const FieldDef& f, const json& v, FieldValue* out, std::string* error) {
+    std::string why;
+    switch (f.type) {
+        case FieldType::Int:
+            if (!IsInt32(v)) {
+                *error = std::string(f.name) + " must be a 32-bit integer";
+                return false;
+            }
+            *out = v.get<std::int64_t>();
+            return true;
+        case FieldType::Text:
+            if (!v.is_string()) {
+                *error = std::string(f.name) + " must be a string";
+                return false;
+            }
+            if (!CheckText(v.get_ref<const std::string&>(), f.maxChars, &why)) {
+                *error = std::string(f.name) + ": " + why;
+                return false;
+            }
+            *out = v.get<std::string>();
+            return true;
+        case FieldType::IntList: {
+            if (!v.is_array() || static_cast<int>(v.size()) != f.listSize) {
+                *error = std::string(f.name) + " must be a list of " + std::to_string(f.listSize) + " integers";
+                return false;
+            }
+            std::vector<std::int64_t> list;
+            for (const json& e : v) {
+                if (!IsInt32(e)) {
+                    *error = std::string(f.name) + " must hold 32-bit integers";
+                    return false;
+                }
+                list.push_back(e.get<std::int64_t>());
+            }
+            *out = std::move(list);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads a JSON object body into (field index, value) pairs.
+bool ReadBody(const ClassDef& cls, std::string_view body, std::vector<std::pair<int, FieldValue>>* out,
+              ApiReply* refusal) {
+    if (body.size() > kMaxBodyBytes) {
+        *refusal = ApiError(413, "the body is larger than 16 KiB");
+        return false;
+    }
+    json doc = json::parse(body.begin(), body.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        *refusal = ApiError(400, "the body must be a JSON object");
+        return false;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        int idx = cls.FieldIndex(it.key());
+        if (idx < 0) {
+            *refusal = ApiError(400, "unknown field for " + std::string(cls.name));
+            return false;
+        }
+        FieldValue v;
+        std::string error;
+        if (!ToFieldValue(cls.fields[static_cast<std::size_t>(idx)], it.value(), &v, &error)) {
+            *refusal = ApiError(400, error);
+            return false;
+        }
+        out->emplace_back(idx, std::move(v));
+    }
+    return true;
+}
+
+json ValueJson(const FieldValue& v) {
+    if (auto* n = std::get_if<std::int64_t>(&v)) return *n;
+    if (auto* t = std::get_if<std::string>(&v)) return *t;
+    if (auto* l = std::get_if<std::vector<std::int64_t>>(&v)) return *l;
+    return nullptr;
+}
+
+ApiReply FromStatus(WriteStatus w) {
+    switch (w) {
+        case WriteStatus::Ok: return {200, "{}"};
+        case WriteStatus::NotFound: return ApiError(404, "no such object");
+        case WriteStatus::Forbidden: return ApiError(403, "only the installation that created this object may change it");
+        case WriteStatus::Conflict: return ApiError(409, "a ranking entry for this UserId exists already");
+        case WriteStatus::Banned: return ApiError(403, "this player is banned");
+    }
+    return ApiError(500, "internal error");
+}
+
+}  // namespace
+
+ApiReply ApiError(int status, std::string_view message) {
+    json j = {{"code", status}, {"error", std::string(message)}};
+    return {status, j.dump()};
+}
+
+std::string IsoTime(std::int64_t ms) {
+    std::time_t secs = static_cast<std::time_t>(ms / 1000);
+    std::tm tm{};
+    gmtime_r(&secs, &tm);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
+    return buf;
+}
+
+std::string ObjectJson(const ClassDef& cls, const StoredObject& o) {
+    json j = json::object();
+    j["objectId"] = o.objectId;
+    j["createdAt"] = IsoTime(o.createdAtMs);
+    j["updatedAt"] = IsoTime(o.updatedAtMs);
+    for (std::size_t i = 0; i < cls.fields.size() && i < o.values.size(); ++i) {
+        if (!std::holds_alternative<std::monostate>(o.values[i])) j[cls.fields[i].name] = ValueJson(o.values[i]);
+    }
+    return j.dump();
+}
+
+bool ParseQuery(const ClassDef& cls, std::string_view where, std::string_view order, std::string_view limit,
+                QuerySpec* out, std::string* error) {
+    out->cls = &cls;
+    out->where.clear();
+    if (!where.empty()) {
+        json w = json::parse(where.begin(), where.end(), nullptr, false);
+        if (w.is_discarded() || !w.is_object()) {
+            *error = "where must be a JSON object";
+            return false;
+        }
+        for (auto it = w.begin(); it != w.end(); ++it) {
+            int idx = cls.FieldIndex(it.key());
+            if (idx < 0) {
+                *error = "unknown field in where";
+                return false;
+            }
+            const FieldDef& f = cls.fields[static_cast<std::size_t>(idx)];
+            if (f.type == FieldType::IntList) {
+                *error = std::string(f.name) + " cannot be queried";
+                return false;
+            }
+            auto add = [&](CompareOp op, const json& v) {
+                FieldValue fv;
+                if (f.type == FieldType::Int && !IsInt32(v)) {
+                    *error = std::string(f.name) + " must be compared with a 32-bit integer";
+                    return false;
+                }
+                if (f.type == FieldType::Int) {
+                    fv = v.get<std::int64_t>();
+                } else if (v.is_string() && v.get_ref<const std::string&>().size() <= 4 * static_cast<std::size_t>(f.maxChars)) {
+                    fv = v.get<std::string>();
+                } else {
+                    *error = std::string(f.name) + " must be compared with a string";
+                    return false;
+                }
+                out->where.push_back({idx, op, std::move(fv)});
+                return true;
+            };
+            if (it.value().is_object()) {
+                if (it.value().empty()) {
+                    *error = "empty condition";
+                    return false;
+                }
+                for (auto c = it.value().begin(); c != it.value().end(); ++c) {
+                    CompareOp op;
+                    if (c.key() == "$lt") {
+                        op = CompareOp::LessThan;
+                    } else if (c.key() == "$gt") {
+                        op = CompareOp::GreaterThan;
+                    } else if (c.key() == "$eq") {
+                        op = CompareOp::Equal;
+                    } else {
+                        *error = "unknown operator in where (use $lt, $gt or $eq)";
+                        return false;
+                    }
+                    if (!add(op, c.value())) return false;
+                }
+            } else if (!add(CompareOp::Equal, it.value())) {
+                return false;
+            }
+        }
+        if (out->where.size() > kMaxConditions) {
+            *error = "too many conditions";
+            return false;
+        }
+    }
+    out->orderField = -1;
+    out->descending = false;
+    if (!order.empty()) {
+        std::string_view name = order;
+        if (name.front() == '-') {
+            out->descending = true;
+            name.remove_prefix(1);
+        }
+        int idx = cls.FieldIndex(name);
+        if (idx < 0 || cls.fields[static_cast<std::size_t>(idx)].type == FieldType::IntList) {
+            *error = "order must name an integer or text field";
+            return false;
+        }
+        out->orderField = idx;
+    }
+    out->limit = kMaxLimit;
+    if (!limit.empty()) {
+        int n = 0;
+        auto [ptr, ec] = std::from_chars(limit.data(), limit.data() + limit.size(), n);
+        if (ec != std::errc() || ptr != limit.data() + limit.size() || n < 1 || n > kMaxLimit) {
+            *error = "limit must be a whole number from 1 to 100";
+            return false;
+        }
+        out->limit = n;
+    }
+    return true;
+}
+
+ApiReply ObjectApi::Insert(std::int64_t installation, std::string_view className, std::string_view body) {
+    const ClassDef* cls = FindClass(className);
+    if (!cls) return ApiError(404, "unknown class");
+    std::vector<std::pair<int, FieldValue>> fields;
+    ApiReply refusal;
+    if (!ReadBody(*cls, body, &fields, &refusal)) return refusal;
+    std::vector<FieldValue> values(cls->fields.size());
+    for (auto& [idx, v] : fields) values[static_cast<std::size_t>(idx)] = std::move(v);
+    if (cls->updatable && !std::holds_alternative<std::string>(values[static_cast<std::size_t>(cls->userIdField)])) {
+        return ApiError(400, "UserId is required");
+    }
+    StoredObject stored;
+    WriteStatus w = conn_.Insert(*cls, installation, values, &stored);
+    if (w != WriteStatus::Ok) return FromStatus(w);
+    json j = {{"objectId", stored.objectId}, {"createdAt", IsoTime(stored.createdAtMs)}};
+    return {201, j.dump()};
+}
+
+ApiReply ObjectApi::Find(std::string_view className, std::string_view where, std::string_view order,
+                         std::string_view limit) {
+    const ClassDef* cls = FindClass(className);
+    if (!cls) return ApiError(404, "unknown class");
+    QuerySpec q;
+    std::string error;
+    if (!ParseQuery(*cls, where, order, limit, &q, &error)) return ApiError(400, error);
+    std::vector<StoredObject> found = conn_.Query(q);
+    std::string body = "{\"results\":[";
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (i) body += ',';
+        body += ObjectJson(*cls, found[i]);
+    }
+    body += "]}";
+    return {200, std::move(body)};
+}
+
+ApiReply ObjectApi::Update(std::int64_t installation, std::string_view className, std::string_view objectId,
+                           std::string_view body) {
+    const ClassDef* cls = FindClass(className);
+    if (!cls) return ApiError(404, "unknown class");
+    if (!cls->updatable) return ApiError(405, std::string(cls->name) + " objects cannot be changed");
+    if (objectId.empty() || objectId.size() > 32) return ApiError(404, "no such object");
+    std::vector<std::pair<int, FieldValue>> fields;
+    ApiReply refusal;
+    if (!ReadBody(*cls, body, &fields, &refusal)) return refusal;
+    if (fields.empty()) return ApiError(400, "nothing to update");
+    for (const auto& [idx, v] : fields) {
+        if (idx == cls->userIdField) return ApiError(400, "UserId cannot be changed");
+    }
+    StoredObject stored;
+    WriteStatus w = conn_.Update(*cls, installation, std::string(objectId), fields, &stored);
+    if (w != WriteStatus::Ok) return FromStatus(w);
+    json j = {{"updatedAt", IsoTime(stored.updatedAtMs)}};
+    return {200, j.dump()};
+}
+
+}  // namespace backend

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "backend/Storage.h"
+
+// The object API of the online service, apart from its transport: JSON bodies in, a
+// status and a JSON body out. vorlane-server puts HTTP around it; the game's embedded
+// default calls it in-process. Everything a caller sends is checked against the class's
+// typed fields before storage sees it; refusals are 4xx with {"code": n, "error": "..."}.
+namespace backend {
+
+inline constexpr std::size_t kMaxBodyBytes = 16 * 1024;
+inline constexpr std::size_t kMaxConditions = 8;
+
+struct ApiReply {
+    int status = 200;
+    std::string body;
+};
+
+ApiReply ApiError(int status, std::string_view message);
+
+// Parses the where (JSON text), order ("Level" or "-Level", may be empty) and limit
+// (decimal, may be empty: 100) of a query. Conditions are {"Field": value} for equal-to
+// and {"Field": {"$lt": v, "$gt": w}} for less-than and greater-than.
+bool ParseQuery(const ClassDef& cls, std::string_view where, std::string_view order, std::string_view limit,
+                QuerySpec* out, std::string* error);
+
+class ObjectApi {
+public:
+    explicit ObjectApi(StorageConnection& conn) : conn_(conn) {}
+
+    // POST /classes/{Class}: 201 {"objectId", "createdAt"}.
+    ApiReply Insert(std::int64_t installation, std::string_view className, std::string_view body);
+
+    // GET /classes/{Class}?where=&order=&limit=: 200 {"results": [objects]}.
+    ApiReply Find(std::string_view className, std::string_view where, std::string_view order, std::string_view limit);
+
+    // PUT /classes/{Class}/{objectId}: 200 {"updatedAt"}. Only the installation that
+    // created an object may change it; "UserId" never changes; insert-only classes refuse.
+    ApiReply Update(std::int64_t installation, std::string_view className, std::string_view objectId,
+                    std::string_view body);
+
+private:
+    StorageConnection& conn_;
+};
+
+// An object as the API shows it.
+std::string ObjectJson(const ClassDef& cls, const StoredObject& o);
+
+// "2026-01-02T03:04:05.678Z".
+std::string IsoTime(std::int64_t ms);
+
+}  // namespace backend

@@ -1,0 +1,139 @@
+#include "backend/SqlText.h"
+
+#include <cctype>
+
+namespace backend::sql {
+namespace {
+
+const char* ColumnType(FieldType t) {
+    switch (t) {
+        case FieldType::Int: return "BIGINT";
+        case FieldType::Text:
+        case FieldType::IntList: return "TEXT";
+    }
+    return "TEXT";
+}
+
+std::string ObjectTable(const ClassDef& cls) {
+    std::string s = std::string("CREATE TABLE ") + cls.table +
+                    " (object_id TEXT PRIMARY KEY, installation BIGINT NOT NULL,"
+                    " hidden INTEGER NOT NULL DEFAULT 0, created_at BIGINT NOT NULL,"
+                    " updated_at BIGINT NOT NULL";
+    for (const FieldDef& f : cls.fields) {
+        s += ", ";
+        s += f.column;
+        s += ' ';
+        s += ColumnType(f.type);
+    }
+    s += ')';
+    return s;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> Migrations(Dialect d) {
+    const std::string autoId = d == Dialect::Sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "BIGSERIAL PRIMARY KEY";
+    std::vector<std::vector<std::string>> m;
+    // Version 1: the two classes, installations, bans and the session key. The (hidden,
+    // level) indexes serve both the opponent window (a level range, highest first) and
+    // the top-100 ranking; the unique index keeps one ranking entry per user id even
+    // when two first sends race.
+    m.push_back({
+        "CREATE TABLE installations (id " + autoId +
+            ", secret_hash TEXT NOT NULL, banned INTEGER NOT NULL DEFAULT 0, created_at BIGINT NOT NULL)",
+        "CREATE TABLE session_key (id INTEGER PRIMARY KEY, key_hex TEXT NOT NULL)",
+        "CREATE TABLE bans (user_id TEXT PRIMARY KEY, created_at BIGINT NOT NULL)",
+        ObjectTable(HeroClass()),
+        "CREATE INDEX hero_data_level ON hero_data (hidden, level)",
+        "CREATE INDEX hero_data_user ON hero_data (user_id)",
+        "CREATE INDEX hero_data_installation ON hero_data (installation)",
+        ObjectTable(RankingClass()),
+        "CREATE UNIQUE INDEX ranking_data_user ON ranking_data (user_id)",
+        "CREATE INDEX ranking_data_level ON ranking_data (hidden, level)",
+        "CREATE INDEX ranking_data_installation ON ranking_data (installation)",
+    });
+    return m;
+}
+
+std::string SelectColumns(const ClassDef& cls) {
+    std::string s = "object_id, created_at, updated_at";
+    for (const FieldDef& f : cls.fields) {
+        s += ", ";
+        s += f.column;
+    }
+    return s;
+}
+
+std::string QueryText(const QuerySpec& q, std::vector<FieldValue>* params) {
+    const ClassDef& cls = *q.cls;
+    std::string s = "SELECT " + SelectColumns(cls) + " FROM " + cls.table + " WHERE hidden = 0";
+    for (const Condition& c : q.where) {
+        params->push_back(c.value);
+        s += " AND ";
+        s += cls.fields[static_cast<std::size_t>(c.field)].column;
+        s += c.op == CompareOp::Equal ? " = " : c.op == CompareOp::LessThan ? " < " : " > ";
+        s += '?' + std::to_string(params->size());
+    }
+    if (q.orderField >= 0) {
+        s += " ORDER BY ";
+        s += cls.fields[static_cast<std::size_t>(q.orderField)].column;
+        s += q.descending ? " DESC" : " ASC";
+    }
+    s += " LIMIT " + std::to_string(q.limit);
+    return s;
+}
+
+std::string InsertText(const ClassDef& cls) {
+    std::string s = std::string("INSERT INTO ") + cls.table + " (object_id, installation, created_at, updated_at";
+    for (const FieldDef& f : cls.fields) {
+        s += ", ";
+        s += f.column;
+    }
+    s += ") VALUES (?1, ?2, ?3, ?4";
+    for (std::size_t i = 0; i < cls.fields.size(); ++i) s += ", ?" + std::to_string(i + 5);
+    s += ')';
+    return s;
+}
+
+std::string UpdateText(const ClassDef& cls, const std::vector<std::pair<int, FieldValue>>& changes) {
+    std::string s = std::string("UPDATE ") + cls.table + " SET updated_at = ?1";
+    int n = 3;
+    for (const auto& [field, value] : changes) {
+        s += ", ";
+        s += cls.fields[static_cast<std::size_t>(field)].column;
+        s += " = ?" + std::to_string(n++);
+    }
+    s += " WHERE object_id = ?2";
+    return s;
+}
+
+std::vector<std::string> BanStatements(bool ban) {
+    const std::string h = ban ? "1" : "0";
+    std::vector<std::string> v = {
+        "UPDATE hero_data SET hidden = " + h + " WHERE user_id = ?1",
+        "UPDATE ranking_data SET hidden = " + h + " WHERE user_id = ?1",
+    };
+    const std::string writers =
+        "id IN (SELECT installation FROM hero_data WHERE user_id = ?1"
+        " UNION SELECT installation FROM ranking_data WHERE user_id = ?1)";
+    if (ban) {
+        v.push_back("UPDATE installations SET banned = 1 WHERE " + writers);
+    } else {
+        // An installation stays banned while any user id it wrote is still banned.
+        v.push_back("UPDATE installations SET banned = 0 WHERE " + writers +
+                    " AND NOT EXISTS (SELECT 1 FROM hero_data h WHERE h.installation = installations.id AND h.hidden = 1)"
+                    " AND NOT EXISTS (SELECT 1 FROM ranking_data r WHERE r.installation = installations.id AND r.hidden = 1)");
+    }
+    return v;
+}
+
+std::string ForDialect(const std::string& text, Dialect d) {
+    if (d == Dialect::Sqlite) return text;
+    std::string out = text;
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        if (out[i] == '?' && std::isdigit(static_cast<unsigned char>(out[i + 1]))) out[i] = '$';
+    }
+    return out;
+}
+
+}  // namespace backend::sql

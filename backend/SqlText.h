@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "backend/Storage.h"
+
+// SQL text shared by the SQLite and PostgreSQL storages. Placeholders are written as
+// "?1", "?2", … and turned into "$1" for PostgreSQL; only schema names are pasted in.
+namespace backend::sql {
+
+enum class Dialect { Sqlite, Postgres };
+
+// The statements of each schema version, in order. Version n is migrations[n - 1].
+std::vector<std::vector<std::string>> Migrations(Dialect d);
+
+// Columns read back for an object: object_id, created_at, updated_at, then the fields.
+std::string SelectColumns(const ClassDef& cls);
+
+// A parameterised SELECT for `q`; the condition values go to *params in order.
+std::string QueryText(const QuerySpec& q, std::vector<FieldValue>* params);
+
+// INSERT of every field: ?1 object_id, ?2 installation, ?3 created_at, ?4 updated_at,
+// then one per field in order.
+std::string InsertText(const ClassDef& cls);
+
+// UPDATE of the given fields: ?1 updated_at, ?2 object_id, then one per changed field.
+std::string UpdateText(const ClassDef& cls, const std::vector<std::pair<int, FieldValue>>& changes);
+
+// Run after a ban is recorded or lifted (?1 is the user id): hide or show the user id's
+// objects and mark the installations that wrote them.
+std::vector<std::string> BanStatements(bool ban);
+
+// "?n" → "$n" for PostgreSQL.
+std::string ForDialect(const std::string& text, Dialect d);
+
+}  // namespace backend::sql

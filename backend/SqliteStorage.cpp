@@ -1,0 +1,359 @@
+#include <sqlite3.h>
+
+#include <spdlog/spdlog.h>
+
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "backend/SqlText.h"
+#include "backend/Storage.h"
+
+namespace backend {
+namespace {
+
+using sql::Dialect;
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
+    throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
+}
+
+DbPtr OpenDb(const std::string& path) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK) {
+        throw std::runtime_error("cannot open " + path + ": " + (raw ? sqlite3_errmsg(raw) : "out of memory"));
+    }
+    sqlite3_busy_timeout(raw, 10000);
+    // WAL lets readers run beside the one writer; FULL makes every acknowledged commit
+    // survive a crash of the process or the machine.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
+        if (sqlite3_exec(raw, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(raw, pragma);
+    }
+    return db;
+}
+
+class SqliteConnection : public StorageConnection {
+public:
+    explicit SqliteConnection(const std::string& path) : db_(OpenDb(path)) {}
+
+    std::vector<StoredObject> Query(const QuerySpec& q) override {
+        std::vector<FieldValue> params;
+        std::string text = sql::QueryText(q, &params);
+        sqlite3_stmt* s = Prepare(text);
+        for (std::size_t i = 0; i < params.size(); ++i) Bind(s, static_cast<int>(i + 1), params[i]);
+        std::vector<StoredObject> out;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(ReadObject(s, *q.cls));
+        Done(s, rc, "query");
+        return out;
+    }
+
+    WriteStatus Insert(const ClassDef& cls, std::int64_t installation, const std::vector<FieldValue>& values,
+                       StoredObject* out) override {
+        Transaction tx(*this);
+        const int userField = cls.userIdField;
+        const std::string* userId = std::get_if<std::string>(&values[static_cast<std::size_t>(userField)]);
+        if (WriteStatus w = CheckWriter(installation, userId); w != WriteStatus::Ok) return w;
+
+        StoredObject obj;
+        obj.objectId = RandomToken(16);
+        obj.createdAtMs = obj.updatedAtMs = NowMs();
+        obj.values = values;
+        sqlite3_stmt* s = Prepare(sql::InsertText(cls));
+        sqlite3_bind_text(s, 1, obj.objectId.c_str(), static_cast<int>(obj.objectId.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 2, installation);
+        sqlite3_bind_int64(s, 3, obj.createdAtMs);
+        sqlite3_bind_int64(s, 4, obj.updatedAtMs);
+        for (std::size_t i = 0; i < values.size(); ++i) Bind(s, static_cast<int>(i + 5), values[i]);
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc == SQLITE_CONSTRAINT) return WriteStatus::Conflict;
+        if (rc != SQLITE_DONE) Fail(db_.get(), "insert");
+        tx.Commit();
+        *out = std::move(obj);
+        return WriteStatus::Ok;
+    }
+
+    WriteStatus Update(const ClassDef& cls, std::int64_t installation, const std::string& objectId,
+                       const std::vector<std::pair<int, FieldValue>>& changes, StoredObject* out) override {
+        Transaction tx(*this);
+        std::string sel = std::string("SELECT installation, user_id, hidden FROM ") + cls.table + " WHERE object_id = ?1";
+        sqlite3_stmt* s = Prepare(sel);
+        sqlite3_bind_text(s, 1, objectId.c_str(), static_cast<int>(objectId.size()), SQLITE_TRANSIENT);
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW) {
+            Done(s, rc, "update lookup");
+            return WriteStatus::NotFound;
+        }
+        std::int64_t owner = sqlite3_column_int64(s, 0);
+        std::string userId = ColumnText(s, 1);
+        bool hidden = sqlite3_column_int(s, 2) != 0;
+        sqlite3_reset(s);
+        if (hidden) return WriteStatus::NotFound;
+        if (owner != installation) return WriteStatus::Forbidden;
+        if (WriteStatus w = CheckWriter(installation, &userId); w != WriteStatus::Ok) return w;
+
+        std::int64_t now = NowMs();
+        sqlite3_stmt* u = Prepare(sql::UpdateText(cls, changes));
+        sqlite3_bind_int64(u, 1, now);
+        sqlite3_bind_text(u, 2, objectId.c_str(), static_cast<int>(objectId.size()), SQLITE_TRANSIENT);
+        int n = 3;
+        for (const auto& [field, value] : changes) Bind(u, n++, value);
+        rc = sqlite3_step(u);
+        sqlite3_reset(u);
+        if (rc == SQLITE_CONSTRAINT) return WriteStatus::Conflict;
+        if (rc != SQLITE_DONE) Fail(db_.get(), "update");
+        tx.Commit();
+        out->objectId = objectId;
+        out->updatedAtMs = now;
+        return WriteStatus::Ok;
+    }
+
+    std::int64_t CreateInstallation(const std::string& secretHash) override {
+        sqlite3_stmt* s = Prepare("INSERT INTO installations (secret_hash, created_at) VALUES (?1, ?2)");
+        sqlite3_bind_text(s, 1, secretHash.c_str(), static_cast<int>(secretHash.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 2, NowMs());
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE) Fail(db_.get(), "create installation");
+        return sqlite3_last_insert_rowid(db_.get());
+    }
+
+    std::optional<InstallationRecord> FindInstallation(std::int64_t id) override {
+        sqlite3_stmt* s = Prepare("SELECT secret_hash, banned FROM installations WHERE id = ?1");
+        sqlite3_bind_int64(s, 1, id);
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW) {
+            Done(s, rc, "find installation");
+            return std::nullopt;
+        }
+        InstallationRecord r{id, ColumnText(s, 0), sqlite3_column_int(s, 1) != 0};
+        sqlite3_reset(s);
+        return r;
+    }
+
+    std::string SessionKey() override {
+        sqlite3_stmt* s = Prepare("SELECT key_hex FROM session_key WHERE id = 1");
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW) {
+            Done(s, rc, "session key");
+            throw std::runtime_error("the database has no session key");
+        }
+        std::string key = ColumnText(s, 0);
+        sqlite3_reset(s);
+        return key;
+    }
+
+    bool Ban(const std::string& userId) override { return SetBan(userId, true); }
+    bool Unban(const std::string& userId) override { return SetBan(userId, false); }
+
+    StorageStats Stats() override {
+        StorageStats st;
+        st.heroes = Count("SELECT COUNT(*) FROM hero_data");
+        st.hiddenHeroes = Count("SELECT COUNT(*) FROM hero_data WHERE hidden = 1");
+        st.rankingEntries = Count("SELECT COUNT(*) FROM ranking_data");
+        st.installations = Count("SELECT COUNT(*) FROM installations");
+        st.bannedUsers = Count("SELECT COUNT(*) FROM bans");
+        return st;
+    }
+
+    // Runs the migrations not applied yet, under the write lock.
+    int Migrate() {
+        Transaction tx(*this);
+        Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        int version = static_cast<int>(Count("SELECT COALESCE(MAX(version), 0) FROM schema_version"));
+        auto steps = sql::Migrations(Dialect::Sqlite);
+        for (std::size_t v = static_cast<std::size_t>(version); v < steps.size(); ++v) {
+            for (const std::string& stmt : steps[v]) Exec(stmt);
+            if (v == 0) {
+                std::string key = RandomToken(64);
+                sqlite3_stmt* s = Prepare("INSERT INTO session_key (id, key_hex) VALUES (1, ?1)");
+                sqlite3_bind_text(s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+                int rc = sqlite3_step(s);
+                sqlite3_reset(s);
+                if (rc != SQLITE_DONE) Fail(db_.get(), "session key");
+            }
+            sqlite3_stmt* s = Prepare("INSERT INTO schema_version (version) VALUES (?1)");
+            sqlite3_bind_int64(s, 1, static_cast<std::int64_t>(v + 1));
+            int rc = sqlite3_step(s);
+            sqlite3_reset(s);
+            if (rc != SQLITE_DONE) Fail(db_.get(), "schema version");
+            spdlog::info("storage: sqlite schema migrated to version {}", v + 1);
+        }
+        tx.Commit();
+        return static_cast<int>(steps.size());
+    }
+
+    int Version() { return static_cast<int>(Count("SELECT COALESCE(MAX(version), 0) FROM schema_version")); }
+
+private:
+    // BEGIN IMMEDIATE takes the write lock up front, so two writers wait for each other
+    // (busy timeout) instead of failing half-way.
+    class Transaction {
+    public:
+        explicit Transaction(SqliteConnection& c) : c_(c) { c_.Exec("BEGIN IMMEDIATE"); }
+        ~Transaction() {
+            if (!done_) sqlite3_exec(c_.db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        void Commit() {
+            c_.Exec("COMMIT");
+            done_ = true;
+        }
+
+    private:
+        SqliteConnection& c_;
+        bool done_ = false;
+    };
+
+    sqlite3_stmt* Prepare(const std::string& text) {
+        auto it = cache_.find(text);
+        if (it != cache_.end()) {
+            sqlite3_reset(it->second.get());
+            sqlite3_clear_bindings(it->second.get());
+            return it->second.get();
+        }
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v3(db_.get(), text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &raw,
+                               nullptr) != SQLITE_OK) {
+            Fail(db_.get(), "prepare");
+        }
+        if (cache_.size() > 256) cache_.clear();  // query shapes are few; never grow without bound
+        return cache_.emplace(text, StmtPtr(raw)).first->second.get();
+    }
+
+    void Exec(const std::string& text) {
+        if (sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db_.get(), text);
+    }
+
+    std::int64_t Count(const std::string& text) {
+        sqlite3_stmt* s = Prepare(text);
+        int rc = sqlite3_step(s);
+        std::int64_t n = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        if (rc != SQLITE_ROW) Done(s, rc, "count");
+        sqlite3_reset(s);
+        return n;
+    }
+
+    void Done(sqlite3_stmt* s, int rc, const char* what) {
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(db_.get(), what);
+    }
+
+    static void Bind(sqlite3_stmt* s, int i, const FieldValue& v) {
+        if (auto* n = std::get_if<std::int64_t>(&v)) {
+            sqlite3_bind_int64(s, i, *n);
+        } else if (auto* t = std::get_if<std::string>(&v)) {
+            sqlite3_bind_text(s, i, t->c_str(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+        } else if (auto* l = std::get_if<std::vector<std::int64_t>>(&v)) {
+            std::string text = EncodeIntList(*l);
+            sqlite3_bind_text(s, i, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_null(s, i);
+        }
+    }
+
+    static std::string ColumnText(sqlite3_stmt* s, int col) {
+        const unsigned char* t = sqlite3_column_text(s, col);
+        return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(s, col)))
+                 : std::string();
+    }
+
+    static StoredObject ReadObject(sqlite3_stmt* s, const ClassDef& cls) {
+        StoredObject o;
+        o.objectId = ColumnText(s, 0);
+        o.createdAtMs = sqlite3_column_int64(s, 1);
+        o.updatedAtMs = sqlite3_column_int64(s, 2);
+        o.values.resize(cls.fields.size());
+        for (std::size_t i = 0; i < cls.fields.size(); ++i) {
+            int col = static_cast<int>(i + 3);
+            if (sqlite3_column_type(s, col) == SQLITE_NULL) continue;
+            switch (cls.fields[i].type) {
+                case FieldType::Int: o.values[i] = static_cast<std::int64_t>(sqlite3_column_int64(s, col)); break;
+                case FieldType::Text: o.values[i] = ColumnText(s, col); break;
+                case FieldType::IntList: {
+                    std::vector<std::int64_t> l;
+                    if (DecodeIntList(ColumnText(s, col), &l)) o.values[i] = std::move(l);
+                    break;
+                }
+            }
+        }
+        return o;
+    }
+
+    WriteStatus CheckWriter(std::int64_t installation, const std::string* userId) {
+        sqlite3_stmt* s = Prepare(
+            "SELECT (SELECT banned FROM installations WHERE id = ?1),"
+            " CASE WHEN EXISTS (SELECT 1 FROM bans WHERE user_id = ?2) THEN 1 ELSE 0 END");
+        sqlite3_bind_int64(s, 1, installation);
+        if (userId) {
+            sqlite3_bind_text(s, 2, userId->c_str(), static_cast<int>(userId->size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_null(s, 2);
+        }
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW) Done(s, rc, "writer check");
+        bool known = sqlite3_column_type(s, 0) != SQLITE_NULL;
+        bool banned = sqlite3_column_int(s, 0) != 0 || sqlite3_column_int(s, 1) != 0;
+        sqlite3_reset(s);
+        if (!known) return WriteStatus::Forbidden;
+        return banned ? WriteStatus::Banned : WriteStatus::Ok;
+    }
+
+    bool SetBan(const std::string& userId, bool ban) {
+        Transaction tx(*this);
+        sqlite3_stmt* s = Prepare(ban ? "INSERT INTO bans (user_id, created_at) VALUES (?1, ?2) ON CONFLICT DO NOTHING"
+                                      : "DELETE FROM bans WHERE user_id = ?1");
+        sqlite3_bind_text(s, 1, userId.c_str(), static_cast<int>(userId.size()), SQLITE_TRANSIENT);
+        if (ban) sqlite3_bind_int64(s, 2, NowMs());
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE) Fail(db_.get(), "ban");
+        if (sqlite3_changes(db_.get()) == 0) return false;
+        for (const std::string& stmt : sql::BanStatements(ban)) {
+            sqlite3_stmt* u = Prepare(stmt);
+            sqlite3_bind_text(u, 1, userId.c_str(), static_cast<int>(userId.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_step(u);
+            sqlite3_reset(u);
+            if (rc != SQLITE_DONE) Fail(db_.get(), "ban");
+        }
+        tx.Commit();
+        return true;
+    }
+
+private:
+    DbPtr db_;
+    std::unordered_map<std::string, StmtPtr> cache_;
+};
+
+class SqliteStorage : public Storage {
+public:
+    explicit SqliteStorage(std::string path) : path_(std::move(path)) {
+        SqliteConnection c(path_);
+        c.Migrate();
+    }
+    std::unique_ptr<StorageConnection> Connect() override { return std::make_unique<SqliteConnection>(path_); }
+    int SchemaVersion() override { return SqliteConnection(path_).Version(); }
+    const char* Kind() const override { return "sqlite"; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+
+std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path) { return std::make_unique<SqliteStorage>(path); }
+
+}  // namespace backend

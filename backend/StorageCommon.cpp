@@ -1,0 +1,41 @@
+#include <openssl/rand.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "backend/Storage.h"
+
+namespace backend {
+
+std::string RandomToken(std::size_t chars) {
+    static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::string out;
+    out.reserve(chars);
+    unsigned char buf[64];
+    while (out.size() < chars) {
+        if (RAND_bytes(buf, sizeof buf) != 1) throw std::runtime_error("no random bytes from the system");
+        for (unsigned char b : buf) {
+            // 62 * 4 = 248: reject the top values so that every character is equally likely.
+            if (b < 248 && out.size() < chars) out += kAlphabet[b % 62];
+        }
+    }
+    return out;
+}
+
+std::int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::unique_ptr<Storage> Storage::Open(const std::string& url) {
+    if (url.rfind("sqlite:", 0) == 0) {
+        std::string path = url.substr(7);
+        if (path.empty()) throw std::runtime_error("sqlite: needs a file name (sqlite:FILE)");
+        return OpenSqliteStorage(path);
+    }
+    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) return OpenPostgresStorage(url);
+    if (url.rfind("postgresql:", 0) == 0) return OpenPostgresStorage(url.substr(11));
+    throw std::runtime_error("unknown database address (use sqlite:FILE or postgresql://...)");
+}
+
+}  // namespace backend
