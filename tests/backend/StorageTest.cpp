@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "backend/Credentials.h"
+#include "backend/ObjectApi.h"
+#include "backend/Storage.h"
+#include "tests/backend/StorageFixture.h"
+
+using namespace backend;
+
+namespace {
+
+std::vector<FieldValue> Hero(const std::string& userId, std::int64_t level) {
+    std::vector<FieldValue> v(HeroClass().fields.size());
+    v[0] = userId;
+    v[1] = std::string("name");
+    v[static_cast<std::size_t>(HeroClass().FieldIndex("Level"))] = level;
+    v[static_cast<std::size_t>(HeroClass().FieldIndex("StatusList"))] = std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7};
+    return v;
+}
+
+std::vector<FieldValue> Ranking(const std::string& userId, std::int64_t level) {
+    std::vector<FieldValue> v(RankingClass().fields.size());
+    v[0] = std::int64_t{0};
+    v[1] = userId;
+    v[2] = std::string("first");
+    v[static_cast<std::size_t>(RankingClass().FieldIndex("Level"))] = level;
+    return v;
+}
+
+std::vector<std::int64_t> Levels(const std::vector<StoredObject>& objs, const ClassDef& cls) {
+    std::vector<std::int64_t> out;
+    int li = cls.FieldIndex("Level");
+    for (const auto& o : objs) out.push_back(std::get<std::int64_t>(o.values[static_cast<std::size_t>(li)]));
+    return out;
+}
+
+QuerySpec Window(std::int64_t below, std::int64_t above, int limit) {
+    QuerySpec q;
+    q.cls = &HeroClass();
+    int li = HeroClass().FieldIndex("Level");
+    q.where = {{li, CompareOp::LessThan, below}, {li, CompareOp::GreaterThan, above}};
+    q.orderField = li;
+    q.descending = true;
+    q.limit = limit;
+    return q;
+}
+
+class StorageTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        VORLANE_REQUIRE_DB(db_);
+        storage_ = Storage::Open(db_.Url());
+        conn_ = storage_->Connect();
+        me_ = conn_->CreateInstallation(HashSecret("s1"));
+        other_ = conn_->CreateInstallation(HashSecret("s2"));
+    }
+    testdb::Scratch db_{GetParam()};
+    std::unique_ptr<Storage> storage_;
+    std::unique_ptr<StorageConnection> conn_;
+    std::int64_t me_ = 0, other_ = 0;
+};
+
+TEST_P(StorageTest, WindowQueryHasExclusiveBoundsHighestFirstAndALimit) {
+    StoredObject o;
+    for (std::int64_t level : {7, 8, 9, 10, 11, 12, 50}) ASSERT_EQ(conn_->Insert(HeroClass(), me_, Hero("u", level), &o), WriteStatus::Ok);
+    EXPECT_EQ(Levels(conn_->Query(Window(12, 7, 10)), HeroClass()), (std::vector<std::int64_t>{11, 10, 9, 8}));
+    EXPECT_EQ(Levels(conn_->Query(Window(12, 7, 2)), HeroClass()), (std::vector<std::int64_t>{11, 10}));
+    EXPECT_TRUE(conn_->Query(Window(1, 1, 10)).empty());
+
+    // Values round-trip with their types; unset fields stay unset.
+    auto got = conn_->Query(Window(51, 49, 10));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(got[0].values[0]), "u");
+    EXPECT_EQ(std::get<std::vector<std::int64_t>>(got[0].values[4]), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(got[0].values[2]));
+    EXPECT_EQ(got[0].objectId.size(), 16u);
+}
+
+TEST_P(StorageTest, RankingEntryIsUniquePerUserIdEvenWhenTwoFirstSendsRace) {
+    std::atomic<int> ok{0}, conflict{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            auto c = storage_->Connect();
+            StoredObject o;
+            WriteStatus w = c->Insert(RankingClass(), t % 2 ? me_ : other_, Ranking("racer", 10 + t), &o);
+            (w == WriteStatus::Ok ? ok : conflict)++;
+            EXPECT_TRUE(w == WriteStatus::Ok || w == WriteStatus::Conflict);
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ok.load(), 1);
+    EXPECT_EQ(conflict.load(), 3);
+    EXPECT_EQ(conn_->Stats().rankingEntries, 1);
+}
+
+TEST_P(StorageTest, OnlyTheCreatingInstallationUpdatesARankingEntry) {
+    StoredObject o;
+    ASSERT_EQ(conn_->Insert(RankingClass(), me_, Ranking("p1", 5), &o), WriteStatus::Ok);
+    const int li = RankingClass().FieldIndex("Level");
+    StoredObject u;
+    EXPECT_EQ(conn_->Update(RankingClass(), other_, o.objectId, {{li, std::int64_t{999}}}, &u), WriteStatus::Forbidden);
+    EXPECT_EQ(conn_->Update(RankingClass(), me_, "nosuchobject", {{li, std::int64_t{999}}}, &u), WriteStatus::NotFound);
+    EXPECT_EQ(conn_->Update(RankingClass(), me_, o.objectId, {{li, std::int64_t{6}}}, &u), WriteStatus::Ok);
+    QuerySpec q;
+    q.cls = &RankingClass();
+    auto all = conn_->Query(q);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(Levels(all, RankingClass()), std::vector<std::int64_t>{6});
+    EXPECT_EQ(std::get<std::string>(all[0].values[2]), "first");
+}
+
+TEST_P(StorageTest, BanHidesAPlayerAndRefusesTheirWritesUntilLifted) {
+    StoredObject o, r;
+    ASSERT_EQ(conn_->Insert(HeroClass(), me_, Hero("cheat", 10), &o), WriteStatus::Ok);
+    ASSERT_EQ(conn_->Insert(RankingClass(), me_, Ranking("cheat", 10), &r), WriteStatus::Ok);
+    ASSERT_EQ(conn_->Insert(HeroClass(), other_, Hero("fair", 10), &o), WriteStatus::Ok);
+
+    EXPECT_TRUE(conn_->Ban("cheat"));
+    EXPECT_FALSE(conn_->Ban("cheat"));
+    auto seen = conn_->Query(Window(20, 0, 10));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(seen[0].values[0]), "fair");
+    QuerySpec rq;
+    rq.cls = &RankingClass();
+    EXPECT_TRUE(conn_->Query(rq).empty());
+    // Refused: the banned id from anyone, and anything from the installation that wrote it.
+    EXPECT_EQ(conn_->Insert(HeroClass(), other_, Hero("cheat", 11), &o), WriteStatus::Banned);
+    EXPECT_EQ(conn_->Insert(HeroClass(), me_, Hero("newname", 11), &o), WriteStatus::Banned);
+    EXPECT_EQ(conn_->Stats().bannedUsers, 1);
+    EXPECT_EQ(conn_->Stats().hiddenHeroes, 1);
+
+    EXPECT_TRUE(conn_->Unban("cheat"));
+    EXPECT_EQ(conn_->Query(Window(20, 0, 10)).size(), 2u);
+    EXPECT_EQ(conn_->Query(rq).size(), 1u);
+    EXPECT_EQ(conn_->Insert(HeroClass(), me_, Hero("cheat", 12), &o), WriteStatus::Ok);
+}
+
+TEST_P(StorageTest, ReopeningKeepsDataAndTheSchemaVersion) {
+    StoredObject o;
+    ASSERT_EQ(conn_->Insert(HeroClass(), me_, Hero("keep", 3), &o), WriteStatus::Ok);
+    std::string key = conn_->SessionKey();
+    conn_.reset();
+    storage_ = Storage::Open(db_.Url());
+    EXPECT_EQ(storage_->SchemaVersion(), 1);
+    auto c = storage_->Connect();
+    EXPECT_EQ(c->Stats().heroes, 1);
+    EXPECT_EQ(c->SessionKey(), key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, StorageTest, ::testing::Values("sqlite", "postgresql"),
+                         testdb::KindName);
+
+TEST(StorageOpen, RefusesUnknownAddresses) {
+    EXPECT_THROW(Storage::Open("mysql://x"), std::runtime_error);
+    EXPECT_THROW(Storage::Open("sqlite:"), std::runtime_error);
+}
+
+TEST(Credentials, TokensAreCheckedForFormSignatureAndExpiry) {
+    std::int64_t id = 0;
+    std::string t = MakeSessionToken("key", 42, 1000);
+    EXPECT_EQ(CheckSessionToken("key", t, 999, &id), TokenCheck::Valid);
+    EXPECT_EQ(id, 42);
+    EXPECT_EQ(CheckSessionToken("key", t, 1000, &id), TokenCheck::Expired);
+    EXPECT_EQ(CheckSessionToken("other", t, 999, &id), TokenCheck::BadSignature);
+    std::string forged = t;
+    forged.replace(3, 2, "43");  // another installation, same signature
+    EXPECT_EQ(CheckSessionToken("key", forged, 999, &id), TokenCheck::BadSignature);
+    for (const char* bad : {"", "v1.", "v1.1.2", "v2.1.2.ab", "v1.x.2.ab", "v1.-1.2.ab"}) {
+        EXPECT_EQ(CheckSessionToken("key", bad, 0, &id), TokenCheck::Malformed) << bad;
+    }
+    EXPECT_TRUE(SameSecret(HashSecret("s"), "s"));
+    EXPECT_FALSE(SameSecret(HashSecret("s"), "t"));
+}
+
+}  // namespace
