@@ -67,12 +67,12 @@ void Canvas::Fill(Rgba c) { std::fill(px_.begin(), px_.end(), c); }
 
 void Canvas::Rect(int x, int y, int w, int h, Rgba c) {
   for (int j = y; j < y + h; ++j)
-    for (int i = x; i < x + w; ++i) Set(i, j, c);
+    for (int i = x; i < x + w; ++i) Plot(i, j, c);
 }
 
 void Canvas::Frame(int x, int y, int w, int h, Rgba c) {
-  for (int i = x; i < x + w; ++i) Set(i, y, c), Set(i, y + h - 1, c);
-  for (int j = y; j < y + h; ++j) Set(x, j, c), Set(x + w - 1, j, c);
+  for (int i = x; i < x + w; ++i) Plot(i, y, c), Plot(i, y + h - 1, c);
+  for (int j = y; j < y + h; ++j) Plot(x, j, c), Plot(x + w - 1, j, c);
 }
 
 void Canvas::Ellipse(float cx, float cy, float rx, float ry, Rgba c) {
@@ -82,7 +82,7 @@ void Canvas::Ellipse(float cx, float cy, float rx, float ry, Rgba c) {
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
       float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
-      if (dx * dx + dy * dy <= 1.0f) Set(x, y, c);
+      if (dx * dx + dy * dy <= 1.0f) Plot(x, y, c);
     }
 }
 
@@ -90,7 +90,7 @@ void Canvas::Line(int x0, int y0, int x1, int y1, Rgba c) {
   int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
   for (;;) {
-    Set(x0, y0, c);
+    Plot(x0, y0, c);
     if (x0 == x1 && y0 == y1) break;
     int e2 = 2 * err;
     if (e2 >= dy) err += dy, x0 += sx;
@@ -125,7 +125,7 @@ void Canvas::Polygon(const std::vector<float>& xy, Rgba c) {
     std::sort(xs.begin(), xs.end());
     for (size_t k = 0; k + 1 < xs.size(); k += 2)
       for (int x = static_cast<int>(std::ceil(xs[k] - 0.5f)); x <= static_cast<int>(std::floor(xs[k + 1] - 0.5f)); ++x)
-        Set(x, y, c);
+        Plot(x, y, c);
   }
 }
 

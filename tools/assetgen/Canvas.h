@@ -41,6 +41,11 @@ class Canvas {
   void Put(int x, int y, Rgba c) {  // writes even a transparent colour
     if (In(x, y)) px_[y * w_ + x] = c;
   }
+  // The shape operations below plot with this: a fully transparent colour cuts a
+  // hole, any other colour is written.
+  void Plot(int x, int y, Rgba c) {
+    if (In(x, y)) px_[y * w_ + x] = c;
+  }
   const std::vector<Rgba>& Pixels() const { return px_; }
 
   void Fill(Rgba c);

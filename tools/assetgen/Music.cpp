@@ -1,0 +1,190 @@
+// Music "Sound/bgm/<n>" (n = 0..10): a little composer that writes a melody over
+// each track's chord progression from a seeded generator, with bass, arpeggio and
+// drums. Every track is a whole number of bars, at least 30 s long, rendered as a
+// loop (tails wrap to the start) so it repeats without a seam.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "tools/assetgen/Groups.h"
+#include "tools/assetgen/Rng.h"
+#include "tools/assetgen/Synth.h"
+#include "tools/assetgen/Wav.h"
+
+namespace assetgen {
+
+namespace {
+
+constexpr int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
+constexpr int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
+constexpr int kDorian[7] = {0, 2, 3, 5, 7, 9, 10};
+constexpr int kHarmonic[7] = {0, 2, 3, 5, 7, 8, 11};
+
+struct Track {
+  const char* mood;
+  float bpm;
+  int root;             // MIDI note of the key's tonic (bass octave)
+  const int* scale;
+  int prog[8];          // scale degrees of the chords, one per bar; -1 ends the list
+  Wave lead;
+  float leadDuty;
+  int bass;             // 0 long notes, 1 root and fifth in quarters, 2 driving eighths
+  int drums;            // 0 none, 1 soft, 2 full, 3 heavy
+  bool arp;
+  float density;        // chance that an eighth starts a new melody note
+};
+
+// 0-6 are the field scenes' themes (town, then the floors from shallow to deep and
+// the hidden side); 7 game end, 8 heaven, 9 battle, 10 boss and versus.
+const Track kTracks[kMusicCount] = {
+    {"town", 112, 53, kMajor, {0, 5, 3, 4, -1}, Wave::Pulse, 0.25f, 1, 1, true, 0.55f},
+    {"meadow floors", 104, 50, kDorian, {0, 6, 5, 6, -1}, Wave::Pulse, 0.5f, 1, 2, true, 0.5f},
+    {"stone floors", 118, 52, kMinor, {0, 3, 5, 4, -1}, Wave::Pulse, 0.25f, 2, 2, true, 0.55f},
+    {"ice floors", 96, 48, kMinor, {0, 5, 3, 4, 0, 5, 6, 4}, Wave::Triangle, 0.5f, 0, 1, true, 0.45f},
+    {"fire floors", 126, 47, kHarmonic, {0, 5, 3, 4, -1}, Wave::Pulse, 0.125f, 2, 3, false, 0.6f},
+    {"abyss floors", 86, 45, kMinor, {0, 1, 0, 6, -1}, Wave::Triangle, 0.5f, 0, 1, true, 0.4f},
+    {"hidden side", 100, 57, kHarmonic, {0, 3, 4, 0, 5, 3, 4, 4}, Wave::Pulse, 0.25f, 1, 2, true, 0.5f},
+    {"game end", 76, 48, kMajor, {0, 3, 5, 4, -1}, Wave::Triangle, 0.5f, 0, 0, true, 0.35f},
+    {"heaven", 80, 50, kMajor, {0, 2, 3, 0, 3, 4, 0, 4}, Wave::Sine, 0.5f, 0, 0, true, 0.35f},
+    {"battle", 150, 45, kMinor, {0, 5, 6, 0, -1}, Wave::Pulse, 0.25f, 2, 2, false, 0.65f},
+    {"boss", 160, 52, kHarmonic, {0, 5, 3, 4, -1}, Wave::Pulse, 0.125f, 2, 3, true, 0.7f},
+};
+
+int ScaleNote(const Track& t, int degree) {  // degree may be negative or past 7
+  int oct = degree >= 0 ? degree / 7 : -((-degree + 6) / 7);
+  int d = degree - oct * 7;
+  return t.root + 12 * oct + t.scale[d];
+}
+
+struct MelodyNote {
+  int slot, length, degree;
+};
+
+// One four-bar phrase: a list of notes on the eighth-note grid.
+std::vector<MelodyNote> Phrase(const Track& t, const std::vector<int>& chords, int firstBar, Rng& rng, bool cadence) {
+  std::vector<MelodyNote> notes;
+  int cur = 14 + chords[firstBar % chords.size()];  // two octaves over the bass
+  for (int bar = 0; bar < 4; ++bar) {
+    int chord = chords[(firstBar + bar) % chords.size()];
+    for (int s = 0; s < 8; ++s) {
+      bool strong = s % 4 == 0;
+      if (!strong && !rng.Chance(t.density)) continue;
+      if (strong && s && rng.Chance(0.2f)) continue;
+      int target;
+      if (strong) {
+        // On the beat, land on a chord tone near the current note.
+        int best = cur, bestDist = 99;
+        for (int k = -1; k <= 3; ++k)
+          for (int ct : {0, 2, 4}) {
+            int d = chord + ct + 7 * k;
+            int dist = std::abs(d - cur) + (rng.Chance(0.3f) ? 1 : 0);
+            if (dist < bestDist && d >= 10 && d <= 22) best = d, bestDist = dist;
+          }
+        target = best;
+      } else {
+        target = cur + (rng.Chance(0.5f) ? 1 : -1) * (rng.Chance(0.75f) ? 1 : 2);
+      }
+      cur = std::clamp(target, 10, 22);
+      notes.push_back({bar * 8 + s, 1, cur});
+    }
+  }
+  if (cadence) {
+    // The last phrase comes home: the tonic held through the final bar.
+    while (!notes.empty() && notes.back().slot >= 24) notes.pop_back();
+    notes.push_back({24, 6, 14});
+  }
+  // Each note lasts until the next one starts (at most a half note).
+  for (size_t i = 0; i < notes.size(); ++i) {
+    int next = i + 1 < notes.size() ? notes[i + 1].slot : 32;
+    notes[i].length = std::clamp(next - notes[i].slot, 1, notes[i].length > 1 ? notes[i].length : 4);
+  }
+  return notes;
+}
+
+std::vector<float> Compose(int index) {
+  const Track& t = kTracks[index];
+  Rng rng("bgm/" + std::to_string(index) + "/" + t.mood);
+  std::vector<int> chords;
+  for (int c : t.prog)
+    if (c >= 0) chords.push_back(c);
+  const double eighth = 60.0 / t.bpm / 2, bar = eighth * 8;
+  int bars = 8;
+  while (bars * bar < 31.0) bars += 8;
+  std::vector<float> out(static_cast<size_t>(std::lround(bars * bar * kSampleRate)), 0.0f);
+  auto at = [&](int b, double slot) { return (b * 8 + slot) * eighth; };
+
+  // Four-bar phrases laid out A A B A, the last block a variant of A that cadences.
+  auto a = Phrase(t, chords, 0, rng, false), bph = Phrase(t, chords, 0, rng, false), end = Phrase(t, chords, 0, rng, true);
+  for (size_t k = 0; k < a.size() && k < end.size(); ++k)
+    if (end[k].slot < 16) end[k] = a[k];  // A' starts like A
+  std::uint64_t seed = 7;
+  for (int block = 0; block < bars / 4; ++block) {
+    const auto& ph = (block % 4 == 2) ? bph : (block == bars / 4 - 1 ? end : a);
+    for (const auto& m : ph) {
+      Note n;
+      n.wave = t.lead, n.duty = t.leadDuty, n.start = at(block * 4, m.slot), n.length = m.length * eighth * 0.9;
+      n.freq = MidiHz(static_cast<float>(ScaleNote(t, m.degree)));
+      n.volume = t.lead == Wave::Pulse ? 0.16f : 0.3f;
+      n.decay = 0.15f, n.sustain = 0.6f, n.release = 0.08f;
+      n.vibrato = m.length >= 3 ? 0.15f : 0;
+      Render(out, n, kSampleRate, true, seed++);
+      // A soft echo an eighth later gives the lead some room.
+      n.start += eighth * 1.5, n.volume *= 0.3f;
+      Render(out, n, kSampleRate, true, seed++);
+    }
+  }
+  for (int b = 0; b < bars; ++b) {
+    int chord = chords[b % chords.size()];
+    int rootNote = ScaleNote(t, chord), fifth = ScaleNote(t, chord + 4);
+    auto bass = [&](double slot, double len, int midi) {
+      Note n;
+      n.wave = Wave::Triangle, n.start = at(b, slot), n.length = len * eighth * 0.92;
+      n.freq = MidiHz(static_cast<float>(midi - 12)), n.volume = 0.42f, n.sustain = 0.8f, n.release = 0.04f;
+      Render(out, n, kSampleRate, true);
+    };
+    if (t.bass == 0) bass(0, 4, rootNote), bass(4, 4, (b % 2) ? fifth : rootNote);
+    else if (t.bass == 1) for (int q = 0; q < 4; ++q) bass(q * 2, 2, q % 2 ? fifth : rootNote);
+    else for (int e = 0; e < 8; ++e) bass(e, 1, e % 4 == 3 ? rootNote + 12 : rootNote);
+    if (t.arp) {
+      int tones[3] = {ScaleNote(t, chord + 7), ScaleNote(t, chord + 9), ScaleNote(t, chord + 11)};
+      for (int s = 0; s < 16; ++s) {
+        Note n;
+        n.wave = Wave::Pulse, n.duty = 0.125f, n.start = at(b, s / 2.0), n.length = eighth * 0.4;
+        n.freq = MidiHz(static_cast<float>(tones[(s % 4 == 3) ? 1 : s % 3])), n.volume = 0.05f;
+        n.decay = 0.05f, n.sustain = 0.4f, n.release = 0.03f;
+        Render(out, n, kSampleRate, true);
+      }
+    }
+    for (int e = 0; e < 8 && t.drums > 0; ++e) {
+      bool kick = e == 0 || (t.drums >= 2 && e == 4) || (t.drums == 3 && (e == 3 || e == 6));
+      bool snare = t.drums >= 2 && (e == 2 || e == 6);
+      if (kick) {
+        Note k;
+        k.wave = Wave::Sine, k.start = at(b, e), k.length = 0.12, k.freq = 160, k.freqEnd = 45, k.volume = 0.55f;
+        k.decay = 0.1f, k.sustain = 0.2f, k.release = 0.03f;
+        Render(out, k, kSampleRate, true);
+      }
+      if (snare) {
+        Note s;
+        s.wave = Wave::Noise, s.start = at(b, e), s.length = 0.1, s.freq = 7000, s.freqEnd = 3000, s.volume = 0.18f;
+        s.decay = 0.08f, s.sustain = 0.2f, s.release = 0.05f;
+        Render(out, s, kSampleRate, true, seed++);
+      }
+      Note h;
+      h.wave = Wave::Noise, h.start = at(b, e), h.length = 0.02, h.freq = 16000, h.volume = t.drums == 1 ? 0.04f : 0.07f;
+      h.decay = 0.015f, h.sustain = 0.1f, h.release = 0.01f;
+      Render(out, h, kSampleRate, true, seed++);
+    }
+  }
+  Normalise(out, kTargetRmsDb);
+  return out;
+}
+
+}  // namespace
+
+void MakeMusic(AssetStore& store, int track) {
+  if (track < 0 || track >= kMusicCount) return;
+  store.Sound("Sound/bgm/" + std::to_string(track), Compose(track));
+}
+
+}  // namespace assetgen
