@@ -32,7 +32,72 @@ public:
 
 private:
     void BeforeValue();
+    void Open(char bracket);
+    void AppendQuoted(std::string_view utf8);
 
     std::string m_out;
     bool m_needComma = false;
+};
+
+// Reads a JSON text value by value, without building a tree: the caller walks objects
+// and arrays and asks for each value in the type it expects. Any syntax error stops the
+// reader (failed() turns true and every call returns false from then on).
+class StoredJsonReader {
+public:
+    enum class Type { Null, Bool, Number, String, Array, Object, Invalid };
+
+    explicit StoredJsonReader(std::string_view text) : m_text(text) {}
+
+    // The type of the next value (Invalid at the end or at a syntax error).
+    Type Peek() {
+        if (m_failed) return Type::Invalid;
+        SkipBlanks();
+        if (m_pos >= m_text.size()) return Type::Invalid;
+        return TypeOf(m_text[m_pos]);
+    }
+
+    // Objects: BeginObject(), then while (NextKey(key)) { read or skip the value }.
+    // NextKey returns false after the closing brace.
+    bool BeginObject();
+    bool NextKey(std::string& key);
+    // Arrays: BeginArray(), then while (NextElement()) { read or skip the element }.
+    bool BeginArray();
+    bool NextElement();
+
+    // An integer literal (no fraction or exponent) that fits 64 bits. On a value of
+    // another kind nothing is consumed and false is returned without failing the reader.
+    bool ReadInt64(std::int64_t& out);
+    bool ReadDouble(double& out);  // any number
+    bool ReadString(std::string& out);
+    bool ReadNull();
+    bool SkipValue();
+
+    // True when only blanks are left after the value read.
+    bool AtEnd();
+
+    bool failed() const { return m_failed; }
+    const std::string& error() const { return m_error; }
+
+    static const char* TypeName(Type type);
+
+private:
+    void SkipBlanks() {
+        while (m_pos < m_text.size()) {
+            const char c = m_text[m_pos];
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
+            ++m_pos;
+        }
+    }
+    static Type TypeOf(char c);
+    bool Fail(const char* what);
+    bool Expect(char c);
+    bool ScanNumber(std::string_view& literal, bool& integer);
+    bool ParseString(std::string* out);
+
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    bool m_failed = false;
+    std::string m_error;
+    // Per open container: whether a value has been read in it yet (for commas).
+    std::string m_firstStack;
 };

@@ -1,7 +1,5 @@
 #include "game/shell/SaveData.h"
 
-#include <nlohmann/json.hpp>
-
 #include <limits>
 
 #include "engine/Log.h"
@@ -44,8 +42,6 @@ void DeleteText(const std::string& key) {
 
 namespace {
 
-using nlohmann::json;
-
 // ---- writing -----------------------------------------------------------------------
 
 void WriteIntList(StoredJsonWriter& w, const char* key, const std::vector<int>& list) {
@@ -75,208 +71,207 @@ void WriteOwnedList(StoredJsonWriter& w, const char* key, const std::vector<std:
 }
 
 // ---- reading -----------------------------------------------------------------------
+//
+// The text is read value by value onto the default record: keys that no field has are
+// skipped, fields that the text does not name keep their defaults, and the first value of
+// a wrong type stops the read with a reason that names the field.
 
-// Reads the fields of one JSON object; the first value of a wrong type stops the read
-// with a reason naming the field.
-class FieldReader {
+using Type = StoredJsonReader::Type;
+
+class Reader {
 public:
-    FieldReader(const json& object, std::string path, std::string* error)
-        : m_object(object), m_path(std::move(path)), m_error(error) {}
+    Reader(std::string_view text, std::string* error) : in(text), m_error(error) {}
 
-    bool ok() const { return m_ok; }
+    StoredJsonReader in;
 
-    void Int(const char* key, int& field) {
-        const json* v = Find(key);
-        if (!v) return;
-        std::int64_t wide = 0;
-        if (!ToInt64(*v, wide) || wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()) {
-            Fail(key, "a 32-bit integer", *v);
-            return;
+    bool ok() const { return m_ok && !in.failed(); }
+
+    // Reports the value at hand as not what the field needs.
+    bool WrongType(std::string_view prefix, std::string_view key, std::size_t index, const char* expected) {
+        if (in.failed()) return Syntax();
+        if (m_ok && m_error) {
+            std::string path = std::string(prefix) + std::string(key);
+            if (index != std::string::npos) path += "[" + std::to_string(index) + "]";
+            *m_error = path + ": expected " + expected + ", found " + StoredJsonReader::TypeName(in.Peek());
         }
-        field = static_cast<int>(wide);
-    }
-
-    void Int64(const char* key, std::int64_t& field) {
-        const json* v = Find(key);
-        if (!v) return;
-        if (!ToInt64(*v, field)) Fail(key, "a 64-bit integer", *v);
-    }
-
-    void Float(const char* key, float& field) {
-        const json* v = Find(key);
-        if (!v) return;
-        if (!v->is_number()) {
-            Fail(key, "a number", *v);
-            return;
-        }
-        field = static_cast<float>(v->get<double>());
-    }
-
-    void String(const char* key, std::string& field) {
-        const json* v = Find(key);
-        if (!v) return;
-        if (v->is_null()) return;  // a null text keeps its default
-        if (!v->is_string()) {
-            Fail(key, "a string", *v);
-            return;
-        }
-        field = v->get<std::string>();
-    }
-
-    void IntList(const char* key, std::vector<int>& field) {
-        const json* v = Find(key);
-        if (!v || v->is_null()) return;
-        if (!v->is_array()) {
-            Fail(key, "an array of integers", *v);
-            return;
-        }
-        std::vector<int> list;
-        list.reserve(v->size());
-        for (const json& item : *v) {
-            std::int64_t wide = 0;
-            if (!ToInt64(item, wide) || wide < std::numeric_limits<int>::min() ||
-                wide > std::numeric_limits<int>::max()) {
-                Fail(key, "an array of integers", item);
-                return;
-            }
-            list.push_back(static_cast<int>(wide));
-        }
-        field = std::move(list);
-    }
-
-    template <typename Owned>
-    void OwnedList(const char* key, std::vector<std::optional<Owned>>& field) {
-        const json* v = Find(key);
-        if (!v || v->is_null()) return;
-        if (!v->is_array()) {
-            Fail(key, "an array of records", *v);
-            return;
-        }
-        std::vector<std::optional<Owned>> list;
-        list.reserve(v->size());
-        for (std::size_t i = 0; i < v->size(); ++i) {
-            const json& item = (*v)[i];
-            if (item.is_null()) {
-                list.emplace_back();
-                continue;
-            }
-            if (!item.is_object()) {
-                Fail(key, "an array of records", item);
-                return;
-            }
-            Owned owned;
-            FieldReader r(item, fmt::format("{}{}[{}].", m_path, key, i), m_error);
-            r.Int("getBoolInt", owned.getBoolInt);
-            r.Int("plusAmount", owned.plusAmount);
-            if (!r.ok()) {
-                m_ok = false;
-                return;
-            }
-            list.emplace_back(owned);
-        }
-        field = std::move(list);
-    }
-
-    // A nested record: an object read field by field; null keeps the default record.
-    const json* Record(const char* key) {
-        const json* v = Find(key);
-        if (!v || v->is_null()) return nullptr;
-        if (!v->is_object()) {
-            Fail(key, "an object", *v);
-            return nullptr;
-        }
-        return v;
-    }
-
-    const std::string& path() const { return m_path; }
-    void Failed() { m_ok = false; }
-
-private:
-    const json* Find(const char* key) const {
-        if (!m_ok) return nullptr;
-        auto it = m_object.find(key);
-        return it == m_object.end() ? nullptr : &*it;
-    }
-
-    static bool ToInt64(const json& v, std::int64_t& out) {
-        if (v.is_number_unsigned()) {
-            const auto u = v.get<std::uint64_t>();
-            if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
-            out = static_cast<std::int64_t>(u);
-            return true;
-        }
-        if (v.is_number_integer()) {
-            out = v.get<std::int64_t>();
-            return true;
-        }
+        m_ok = false;
         return false;
     }
 
-    void Fail(const char* key, const char* expected, const json& found) {
-        if (!m_ok) return;
+    bool Syntax() {
+        if (m_ok && m_error) *m_error = "the text is not JSON (" + in.error() + ")";
         m_ok = false;
-        if (m_error) {
-            std::string shown = found.dump(-1, ' ', false, json::error_handler_t::replace);
-            if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
-            *m_error = fmt::format("{}{}: expected {}, found {}", m_path, key, expected, shown);
-        }
+        return false;
     }
 
-    const json& m_object;
-    std::string m_path;
+    bool Int(std::string_view prefix, std::string_view key, int& field, std::size_t index = std::string::npos) {
+        std::int64_t v = 0;
+        if (!in.ReadInt64(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+            return WrongType(prefix, key, index, "a 32-bit integer");
+        }
+        field = static_cast<int>(v);
+        return true;
+    }
+
+    bool Int64(std::string_view prefix, std::string_view key, std::int64_t& field) {
+        if (!in.ReadInt64(field)) return WrongType(prefix, key, std::string::npos, "a 64-bit integer");
+        return true;
+    }
+
+    bool Float(std::string_view prefix, std::string_view key, float& field) {
+        double v = 0;
+        if (!in.ReadDouble(v)) return WrongType(prefix, key, std::string::npos, "a number");
+        field = static_cast<float>(v);
+        return true;
+    }
+
+    bool String(std::string_view prefix, std::string_view key, std::string& field) {
+        if (in.Peek() == Type::Null) return in.ReadNull();  // a null text keeps its default
+        if (!in.ReadString(field)) return WrongType(prefix, key, std::string::npos, "a string");
+        return true;
+    }
+
+    bool IntList(std::string_view prefix, std::string_view key, std::vector<int>& field) {
+        if (in.Peek() == Type::Null) return in.ReadNull();
+        if (!in.BeginArray()) return WrongType(prefix, key, std::string::npos, "an array of integers");
+        std::vector<int> list;
+        list.reserve(field.size());
+        while (in.NextElement()) {
+            int v = 0;
+            if (!Int(prefix, key, v, list.size())) return false;
+            list.push_back(v);
+        }
+        if (in.failed()) return Syntax();
+        field = std::move(list);
+        return true;
+    }
+
+    template <typename Owned>
+    bool OwnedList(std::string_view key, std::vector<std::optional<Owned>>& field) {
+        if (in.Peek() == Type::Null) return in.ReadNull();
+        if (!in.BeginArray()) return WrongType("", key, std::string::npos, "an array of records");
+        std::vector<std::optional<Owned>> list;
+        list.reserve(field.size());
+        std::string itemKey;
+        while (in.NextElement()) {
+            if (in.Peek() == Type::Null) {
+                in.ReadNull();
+                list.emplace_back();
+                continue;
+            }
+            if (!in.BeginObject()) return WrongType("", key, list.size(), "a record");
+            Owned owned;
+            while (in.NextKey(itemKey)) {
+                bool good = true;
+                if (std::string_view(itemKey) == "getBoolInt") {
+                    good = OwnedInt(key, list.size(), itemKey, owned.getBoolInt);
+                } else if (std::string_view(itemKey) == "plusAmount") {
+                    good = OwnedInt(key, list.size(), itemKey, owned.plusAmount);
+                } else {
+                    good = in.SkipValue();
+                }
+                if (!good) return ok() ? false : (in.failed() ? Syntax() : false);
+            }
+            if (in.failed()) return Syntax();
+            list.emplace_back(owned);
+        }
+        if (in.failed()) return Syntax();
+        field = std::move(list);
+        return true;
+    }
+
+    // A nested record: false when the value is neither an object nor null. On null the
+    // record keeps its defaults and *isObject is false.
+    bool BeginRecord(std::string_view key, bool* isObject) {
+        *isObject = false;
+        if (in.Peek() == Type::Null) return in.ReadNull();
+        if (!in.BeginObject()) return WrongType("", key, std::string::npos, "an object");
+        *isObject = true;
+        return true;
+    }
+
+private:
+    bool OwnedInt(std::string_view listKey, std::size_t index, std::string_view key, int& field) {
+        std::int64_t v = 0;
+        if (!in.ReadInt64(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+            const std::string prefix = std::string(listKey) + "[" + std::to_string(index) + "].";
+            return WrongType(prefix, key, std::string::npos, "a 32-bit integer");
+        }
+        field = static_cast<int>(v);
+        return true;
+    }
+
     std::string* m_error;
     bool m_ok = true;
 };
 
-void ReadMoney(FieldReader& parent, MoneyData& money, std::string* error) {
-    const json* v = parent.Record("moneyData");
-    if (!v) return;
-    FieldReader r(*v, "moneyData.", error);
-    r.Int64("gold", money.gold);
-    r.Int("crystal", money.crystal);
-    if (!r.ok()) parent.Failed();
+bool ReadMoney(Reader& r, MoneyData& money) {
+    bool isObject = false;
+    if (!r.BeginRecord("moneyData", &isObject) || !isObject) return r.ok();
+    const char* p = "moneyData.";
+    std::string key;
+    while (r.in.NextKey(key)) {
+        bool good;
+        if (std::string_view(key) == "gold") good = r.Int64(p, key, money.gold);
+        else if (std::string_view(key) == "crystal") good = r.Int(p, key, money.crystal);
+        else good = r.in.SkipValue();
+        if (!good) return false;
+    }
+    return r.ok();
 }
 
-void ReadHero(FieldReader& parent, HeroSaveData& hero, std::string* error) {
-    const json* v = parent.Record("heroSaveData");
-    if (!v) return;
-    FieldReader r(*v, "heroSaveData.", error);
-    r.Int64("totalExp", hero.totalExp);
-    r.Int64("nextTotalExp", hero.nextTotalExp);
-    r.Int("saveLevel", hero.saveLevel);
-    r.Int("furiwakePoint", hero.furiwakePoint);
-    r.IntList("pointList", hero.pointList);
-    r.Int("buki_number", hero.buki_number);
-    r.Int("bougu_number", hero.bougu_number);
-    r.IntList("setAkuseNumberList", hero.setAkuseNumberList);
-    r.Int("girlNumber", hero.girlNumber);
-    r.Int("endCount", hero.endCount);
-    r.Float("battleLimit", hero.battleLimit);
-    r.Int("battleCount", hero.battleCount);
-    r.Int("bossCount", hero.bossCount);
-    r.Int("loseCount", hero.loseCount);
-    r.Float("heroPosX", hero.heroPosX);
-    r.Float("heroPosY", hero.heroPosY);
-    r.String("nowStageName", hero.nowStageName);
-    if (!r.ok()) parent.Failed();
+bool ReadHero(Reader& r, HeroSaveData& h) {
+    bool isObject = false;
+    if (!r.BeginRecord("heroSaveData", &isObject) || !isObject) return r.ok();
+    const char* p = "heroSaveData.";
+    std::string key;
+    while (r.in.NextKey(key)) {
+        bool good;
+        if (std::string_view(key) == "totalExp") good = r.Int64(p, key, h.totalExp);
+        else if (std::string_view(key) == "nextTotalExp") good = r.Int64(p, key, h.nextTotalExp);
+        else if (std::string_view(key) == "saveLevel") good = r.Int(p, key, h.saveLevel);
+        else if (std::string_view(key) == "furiwakePoint") good = r.Int(p, key, h.furiwakePoint);
+        else if (std::string_view(key) == "pointList") good = r.IntList(p, key, h.pointList);
+        else if (std::string_view(key) == "buki_number") good = r.Int(p, key, h.buki_number);
+        else if (std::string_view(key) == "bougu_number") good = r.Int(p, key, h.bougu_number);
+        else if (std::string_view(key) == "setAkuseNumberList") good = r.IntList(p, key, h.setAkuseNumberList);
+        else if (std::string_view(key) == "girlNumber") good = r.Int(p, key, h.girlNumber);
+        else if (std::string_view(key) == "endCount") good = r.Int(p, key, h.endCount);
+        else if (std::string_view(key) == "battleLimit") good = r.Float(p, key, h.battleLimit);
+        else if (std::string_view(key) == "battleCount") good = r.Int(p, key, h.battleCount);
+        else if (std::string_view(key) == "bossCount") good = r.Int(p, key, h.bossCount);
+        else if (std::string_view(key) == "loseCount") good = r.Int(p, key, h.loseCount);
+        else if (std::string_view(key) == "heroPosX") good = r.Float(p, key, h.heroPosX);
+        else if (std::string_view(key) == "heroPosY") good = r.Float(p, key, h.heroPosY);
+        else if (std::string_view(key) == "nowStageName") good = r.String(p, key, h.nowStageName);
+        else good = r.in.SkipValue();
+        if (!good) return false;
+    }
+    return r.ok();
 }
 
-void ReadPlayer(FieldReader& parent, PlayerSaveData& player, std::string* error) {
-    const json* v = parent.Record("playerSaveData");
-    if (!v) return;
-    FieldReader r(*v, "playerSaveData.", error);
-    r.Int("revireBoolInt", player.revireBoolInt);
-    r.String("userId", player.userId);
-    r.String("heroName", player.heroName);
-    r.Int("roundGameCount", player.roundGameCount);
-    r.Int("maxLevel", player.maxLevel);
-    r.Int64("maxDamage", player.maxDamage);
-    r.Int("totalBattleCount", player.totalBattleCount);
-    r.Int("totalBossCount", player.totalBossCount);
-    r.Int("totalEnemyCount", player.totalEnemyCount);
-    r.Int("totalGetCharactor", player.totalGetCharactor);
-    r.String("verString", player.verString);
-    if (!r.ok()) parent.Failed();
+bool ReadPlayer(Reader& r, PlayerSaveData& pl) {
+    bool isObject = false;
+    if (!r.BeginRecord("playerSaveData", &isObject) || !isObject) return r.ok();
+    const char* p = "playerSaveData.";
+    std::string key;
+    while (r.in.NextKey(key)) {
+        bool good;
+        if (std::string_view(key) == "revireBoolInt") good = r.Int(p, key, pl.revireBoolInt);
+        else if (std::string_view(key) == "userId") good = r.String(p, key, pl.userId);
+        else if (std::string_view(key) == "heroName") good = r.String(p, key, pl.heroName);
+        else if (std::string_view(key) == "roundGameCount") good = r.Int(p, key, pl.roundGameCount);
+        else if (std::string_view(key) == "maxLevel") good = r.Int(p, key, pl.maxLevel);
+        else if (std::string_view(key) == "maxDamage") good = r.Int64(p, key, pl.maxDamage);
+        else if (std::string_view(key) == "totalBattleCount") good = r.Int(p, key, pl.totalBattleCount);
+        else if (std::string_view(key) == "totalBossCount") good = r.Int(p, key, pl.totalBossCount);
+        else if (std::string_view(key) == "totalEnemyCount") good = r.Int(p, key, pl.totalEnemyCount);
+        else if (std::string_view(key) == "totalGetCharactor") good = r.Int(p, key, pl.totalGetCharactor);
+        else if (std::string_view(key) == "verString") good = r.String(p, key, pl.verString);
+        else good = r.in.SkipValue();
+        if (!good) return false;
+    }
+    return r.ok();
 }
 
 }  // namespace
@@ -404,44 +399,53 @@ std::string SaveData::ToJson() const {
 }
 
 bool SaveData::FromJson(std::string_view text, SaveData& out, std::string* error) {
-    json root = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) {
-        if (error) *error = "the text is not JSON";
+    Reader r(text, error);
+    if (r.in.Peek() != Type::Object) {
+        const bool json = r.in.SkipValue() && r.in.AtEnd();
+        if (error) *error = json ? "the text is not a JSON object" : "the text is not JSON";
         return false;
     }
-    if (!root.is_object()) {
-        if (error) *error = "the text is not a JSON object";
+    r.in.BeginObject();
+    const char* p = "";
+    std::string key;
+    while (r.in.NextKey(key)) {
+        bool good;
+        if (std::string_view(key) == "heroMoveBoolInt") good = r.Int(p, key, out.heroMoveBoolInt);
+        else if (std::string_view(key) == "firstGameSceneBoolInt") good = r.Int(p, key, out.firstGameSceneBoolInt);
+        else if (std::string_view(key) == "moneyData") good = ReadMoney(r, out.moneyData);
+        else if (std::string_view(key) == "heroSaveData") good = ReadHero(r, out.heroSaveData);
+        else if (std::string_view(key) == "playerSaveData") good = ReadPlayer(r, out.playerSaveData);
+        else if (std::string_view(key) == "bukiSaveDataList") good = r.OwnedList(key, out.bukiSaveDataList);
+        else if (std::string_view(key) == "bouguSaveDataList") good = r.OwnedList(key, out.bouguSaveDataList);
+        else if (std::string_view(key) == "akuseSaveDataList") good = r.OwnedList(key, out.akuseSaveDataList);
+        else if (std::string_view(key) == "girlSaveDataList") good = r.OwnedList(key, out.girlSaveDataList);
+        else if (std::string_view(key) == "bossGekihaList") good = r.IntList(p, key, out.bossGekihaList);
+        else if (std::string_view(key) == "oneDropItemList") good = r.IntList(p, key, out.oneDropItemList);
+        else if (std::string_view(key) == "plusEndCountList") good = r.IntList(p, key, out.plusEndCountList);
+        else if (std::string_view(key) == "plusEndCount") good = r.Int(p, key, out.plusEndCount);
+        else if (std::string_view(key) == "goldObjectList") good = r.IntList(p, key, out.goldObjectList);
+        else if (std::string_view(key) == "crystalObjectList") good = r.IntList(p, key, out.crystalObjectList);
+        else if (std::string_view(key) == "bgmBoolInt") good = r.Int(p, key, out.bgmBoolInt);
+        else if (std::string_view(key) == "seBoolInt") good = r.Int(p, key, out.seBoolInt);
+        else if (std::string_view(key) == "statusPanelBoolInt") good = r.Int(p, key, out.statusPanelBoolInt);
+        else if (std::string_view(key) == "koukokuAmount") good = r.Int(p, key, out.koukokuAmount);
+        else if (std::string_view(key) == "beforeDougaKoukokuCount") good = r.Int(p, key, out.beforeDougaKoukokuCount);
+        else if (std::string_view(key) == "dougaGetBoolInt") good = r.Int(p, key, out.dougaGetBoolInt);
+        else if (std::string_view(key) == "nowEnemyLevel") good = r.Int(p, key, out.nowEnemyLevel);
+        else if (std::string_view(key) == "minSelectEnemyNum") good = r.Int(p, key, out.minSelectEnemyNum);
+        else if (std::string_view(key) == "maxSelectEnemyNum") good = r.Int(p, key, out.maxSelectEnemyNum);
+        else if (std::string_view(key) == "tourokuBoolInt") good = r.Int(p, key, out.tourokuBoolInt);
+        else if (std::string_view(key) == "taisenBoolInt") good = r.Int(p, key, out.taisenBoolInt);
+        else if (std::string_view(key) == "tutorialBoolInt") good = r.IntList(p, key, out.tutorialBoolInt);
+        else if (std::string_view(key) == "bossGekihaNumber") good = r.Int(p, key, out.bossGekihaNumber);
+        else if (std::string_view(key) == "uramenGetBoolInt") good = r.Int(p, key, out.uramenGetBoolInt);
+        else good = r.in.SkipValue();
+        if (!good) break;
+    }
+    if (r.in.failed()) r.Syntax();
+    if (r.ok() && !r.in.AtEnd()) {
+        if (error) *error = "the text is not JSON (something follows the record)";
         return false;
     }
-    FieldReader r(root, "", error);
-    r.Int("heroMoveBoolInt", out.heroMoveBoolInt);
-    r.Int("firstGameSceneBoolInt", out.firstGameSceneBoolInt);
-    ReadMoney(r, out.moneyData, error);
-    ReadHero(r, out.heroSaveData, error);
-    ReadPlayer(r, out.playerSaveData, error);
-    r.OwnedList("bukiSaveDataList", out.bukiSaveDataList);
-    r.OwnedList("bouguSaveDataList", out.bouguSaveDataList);
-    r.OwnedList("akuseSaveDataList", out.akuseSaveDataList);
-    r.OwnedList("girlSaveDataList", out.girlSaveDataList);
-    r.IntList("bossGekihaList", out.bossGekihaList);
-    r.IntList("oneDropItemList", out.oneDropItemList);
-    r.IntList("plusEndCountList", out.plusEndCountList);
-    r.Int("plusEndCount", out.plusEndCount);
-    r.IntList("goldObjectList", out.goldObjectList);
-    r.IntList("crystalObjectList", out.crystalObjectList);
-    r.Int("bgmBoolInt", out.bgmBoolInt);
-    r.Int("seBoolInt", out.seBoolInt);
-    r.Int("statusPanelBoolInt", out.statusPanelBoolInt);
-    r.Int("koukokuAmount", out.koukokuAmount);
-    r.Int("beforeDougaKoukokuCount", out.beforeDougaKoukokuCount);
-    r.Int("dougaGetBoolInt", out.dougaGetBoolInt);
-    r.Int("nowEnemyLevel", out.nowEnemyLevel);
-    r.Int("minSelectEnemyNum", out.minSelectEnemyNum);
-    r.Int("maxSelectEnemyNum", out.maxSelectEnemyNum);
-    r.Int("tourokuBoolInt", out.tourokuBoolInt);
-    r.Int("taisenBoolInt", out.taisenBoolInt);
-    r.IntList("tutorialBoolInt", out.tutorialBoolInt);
-    r.Int("bossGekihaNumber", out.bossGekihaNumber);
-    r.Int("uramenGetBoolInt", out.uramenGetBoolInt);
     return r.ok();
 }
