@@ -207,6 +207,11 @@ void StoredJsonWriter::String(std::string_view utf8) {
     AppendQuoted(utf8);
 }
 
+void StoredJsonWriter::RawValue(std::string_view json) {
+    BeforeValue();
+    m_out.append(json);
+}
+
 void StoredJsonWriter::Null() {
     BeforeValue();
     m_out += "null";

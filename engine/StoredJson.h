@@ -22,6 +22,8 @@ public:
     void Double(double value);
     void String(std::string_view utf8);
     void Null();
+    // Appends a value that is already in the stored form (the caller vouches for it).
+    void RawValue(std::string_view json);
 
     const std::string& Text() const { return m_out; }
     std::string Take() { return std::move(m_out); }
@@ -71,6 +73,19 @@ public:
     bool ReadString(std::string& out);
     bool ReadNull();
     bool SkipValue();
+
+    // Consumes `literal` when the text continues with exactly it (no blanks skipped).
+    bool TryLiteral(std::string_view literal) {
+        if (m_failed || m_text.substr(m_pos, literal.size()) != literal) return false;
+        m_pos += literal.size();
+        return true;
+    }
+    // A place in the text to come back to, for a fast path that did not fit. Only valid
+    // while no object or array was opened or closed in between.
+    std::size_t Position() const { return m_pos; }
+    void Rewind(std::size_t position) {
+        if (!m_failed) m_pos = position;
+    }
 
     // True when only blanks are left after the value read.
     bool AtEnd();

@@ -1,5 +1,7 @@
 #include "game/shell/SaveData.h"
 
+#include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "engine/Log.h"
@@ -55,17 +57,24 @@ template <typename Owned>
 void WriteOwnedList(StoredJsonWriter& w, const char* key, const std::vector<std::optional<Owned>>& list) {
     w.Key(key);
     w.BeginArray();
+    // About 400 entries per save: each is formed in one go.
+    char buffer[64];
     for (const auto& entry : list) {
         if (!entry) {
             w.Null();
             continue;
         }
-        w.BeginObject();
-        w.Key("getBoolInt");
-        w.Int(entry->getBoolInt);
-        w.Key("plusAmount");
-        w.Int(entry->plusAmount);
-        w.EndObject();
+        char* p = buffer;
+        auto put = [&p](std::string_view text) {
+            std::memcpy(p, text.data(), text.size());
+            p += text.size();
+        };
+        put(R"({"getBoolInt":)");
+        p = std::to_chars(p, buffer + sizeof buffer, entry->getBoolInt).ptr;
+        put(R"(,"plusAmount":)");
+        p = std::to_chars(p, buffer + sizeof buffer, entry->plusAmount).ptr;
+        *p++ = '}';
+        w.RawValue(std::string_view(buffer, static_cast<std::size_t>(p - buffer)));
     }
     w.EndArray();
 }
@@ -77,6 +86,8 @@ void WriteOwnedList(StoredJsonWriter& w, const char* key, const std::vector<std:
 // a wrong type stops the read with a reason that names the field.
 
 using Type = StoredJsonReader::Type;
+
+bool FitsInt(std::int64_t v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); }
 
 class Reader {
 public:
@@ -159,8 +170,20 @@ public:
                 list.emplace_back();
                 continue;
             }
-            if (!in.BeginObject()) return WrongType("", key, list.size(), "a record");
             Owned owned;
+            // Fast path for the form this game writes; anything else takes the general one.
+            const std::size_t mark = in.Position();
+            std::int64_t get = 0;
+            std::int64_t plus = 0;
+            if (in.TryLiteral(R"({"getBoolInt":)") && in.ReadInt64(get) && FitsInt(get) &&
+                in.TryLiteral(R"(,"plusAmount":)") && in.ReadInt64(plus) && FitsInt(plus) && in.TryLiteral("}")) {
+                owned.getBoolInt = static_cast<int>(get);
+                owned.plusAmount = static_cast<int>(plus);
+                list.emplace_back(owned);
+                continue;
+            }
+            in.Rewind(mark);
+            if (!in.BeginObject()) return WrongType("", key, list.size(), "a record");
             while (in.NextKey(itemKey)) {
                 bool good = true;
                 if (std::string_view(itemKey) == "getBoolInt") {

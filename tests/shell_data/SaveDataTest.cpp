@@ -104,6 +104,8 @@ TEST_F(SaveDataTest, ReadingKeepsDefaultsSkipsUnknownKeysAndKeepsStoredLengths) 
     text.replace(text.find(R"("pointList":[0,0,0,0,0,0,0])"), 27, R"("pointList":[1,2,3])");
     text.replace(text.find(R"("bukiSaveDataList":[null,)"), 25,
                  R"("bukiSaveDataList":[{"getBoolInt":1,"plusAmount":150,"extra":1},null,)");
+    text.replace(text.find(R"("girlSaveDataList":[null,null)"), 29,
+                 R"("girlSaveDataList":[ { "plusAmount" : 3 , "getBoolInt" : 1 } ,{},null)");
     text.replace(text.find(R"("battleLimit":100.0)"), 19, R"("battleLimit":3.20000004768372)");
     text.replace(text.find(R"("heroPosX":0.0)"), 14, R"("heroPosX":12)");
     SaveData& save = LoadFrom(text);
@@ -115,6 +117,11 @@ TEST_F(SaveDataTest, ReadingKeepsDefaultsSkipsUnknownKeysAndKeepsStoredLengths) 
     ASSERT_TRUE(save.bukiSaveDataList[0]);
     EXPECT_EQ(save.bukiSaveDataList[0]->plusAmount, 150);
     EXPECT_FALSE(save.bukiSaveDataList[1]);
+    ASSERT_TRUE(save.girlSaveDataList[0] && save.girlSaveDataList[1]);
+    EXPECT_EQ(save.girlSaveDataList[0]->plusAmount, 3);
+    EXPECT_EQ(save.girlSaveDataList[0]->getBoolInt, 1);
+    EXPECT_EQ(save.girlSaveDataList[1]->getBoolInt, 0);
+    EXPECT_EQ(save.girlSaveDataList.size(), 101u);
     EXPECT_EQ(save.heroSaveData.battleLimit, 3.2f);
     EXPECT_EQ(save.heroSaveData.heroPosX, 12.0f);
     EXPECT_EQ(save.heroSaveData.nowStageName, "Town1");
@@ -144,6 +151,8 @@ TEST_F(SaveDataTest, UnreadableTextIsKeptAsideAndTheGameStartsFresh) {
         {R"({"bossGekihaList":[0,"x"]})", "bossGekihaList"},
         {R"({"akuseSaveDataList":[null,{"plusAmount":true}]})", "akuseSaveDataList[1].plusAmount"},
         {R"({"playerSaveData":3})", "playerSaveData"},
+        {R"({"bouguSaveDataList":[{"getBoolInt":1,"plusAmount":1.5}]})", "bouguSaveDataList[0].plusAmount"},
+        {R"({"girlSaveDataList":[{"getBoolInt":1,"plusAmount":0}] x})", "not JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
