@@ -25,7 +25,7 @@ struct Mat {
 Mat MaterialFor(int row) {
   int rank = row / 20;
   float shift = (row / 10) % 2 ? 18.0f : 0.0f;
-  return {HueShift(Hex(kMetal[rank]), shift), Hex(kGrip[rank]), HueShift(Hex(kCloth[rank]), shift * 2),
+  return {HueShift(Hex(kMetal[rank]), shift), HueShift(Hex(kGrip[rank]), shift * 2), HueShift(Hex(kCloth[rank]), shift * 2),
           Hsv(static_cast<float>(row * 67 % 360), 0.8f, 0.95f), rank};
 }
 
@@ -171,11 +171,13 @@ void Accessory(Canvas& c, int shape, const Mat& m) {
         c.Polygon({10.f + k * 12, 16, 14.f + k * 12, 22, 10.f + k * 12, 27, 6.f + k * 12, 22}, gem);
       }
       break;
-    case 4:  // paper charm
-      c.Rect(10, 4, 12, 24, Hex(0xf0e8d0)), c.Rect(10, 4, 12, 3, Hex(0xc83a3a));
-      c.Rect(14, 10, 4, 1, Hex(0xc83a3a)), c.Rect(15, 9, 2, 10, Hex(0xc83a3a)), c.Rect(13, 15, 6, 1, Hex(0xc83a3a));
+    case 4: {  // paper charm, its ink tinted by the row's gem
+      Rgba ink = Mix(Hex(0xc83a3a), gem, 0.35f);
+      c.Rect(10, 4, 12, 24, Hex(0xf0e8d0)), c.Rect(10, 4, 12, 3, ink);
+      c.Rect(14, 10, 4, 1, ink), c.Rect(15, 9, 2, 10, ink), c.Rect(13, 15, 6, 1, ink);
       if (m.rank >= 2) c.Circle(16, 23, 2, gem);
       break;
+    }
     case 5:  // orb
       c.Ellipse(16, 27, 8, 2, mt), c.Circle(16, 16, 9, gem), c.Circle(13, 13, 3, Shade(gem, 0.5f));
       break;

@@ -1,0 +1,245 @@
+// The generated pictures and sounds: the same bytes on every run, every name the game
+// and the maps ask for, well-formed files, and one common loudness.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/assetgen/Generator.h"
+#include "tools/assetgen/Synth.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint64_t Fnv(const std::string& s) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+std::map<std::string, std::uint64_t> HashTree(const fs::path& root) {
+  std::map<std::string, std::uint64_t> out;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) out[fs::relative(e.path(), root).string()] = Fnv(ReadFile(e.path()));
+  return out;
+}
+
+fs::path FreshDir(const std::string& name) {
+  auto p = fs::temp_directory_path() / ("vorlane_assets_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(p);
+  return p;
+}
+
+// One generation shared by the tests that only read.
+const fs::path& Generated() {
+  static const fs::path dir = [] {
+    auto d = FreshDir("shared");
+    assetgen::Generate({d / "assets", d / "sheets", 0});
+    return d;
+  }();
+  return dir;
+}
+
+fs::path Assets() { return Generated() / "assets"; }
+
+struct Png {
+  int w = 0, h = 0;
+  bool ok = false;
+};
+
+std::uint32_t Be32(const std::string& s, size_t at) {
+  return (std::uint32_t(std::uint8_t(s[at])) << 24) | (std::uint32_t(std::uint8_t(s[at + 1])) << 16) |
+         (std::uint32_t(std::uint8_t(s[at + 2])) << 8) | std::uint32_t(std::uint8_t(s[at + 3]));
+}
+
+// Walks the chunks, checks every CRC and inflates the image data to its exact size.
+Png ReadPng(const fs::path& p) {
+  Png png;
+  std::string s = ReadFile(p);
+  if (s.size() < 8 || s.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) != 0) return png;
+  std::string idat;
+  for (size_t at = 8; at + 12 <= s.size();) {
+    std::uint32_t len = Be32(s, at);
+    std::string type = s.substr(at + 4, 4);
+    if (at + 12 + len > s.size()) return png;
+    std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(s.data() + at + 4), len + 4));
+    if (crc != Be32(s, at + 8 + len)) return png;
+    if (type == "IHDR") png.w = static_cast<int>(Be32(s, at + 8)), png.h = static_cast<int>(Be32(s, at + 12));
+    if (type == "IDAT") idat += s.substr(at + 8, len);
+    if (type == "IEND") break;
+    at += 12 + len;
+  }
+  std::vector<unsigned char> raw(static_cast<size_t>(png.h) * (1 + 4 * png.w) + 1);
+  uLongf rawLen = static_cast<uLongf>(raw.size());
+  int rc = uncompress(raw.data(), &rawLen, reinterpret_cast<const Bytef*>(idat.data()), static_cast<uLong>(idat.size()));
+  png.ok = rc == Z_OK && rawLen == raw.size() - 1;
+  return png;
+}
+
+struct Wav {
+  int rate = 0, channels = 0, bits = 0;
+  std::vector<float> samples;
+};
+
+Wav ReadWav(const fs::path& p) {
+  Wav w;
+  std::string s = ReadFile(p);
+  auto le = [&](size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v |= std::uint32_t(std::uint8_t(s[at + i])) << (8 * i);
+    return v;
+  };
+  if (s.size() < 44 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0) return w;
+  for (size_t at = 12; at + 8 <= s.size();) {
+    std::string id = s.substr(at, 4);
+    std::uint32_t len = le(at + 4, 4);
+    if (id == "fmt ") w.channels = static_cast<int>(le(at + 10, 2)), w.rate = static_cast<int>(le(at + 12, 4)),
+                      w.bits = static_cast<int>(le(at + 22, 2));
+    if (id == "data")
+      for (size_t i = 0; i + 1 < len && at + 8 + i + 1 < s.size(); i += 2)
+        w.samples.push_back(static_cast<std::int16_t>(le(at + 8 + i, 2)) / 32768.0f);
+    at += 8 + len;
+  }
+  return w;
+}
+
+double RmsDb(const std::vector<float>& s) {
+  double sum = 0;
+  for (float v : s) sum += double(v) * v;
+  return 10 * std::log10(sum / std::max<size_t>(1, s.size()) + 1e-20);
+}
+
+std::vector<std::string> Range(const std::string& prefix, int n) {
+  std::vector<std::string> v;
+  for (int i = 0; i < n; ++i) v.push_back(prefix + std::to_string(i));
+  return v;
+}
+
+}  // namespace
+
+TEST(AssetGenerator, TwoRunsWriteIdenticalBytes) {
+  auto other = FreshDir("second");
+  // A different number of threads must not change a single byte.
+  assetgen::Generate({other / "assets", other / "sheets", 1});
+  auto a = HashTree(Generated()), b = HashTree(other);
+  EXPECT_GT(a.size(), 500u);
+  EXPECT_EQ(a, b);
+  fs::remove_all(other);
+}
+
+TEST(AssetGenerator, EveryContractNameExistsAndIsWellFormed) {
+  std::set<std::string> manifest;
+  {
+    std::ifstream in(Assets() / "manifest.txt");
+    for (std::string line; std::getline(in, line);) manifest.insert(line);
+  }
+  struct Group {
+    std::vector<std::string> names;
+    int w, h;  // expected size; 0 = square of at most 250
+  };
+  std::vector<Group> groups = {
+      {Range("Hero/", 16), 96, 128},  {Range("Hero/face", 16), 64, 64}, {Range("NPC/", 8), 96, 128},
+      {Range("Enemy/", 120), 0, 0},   {Range("Boss/", 30), 0, 0},      {Range("Buki/", 100), 32, 32},
+      {Range("Bougu/", 100), 32, 32}, {Range("Akuse/", 100), 32, 32},  {{"hatena"}, 32, 32},
+      {{"UI/star1", "UI/star2", "UI/star3", "UI/star4", "UI/star5"}, 40, 40},
+      {{"HomeKaidan"}, 32, 32},
+      {{"tiles/town", "tiles/dungeon1", "tiles/dungeon2", "tiles/dungeon3", "tiles/dungeon4", "tiles/uramen",
+        "tiles/tengoku"}, 256, 128},
+  };
+  for (const auto& g : groups) {
+    std::set<std::uint64_t> looks;
+    for (const auto& name : g.names) {
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(manifest.count(name));
+      Png png = ReadPng(Assets() / (name + ".png"));
+      ASSERT_TRUE(png.ok);
+      if (g.w) {
+        EXPECT_EQ(png.w, g.w);
+        EXPECT_EQ(png.h, g.h);
+      } else {
+        EXPECT_EQ(png.w, png.h);
+        EXPECT_LE(png.w, 250);
+        EXPECT_GE(png.w, 128);
+      }
+      looks.insert(Fnv(ReadFile(Assets() / (name + ".png"))));
+    }
+    EXPECT_EQ(looks.size(), g.names.size()) << "two pictures of " << g.names[0] << "'s group are identical";
+  }
+  for (const auto& name : Range("Sound/bgm/", 11)) EXPECT_TRUE(manifest.count(name)) << name;
+  for (const auto& name : Range("Sound/se/", 19)) EXPECT_TRUE(manifest.count(name)) << name;
+  for (const auto& name : manifest)
+    EXPECT_TRUE(fs::exists(Assets() / (name + ".png")) || fs::exists(Assets() / (name + ".wav"))) << name;
+}
+
+TEST(AssetGenerator, CharacterSheetsListTwelveFramesInTheirPicture) {
+  for (const std::string name : {"Hero/0", "Hero/15", "NPC/7"}) {
+    SCOPED_TRACE(name);
+    auto j = nlohmann::json::parse(ReadFile(Assets() / (name + ".json")));
+    ASSERT_EQ(j["frames"].size(), 12u);
+    EXPECT_EQ(j["frames"][4], nlohmann::json({32, 32, 32, 32}));  // left, standing
+    EXPECT_EQ(j["frames"][11], nlohmann::json({64, 96, 32, 32}));
+    EXPECT_EQ(j["ppu"], 32);
+  }
+}
+
+TEST(AssetGenerator, TilesetsMarkWallsSolidAndPointAtTheirPicture) {
+  for (const std::string theme : {"town", "dungeon1", "dungeon4", "uramen", "tengoku"}) {
+    SCOPED_TRACE(theme);
+    auto j = nlohmann::json::parse(ReadFile(Assets() / "tiles" / (theme + ".json")));
+    EXPECT_EQ(j["image"], theme + ".png");
+    EXPECT_EQ(j["tilewidth"], 32);
+    EXPECT_EQ(j["tilecount"], j["columns"].get<int>() * (j["imageheight"].get<int>() / 32));
+    std::map<int, std::pair<std::string, bool>> tiles;
+    for (const auto& t : j["tiles"]) {
+      std::string purpose;
+      bool solid = false;
+      for (const auto& p : t["properties"]) {
+        if (p["name"] == "purpose") purpose = p["value"];
+        if (p["name"] == "solid") solid = p["value"];
+      }
+      tiles[t["id"]] = {purpose, solid};
+    }
+    EXPECT_EQ(tiles[0], std::make_pair(std::string("floor"), false));
+    EXPECT_EQ(tiles[8], std::make_pair(std::string("wall"), true));
+    EXPECT_EQ(tiles[10], std::make_pair(std::string("wall_top"), true));
+    EXPECT_EQ(tiles[20], std::make_pair(std::string("stairs_down"), false));
+  }
+}
+
+TEST(AssetGenerator, SoundsShareOneLoudnessAndMusicLoopsLastHalfAMinute) {
+  int checked = 0;
+  for (const auto& dir : {"bgm", "se"})
+    for (const auto& e : fs::directory_iterator(Assets() / "Sound" / dir)) {
+      SCOPED_TRACE(e.path().string());
+      Wav w = ReadWav(e.path());
+      ASSERT_EQ(w.channels, 1);
+      ASSERT_EQ(w.bits, 16);
+      ASSERT_FALSE(w.samples.empty());
+      EXPECT_NEAR(RmsDb(w.samples), assetgen::kTargetRmsDb, 3.0);
+      if (std::string(dir) == "bgm") EXPECT_GE(w.samples.size(), 30u * static_cast<size_t>(w.rate));
+      else EXPECT_LE(w.samples.size(), 2u * static_cast<size_t>(w.rate));
+      ++checked;
+    }
+  EXPECT_EQ(checked, 11 + 19);
+}
+
+TEST(AssetGenerator, ContactSheetsCoverEveryGroup) {
+  for (const std::string g : {"heroines", "characters", "enemies", "bosses", "items", "tiles", "interface"}) {
+    SCOPED_TRACE(g);
+    EXPECT_TRUE(ReadPng(Generated() / "sheets" / (g + ".png")).ok);
+  }
+}
