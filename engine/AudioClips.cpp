@@ -1,0 +1,30 @@
+#include <map>
+#include <set>
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Paths.h"
+
+namespace {
+std::map<std::string, ClipId, std::less<>> g_clips;
+std::set<std::string, std::less<>> g_missing;
+}  // namespace
+
+namespace AudioClips {
+
+ClipId Load(std::string_view path) {
+    if (auto it = g_clips.find(path); it != g_clips.end()) return it->second;
+    ClipId id = 0;
+    if (auto file = Paths::FindResource(path, ".wav")) id = Engine::Get().Audio().LoadClip(file->string());
+    if (!id && g_missing.insert(std::string(path)).second) Log::Warn("missing sound: {}.wav", path);
+    g_clips.emplace(std::string(path), id);
+    return id;
+}
+
+void ClearCache() {
+    g_clips.clear();
+    g_missing.clear();
+}
+
+}  // namespace AudioClips

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Renderer.h"
+
+// A renderer that draws nothing but measures text (so layouts and the widget dump are
+// what a player would see) and knows picture sizes from their PNG headers. Counts what it
+// was asked to draw, for tests.
+class NullRenderer : public Renderer {
+public:
+    TextureId LoadTexture(const std::string& file) override;
+    Vec2 TextureSize(TextureId id) const override;
+    void BeginFrame(Color) override { drawCalls = 0; }
+    void DrawTexture(TextureId, Rect, Rect, Color, bool) override { ++drawCalls; }
+    void FillRect(Rect, Color) override { ++drawCalls; }
+    float MeasureText(std::string_view utf8, int fontSize, FontKind font) override;
+    void DrawText(std::string_view, int, FontKind, Vec2, Color) override { ++drawCalls; }
+    void SetClip(Rect) override {}
+    void ClearClip() override {}
+    void EndFrame() override { ++frames; }
+    bool CaptureFrame(const std::string&) override { return false; }
+
+    int drawCalls = 0;
+    int frames = 0;
+
+private:
+    std::vector<Vec2> m_sizes;
+};
+
+// Width of a text by code points: half the size for ASCII, the full size otherwise.
+float ApproximateTextWidth(std::string_view utf8, int fontSize);

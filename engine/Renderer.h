@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/Math.h"
+
+using TextureId = int;  // 0: no texture
+
+enum class FontKind { Smooth, Pixel };
+
+// The drawing backend. Everything is drawn in canvas pixels of the 540 x 960 logical
+// screen; the window backend letterboxes the canvas into the window.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Loads a PNG file; 0 when it cannot be read.
+    virtual TextureId LoadTexture(const std::string& file) = 0;
+    virtual Vec2 TextureSize(TextureId id) const = 0;
+
+    virtual void BeginFrame(Color clear) = 0;
+    // Draws `src` (texture pixels) of a texture into `dst` (canvas pixels), tinted by `tint`.
+    virtual void DrawTexture(TextureId id, Rect src, Rect dst, Color tint, bool flipX) = 0;
+    virtual void FillRect(Rect dst, Color color) = 0;
+    // Width in pixels of one line of text (no markup, no line breaks).
+    virtual float MeasureText(std::string_view utf8, int fontSize, FontKind font) = 0;
+    // Draws one line of text with its top-left corner at `pos`.
+    virtual void DrawText(std::string_view utf8, int fontSize, FontKind font, Vec2 pos, Color color) = 0;
+    // Limits drawing to `clip` (canvas pixels) until ClearClip.
+    virtual void SetClip(Rect clip) = 0;
+    virtual void ClearClip() = 0;
+    virtual void EndFrame() = 0;
+    // Writes what was drawn in the last frame to a PNG file.
+    virtual bool CaptureFrame(const std::string& file) = 0;
+};
+
+// The line height of a font size, in pixels.
+inline float LineHeight(int fontSize) { return static_cast<float>(fontSize) * 1.25f; }

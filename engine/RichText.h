@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Renderer.h"
+
+// A run of text in one colour, and a line made of runs.
+struct RichRun {
+    std::string text;
+    Color color;
+};
+struct RichLine {
+    std::vector<RichRun> runs;
+    float width = 0.0f;
+};
+
+namespace RichText {
+
+// Parses colour markup: "<color=NAME>" or "<color=#RRGGBB>" (also #RRGGBBAA) starts a
+// colour, "</color>" returns to the previous one; "\n" (a real line break, or the two
+// characters backslash n) breaks the line. Unknown tags are kept as text.
+std::vector<RichLine> Parse(std::string_view text, Color base);
+
+// Breaks lines wider than `maxWidth` at code points (the CJK texts have no spaces);
+// `measure` gives the width of a string.
+std::vector<RichLine> Wrap(const std::vector<RichLine>& lines, float maxWidth,
+                           float (*measure)(void* ctx, std::string_view), void* ctx);
+
+// The text without markup (line breaks kept as '\n').
+std::string Plain(std::string_view text);
+
+// A colour name ("red", "orange", "yellow", …) or "#RRGGBB"; false when unknown.
+bool ParseColor(std::string_view spec, Color* out);
+
+}  // namespace RichText

@@ -1,0 +1,335 @@
+#include "engine/SceneManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/MapTypeRegistry.h"
+#include "engine/Paths.h"
+#include "engine/Physics.h"
+#include "engine/Sprites.h"
+#include "engine/TileLayer.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct State {
+    std::map<std::string, SceneManager::SceneBuilder, std::less<>> builders;
+    std::string active;
+    std::string lastError;
+    std::unique_ptr<MapObjectData> mapProperties;
+    std::function<void(const std::string&)> errorHandler;
+    std::string pending;
+    int pendingFrames = -1;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+// The resource path of `relative` (as written in a file under `fileDir`, itself under
+// `root`), so that a picture named relative to a map is found in any resource root.
+std::string ResourcePathOf(const fs::path& root, const fs::path& fileDir, const std::string& relative) {
+    fs::path p = fs::relative(fileDir, root) / relative;
+    p = p.lexically_normal();
+    std::string s = p.generic_string();
+    while (s.rfind("../", 0) == 0) s = s.substr(3);
+    if (s.size() > 4 && s.substr(s.size() - 4) == ".png") s.resize(s.size() - 4);
+    return s;
+}
+
+void ReadProperties(const json& j, MapObjectData& d) {
+    if (!j.contains("properties") || !j["properties"].is_array()) return;
+    for (const auto& p : j["properties"]) {
+        if (!p.contains("name") || !p.contains("value")) continue;
+        MapObjectData::Value v;
+        const std::string type = p.value("type", "string");
+        const json& val = p["value"];
+        if (type == "int" || type == "object") {
+            v.kind = MapObjectData::Value::Kind::Int;
+            v.number = val.is_number() ? val.get<double>() : 0.0;
+        } else if (type == "float") {
+            v.kind = MapObjectData::Value::Kind::Float;
+            v.number = val.is_number() ? val.get<double>() : 0.0;
+        } else if (type == "bool") {
+            v.kind = MapObjectData::Value::Kind::Bool;
+            v.boolean = val.is_boolean() && val.get<bool>();
+        } else {
+            v.kind = MapObjectData::Value::Kind::String;
+            v.text = val.is_string() ? val.get<std::string>() : val.dump();
+        }
+        d.properties[p["name"].get<std::string>()] = std::move(v);
+    }
+}
+
+struct MapContext {
+    std::string mapName;
+    fs::path file;
+    fs::path root;
+    float tileW = 32, tileH = 32;
+    int heightTiles = 0;
+    std::vector<TileLayer::Tileset> tilesets;
+    std::vector<std::unique_ptr<GameObject>> built;
+    int drawOrder = -1000;
+};
+
+[[noreturn]] void MapFail(const MapContext& m, const std::string& what) {
+    throw MapLoadError("map " + m.mapName + ": " + what);
+}
+
+void ReadTilesets(const json& map, MapContext& m) {
+    if (!map.contains("tilesets")) return;
+    for (const auto& tsRef : map["tilesets"]) {
+        TileLayer::Tileset ts;
+        ts.firstGid = tsRef.value("firstgid", 1u);
+        json def = tsRef;
+        fs::path defDir = m.file.parent_path();
+        if (tsRef.contains("source")) {
+            const fs::path src = defDir / tsRef["source"].get<std::string>();
+            auto text = Paths::ReadFile(src);
+            if (!text) MapFail(m, "tileset " + src.string() + " cannot be read");
+            def = json::parse(*text, nullptr, false);
+            if (def.is_discarded()) MapFail(m, "tileset " + src.string() + " is not JSON");
+            defDir = src.parent_path();
+        }
+        ts.tileWidth = def.value("tilewidth", 32);
+        ts.tileHeight = def.value("tileheight", 32);
+        ts.columns = std::max(1, def.value("columns", 1));
+        ts.tileCount = def.value("tilecount", 0);
+        ts.margin = def.value("margin", 0);
+        ts.spacing = def.value("spacing", 0);
+        if (def.contains("image") && def["image"].is_string()) {
+            const std::string image = def["image"].get<std::string>();
+            std::error_code ec;
+            const bool rootRelative = fs::exists(m.root) && !fs::relative(defDir, m.root, ec).empty() && !ec;
+            const std::string res = rootRelative ? ResourcePathOf(m.root, defDir, image)
+                                                 : (image.size() > 4 ? image.substr(0, image.size() - 4) : image);
+            ts.image = Sprites::Load(res);
+        }
+        m.tilesets.push_back(ts);
+    }
+}
+
+Vec2 ToWorld(const MapContext& m, double px, double py) {
+    return {static_cast<float>(px / m.tileW), static_cast<float>(m.heightTiles - py / m.tileH)};
+}
+
+void BuildObject(const json& o, const std::string& layerName, MapContext& m) {
+    MapObjectData d;
+    d.mapName = m.mapName;
+    d.layer = layerName;
+    d.id = o.value("id", 0);
+    d.name = o.value("name", "");
+    d.type = o.value("type", "");
+    if (d.type.empty()) d.type = o.value("class", "");
+    d.visible = o.value("visible", true);
+    ReadProperties(o, d);
+    const double x = o.value("x", 0.0), y = o.value("y", 0.0);
+    const double w = o.value("width", 0.0), h = o.value("height", 0.0);
+    d.size = {static_cast<float>(w / m.tileW), static_cast<float>(h / m.tileH)};
+    if (o.contains("gid")) {
+        // Tile objects are anchored at their lower-left corner.
+        const Vec2 ll = ToWorld(m, x, y);
+        d.position = {ll.x + d.size.x * 0.5f, ll.y + d.size.y * 0.5f};
+    } else {
+        const Vec2 tl = ToWorld(m, x, y);
+        d.position = {tl.x + d.size.x * 0.5f, tl.y - d.size.y * 0.5f};
+    }
+    for (const char* key : {"polyline", "polygon"}) {
+        if (!o.contains(key)) continue;
+        for (const auto& pt : o[key]) d.points.push_back(ToWorld(m, x + pt.value("x", 0.0), y + pt.value("y", 0.0)));
+    }
+
+    if (d.type.empty()) {
+        if (d.GetBoolOr("solid", false)) {
+            auto wall = std::make_unique<GameObject>(d.name.empty() ? "Wall" : d.name);
+            wall->SetPosition(d.position);
+            BodyDef def;
+            def.size = {std::max(d.size.x, 0.01f), std::max(d.size.y, 0.01f)};
+            wall->AddBody(def);
+            m.built.push_back(std::move(wall));
+        }
+        return;
+    }
+    const MapTypeRegistry::Factory* f = MapTypeRegistry::Find(d.type);
+    if (!f) d.Fail("unknown object type " + d.type);
+    std::unique_ptr<GameObject> obj;
+    try {
+        obj = (*f)(d);
+    } catch (const MapLoadError&) {
+        throw;
+    } catch (const std::exception& e) {
+        d.Fail(e.what());
+    }
+    if (!obj) return;  // the factory chose to build nothing
+    if (obj->Name() == "GameObject" && !d.name.empty()) obj->SetName(d.name);
+    if (obj->LocalPosition() == Vec2{}) obj->SetLocalPosition(d.position);
+    if (!d.visible) obj->SetActive(false);
+    m.built.push_back(std::move(obj));
+}
+
+void BuildLayers(const json& layers, MapContext& m) {
+    for (const auto& layer : layers) {
+        const std::string type = layer.value("type", "");
+        const std::string name = layer.value("name", "");
+        if (type == "group") {
+            if (layer.contains("layers")) BuildLayers(layer["layers"], m);
+        } else if (type == "tilelayer") {
+            if (layer.contains("encoding") && layer["encoding"] != "csv") {
+                MapFail(m, "layer " + name + ": only uncompressed CSV tile data is read (save the map with CSV layer format)");
+            }
+            std::vector<std::uint32_t> gids;
+            for (const auto& g : layer.value("data", json::array())) gids.push_back(g.get<std::uint32_t>());
+            auto tl = std::make_unique<TileLayer>(name, layer.value("width", 0), layer.value("height", 0),
+                                                  std::move(gids), m.tilesets);
+            tl->sortingOrder = m.drawOrder++;
+            tl->opacity = layer.value("opacity", 1.0f);
+            MapObjectData props;
+            props.mapName = m.mapName;
+            props.name = name;
+            ReadProperties(layer, props);
+            std::string lower = name;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower == "walls" || props.GetBoolOr("solid", false)) tl->MakeWalls();
+            if (!layer.value("visible", true)) tl->SetActive(false);
+            m.built.push_back(std::move(tl));
+        } else if (type == "objectgroup") {
+            for (const auto& o : layer.value("objects", json::array())) BuildObject(o, name, m);
+        }
+    }
+}
+
+}  // namespace
+
+namespace SceneManager {
+
+void RegisterScene(std::string name, SceneBuilder build) { S().builders[std::move(name)] = std::move(build); }
+
+void LoadScene(std::string name) {
+    S().pending = std::move(name);
+    S().pendingFrames = 0;
+}
+
+void LoadSceneAsync(std::string name) {
+    S().pending = std::move(name);
+    S().pendingFrames = 1;
+}
+
+bool HasPending() { return S().pendingFrames >= 0; }
+
+void ProcessPending() {
+    State& s = S();
+    if (s.pendingFrames < 0) return;
+    if (s.pendingFrames > 0) {
+        --s.pendingFrames;
+        return;
+    }
+    s.pendingFrames = -1;
+    const std::string name = std::move(s.pending);
+    s.pending.clear();
+    LoadNow(name);
+}
+
+namespace {
+void Fail(const std::string& error, std::string* out) {
+    S().lastError = error;
+    Log::Error("scene load failed: {}", error);
+    if (out) *out = error;
+    if (S().errorHandler) S().errorHandler(error);
+}
+}  // namespace
+
+bool LoadNow(const std::string& name, std::string* error) {
+    State& s = S();
+    if (auto it = s.builders.find(name); it != s.builders.end()) {
+        Engine::Get().ClearScene();
+        s.active = name;
+        s.mapProperties.reset();
+        s.lastError.clear();
+        it->second();
+        return true;
+    }
+    const auto file = Paths::FindResource("maps/" + name, ".json");
+    if (!file) {
+        Fail("scene " + name + ": no map maps/" + name + ".json in the resource roots", error);
+        return false;
+    }
+    MapContext m;
+    m.mapName = name;
+    m.file = *file;
+    m.root = file->parent_path().parent_path();
+    auto props = std::make_unique<MapObjectData>();
+    try {
+        const auto text = Paths::ReadFile(*file);
+        if (!text) MapFail(m, "cannot read the file");
+        json map;
+        try {
+            map = json::parse(*text);
+        } catch (const json::exception& e) {
+            MapFail(m, std::string("broken JSON: ") + e.what());
+        }
+        if (!map.is_object()) MapFail(m, "not a Tiled map");
+        m.tileW = map.value("tilewidth", 32.0f);
+        m.tileH = map.value("tileheight", 32.0f);
+        m.heightTiles = map.value("height", 0);
+        props->mapName = name;
+        props->name = name;
+        ReadProperties(map, *props);
+        ReadTilesets(map, m);
+        BuildLayers(map.value("layers", json::array()), m);
+        // The scene controllers, built from the map's own properties.
+        if (props->Has("controllers")) {
+            for (const std::string& type : props->GetStringList("controllers", ',')) {
+                std::string t = type;
+                while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+                while (!t.empty() && t.back() == ' ') t.pop_back();
+                if (t.empty()) continue;
+                MapObjectData c = *props;
+                c.type = t;
+                c.name = t;
+                const MapTypeRegistry::Factory* f = MapTypeRegistry::Find(t);
+                if (!f) c.Fail("unknown controller type " + t);
+                if (auto obj = (*f)(c)) {
+                    if (obj->Name() == "GameObject") obj->SetName(t);
+                    m.built.push_back(std::move(obj));
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        Fail(file->string() + ": " + e.what(), error);
+        return false;
+    }
+    Engine::Get().ClearScene();
+    s.active = name;
+    s.mapProperties = std::move(props);
+    s.lastError.clear();
+    GameObject& root = Engine::Get().SceneRoot();
+    std::vector<GameObject*> attached;
+    for (auto& obj : m.built) attached.push_back(root.Attach(std::move(obj), false));
+    // Every object of the scene exists before the first Awake runs.
+    for (GameObject* o : attached) GameObject::AwakeTree(o);
+    Log::Info("scene {} loaded from {}", name, file->string());
+    return true;
+}
+
+const std::string& ActiveSceneName() { return S().active; }
+const MapObjectData* ActiveMapProperties() { return S().mapProperties.get(); }
+const std::string& LastError() { return S().lastError; }
+void SetLoadErrorHandler(std::function<void(const std::string&)> handler) { S().errorHandler = std::move(handler); }
+
+void Reset() {
+    State& s = S();
+    s.active.clear();
+    s.lastError.clear();
+    s.mapProperties.reset();
+    s.pending.clear();
+    s.pendingFrames = -1;
+}
+
+}  // namespace SceneManager

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Sprites.h"
+
+// One tile layer of a map, drawn cell by cell where the camera looks. One cell is one
+// world unit; the map's lower-left corner is the world origin.
+class TileLayer : public GameObject {
+public:
+    struct Tileset {
+        std::uint32_t firstGid = 1;
+        Sprite image;  // the whole tileset picture (invalid: drawn as plain cells)
+        int columns = 1;
+        int tileCount = 0;
+        int tileWidth = 32, tileHeight = 32;
+        int margin = 0, spacing = 0;
+    };
+
+    TileLayer(std::string name, int width, int height, std::vector<std::uint32_t> gids,
+              std::vector<Tileset> tilesets);
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    // Global tile id at cell (x, y), y counted from the top row as in the file; 0 = empty.
+    std::uint32_t GidAt(int x, int y) const;
+    // Turns every row run of non-empty cells into static wall bodies.
+    void MakeWalls();
+
+    float opacity = 1.0f;
+    void Draw(Renderer& r) override;
+
+private:
+    int m_width, m_height;
+    std::vector<std::uint32_t> m_gids;
+    std::vector<Tileset> m_tilesets;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/Sprites.h"
+#include "engine/Widget.h"
+
+// A picture (or, without a sprite, a plain rectangle in `color`) filling its rect.
+class UIImage : public Widget {
+public:
+    explicit UIImage(std::string name = "Image", Rect rect = {}, Color fill = Color::White());
+
+    Sprite sprite;
+    bool preserveAspect = false;
+
+    void DrawWidget(Renderer& r) override;
+    std::string Describe() const override;
+    std::unique_ptr<GameObject> Instantiate() const override;
+};

@@ -1,0 +1,75 @@
+#include "engine/UIText.h"
+
+#include "engine/Engine.h"
+#include "engine/Renderer.h"
+
+UIText::UIText(std::string name, Rect r, std::string text, int size)
+    : Widget(std::move(name), r), fontSize(size), m_text(std::move(text)) {}
+
+void UIText::SetText(std::string text) { m_text = std::move(text); }
+
+std::string UIText::PlainText() const { return RichText::Plain(m_text); }
+
+namespace {
+struct MeasureCtx {
+    Renderer* r;
+    int size;
+    FontKind font;
+};
+float MeasureCb(void* ctx, std::string_view s) {
+    auto* c = static_cast<MeasureCtx*>(ctx);
+    return c->r->MeasureText(s, c->size, c->font);
+}
+}  // namespace
+
+const std::vector<RichLine>& UIText::Lines(Renderer& r) {
+    std::string key = m_text;
+    key += '\x1f';
+    key += std::to_string(fontSize) + "/" + std::to_string(static_cast<int>(rect.w)) + "/" +
+           std::to_string(textColor.r) + "," + std::to_string(textColor.g) + "," + std::to_string(textColor.b) +
+           "," + std::to_string(textColor.a) + "/" + std::to_string(static_cast<int>(font));
+    if (key != m_layoutKey) {
+        MeasureCtx ctx{&r, fontSize, font};
+        m_lines = RichText::Wrap(RichText::Parse(m_text, textColor), rect.w, &MeasureCb, &ctx);
+        m_layoutKey = std::move(key);
+    }
+    return m_lines;
+}
+
+void UIText::DrawWidget(Renderer& r) {
+    Widget::DrawWidget(r);
+    if (m_text.empty()) return;
+    const auto& lines = Lines(r);
+    const Rect sr = ScreenRect();
+    const float lh = LineHeight(fontSize);
+    float y = sr.y;
+    if (centerVertically) y += (sr.h - lh * static_cast<float>(lines.size())) * 0.5f;
+    for (const RichLine& line : lines) {
+        float x = sr.x;
+        if (align == TextAlign::Center) x += (sr.w - line.width) * 0.5f;
+        if (align == TextAlign::Right) x += sr.w - line.width;
+        for (const RichRun& run : line.runs) {
+            r.DrawText(run.text, fontSize, font, {x, y + (lh - static_cast<float>(fontSize)) * 0.5f}, run.color);
+            x += r.MeasureText(run.text, fontSize, font);
+        }
+        y += lh;
+    }
+}
+
+std::string UIText::Describe() const {
+    std::string plain = PlainText();
+    for (char& c : plain) {
+        if (c == '\n') c = '|';
+    }
+    return "\"" + plain + "\"";
+}
+
+std::unique_ptr<GameObject> UIText::Instantiate() const {
+    auto copy = std::make_unique<UIText>(Name(), rect, m_text, fontSize);
+    CopyWidgetInto(*copy);
+    copy->textColor = textColor;
+    copy->align = align;
+    copy->centerVertically = centerVertically;
+    copy->font = font;
+    return copy;
+}
