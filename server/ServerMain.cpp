@@ -83,12 +83,14 @@ int main(int argc, char** argv) {
     // Moderation works on the database directly, never over the public port.
     auto* admin = app.add_subcommand("admin", "Operator commands on the database");
     admin->require_subcommand(1);
+    admin->fallthrough();
     std::string userId;
     auto* ban = admin->add_subcommand("ban", "Hide a player's heroes and ranking entry and refuse their writes");
     ban->add_option("USERID", userId, "The player's user id")->required();
     auto* unban = admin->add_subcommand("unban", "Lift a ban");
     unban->add_option("USERID", userId, "The player's user id")->required();
     auto* stats = admin->add_subcommand("stats", "Print counts");
+    for (auto* sub : {ban, unban, stats}) sub->fallthrough();
 
     CLI11_PARSE(app, argc, argv);
     // Logs go to standard error; standard output carries only the "listening" line.

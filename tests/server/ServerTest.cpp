@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <thread>
+
+#include "backend/Credentials.h"
+#include "backend/Storage.h"
+#include "tests/backend/StorageFixture.h"
+#include "tests/server/ServerProcess.h"
+
+using nlohmann::json;
+using testsrv::Client;
+using testsrv::Response;
+using testsrv::ServerProcess;
+
+namespace {
+
+const std::string kHeroes = "/v1/classes/HeroData_ja";
+const std::string kRanking = "/v1/classes/RankingData_ja";
+
+json Hero(const std::string& userId, int level) {
+    return {{"UserId", userId}, {"HeroName", "name"}, {"HeroSerihu", "hi"}, {"Level", level},
+            {"StatusList", {1, 2, 3, 4, 5, 6, 7}}, {"BukiNumber", 0}, {"BouguNumber", 0},
+            {"BukiPlusAmount", 0}, {"BouguPlusAmount", 0}, {"AkuseList", {-1, -10, -10, -10, -10, -10}},
+            {"AkusePlusAmountList", {0, 0, 0, 0, 0, 0}}, {"GirlNumber", 0}, {"Gold", 10}};
+}
+
+json Rank(const std::string& userId, int level) {
+    json r = Hero(userId, level);
+    r.erase("HeroSerihu");
+    r["Tanmatu"] = 0;
+    return r;
+}
+
+struct Installation {
+    std::string id, secret, token;
+};
+
+Installation Register(Client& c) {
+    Response r = c.Call("POST", "/v1/installations");
+    EXPECT_EQ(r.status, 201) << r.body;
+    json j = json::parse(r.body);
+    Installation in{j["installationId"], j["secret"], ""};
+    Response s = c.Call("POST", "/v1/sessions", json({{"installationId", in.id}, {"secret", in.secret}}).dump());
+    EXPECT_EQ(s.status, 200) << s.body;
+    in.token = json::parse(s.body)["sessionToken"];
+    return in;
+}
+
+std::string Where(const json& w) {
+    std::string out;
+    for (unsigned char ch : w.dump()) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%%%02X", ch);
+        out += std::isalnum(ch) ? std::string(1, static_cast<char>(ch)) : std::string(buf);
+    }
+    return "?where=" + out;
+}
+
+std::int64_t Heroes(const std::string& db) { return backend::Storage::Open(db)->Connect()->Stats().heroes; }
+
+class ServerTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override { VORLANE_REQUIRE_DB(db_); }
+    testdb::Scratch db_{GetParam()};
+};
+
+TEST_P(ServerTest, OpponentWindowRankingAndOwnershipOverHttp) {
+    ServerProcess server(db_.Url());
+    Client c(server.Port());
+    EXPECT_EQ(c.Call("GET", "/health").status, 200);
+    Installation me = Register(c), other = Register(c);
+
+    for (int level : {8, 9, 10, 11}) ASSERT_EQ(c.Call("POST", kHeroes, Hero("u" + std::to_string(level), level).dump(), me.token).status, 201);
+    // The window of a level-10 hero: 10 - 10/3 = 7 < Level < 10 + 10/10 = 11.
+    Response q = c.Call("GET", kHeroes + Where({{"Level", {{"$lt", 11}, {"$gt", 7}}}}) + "&order=-Level&limit=10", "",
+                        other.token);
+    ASSERT_EQ(q.status, 200) << q.body;
+    json res = json::parse(q.body)["results"];
+    ASSERT_EQ(res.size(), 3u);
+    EXPECT_EQ(res[0]["Level"], 10);
+    EXPECT_EQ(res[2]["Level"], 8);
+
+    Response created = c.Call("POST", kRanking, Rank("p1", 1000).dump(), me.token);
+    ASSERT_EQ(created.status, 201) << created.body;
+    std::string objectId = json::parse(created.body)["objectId"];
+    const std::string entry = kRanking + "/" + objectId;
+    EXPECT_EQ(c.Call("PUT", entry, R"({"Level":1200})", me.token).status, 200);
+    // Another installation's credentials cannot change it, whatever user id they claim.
+    Response stolen = c.Call("PUT", entry, R"({"Level":999999})", other.token);
+    EXPECT_EQ(stolen.status, 403) << stolen.body;
+    EXPECT_EQ(c.Call("POST", kRanking, Rank("p1", 5).dump(), other.token).status, 409);
+    json top = json::parse(c.Call("GET", kRanking + "?order=-Level&limit=100", "", me.token).body)["results"];
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0]["Level"], 1200);
+    EXPECT_EQ(top[0]["HeroName"], "name");
+}
+
+TEST_P(ServerTest, RefusesMissingForgedAndExpiredCredentials) {
+    ServerProcess server(db_.Url());
+    Client c(server.Port());
+    Installation me = Register(c);
+    std::string key = backend::Storage::Open(db_.Url())->Connect()->SessionKey();
+    std::string expired = backend::MakeSessionToken(key, std::stoll(me.id), backend::NowSec() - 1);
+    std::string forged = backend::MakeSessionToken("not the key", std::stoll(me.id), backend::NowSec() + 3600);
+    std::string body = Hero("x", 5).dump();
+    for (const std::string& token : {std::string(), forged, expired, std::string("v1.1.99999999999.00")}) {
+        Response r = c.Call("POST", kHeroes, body, token);
+        EXPECT_EQ(r.status, 401) << token << " " << r.body;
+        EXPECT_TRUE(json::parse(r.body).contains("error"));
+    }
+    EXPECT_EQ(c.Call("POST", "/v1/sessions", json({{"installationId", me.id}, {"secret", "guess"}}).dump()).status, 401);
+    EXPECT_EQ(c.Call("POST", "/v1/sessions", json({{"installationId", "999"}, {"secret", me.secret}}).dump()).status, 401);
+    EXPECT_EQ(Heroes(db_.Url()), 0);
+}
+
+TEST_P(ServerTest, RefusedRequestsGetA4xxJsonErrorAndChangeNothing) {
+    ServerProcess server(db_.Url());
+    Client c(server.Port());
+    Installation me = Register(c);
+    ASSERT_EQ(c.Call("POST", kHeroes, Hero("keep", 50).dump(), me.token).status, 201);
+    struct Case {
+        const char* what;
+        std::string method, target, body;
+        int status;
+    };
+    std::vector<Case> cases = {
+        {"non-JSON body", "POST", kHeroes, "HeroName=x", 400},
+        {"unknown class", "POST", "/v1/classes/Installations", "{}", 404},
+        {"where naming an unknown field", "GET", kHeroes + Where({{"secret_hash", "x"}}), "", 400},
+        {"negative limit", "GET", kHeroes + "?limit=-5", "", 400},
+        {"more than 100 results", "GET", kHeroes + "?limit=1000", "", 400},
+        {"unknown query parameter", "GET", kHeroes + "?skip=5", "", 400},
+        {"broken escape", "GET", kHeroes + "?where=%7", "", 400},
+        {"wrong type", "POST", kHeroes, R"({"Level":"high"})", 400},
+        {"update of an insert-only class", "PUT", kHeroes + "/abc", R"({"Level":1})", 405},
+        {"delete", "DELETE", kHeroes, "", 405},
+        {"unknown path", "GET", "/admin/ban", "", 404},
+    };
+    for (const Case& k : cases) {
+        Response r = c.Call(k.method, k.target, k.body, me.token);
+        EXPECT_EQ(r.status, k.status) << k.what << ": " << r.body;
+        EXPECT_TRUE(json::parse(r.body, nullptr, false).contains("error")) << k.what;
+    }
+    // A SQL fragment in a string is a value like any other.
+    Response inj = c.Call("GET", kHeroes + Where({{"UserId", "x' OR '1'='1"}}), "", me.token);
+    ASSERT_EQ(inj.status, 200);
+    EXPECT_TRUE(json::parse(inj.body)["results"].empty());
+    // 1 MiB is refused before it is read; the connection answers, then closes.
+    Response big = c.Call("POST", kHeroes, std::string(1 << 20, 'x'), me.token);
+    EXPECT_EQ(big.status, 413);
+    Client raw(server.Port());
+    EXPECT_EQ(raw.Raw("GARBAGE / HTTP/9\r\n\r\n").status, 400);
+    EXPECT_EQ(Heroes(db_.Url()), 1);
+}
+
+TEST_P(ServerTest, RateLimitsAnswer429WithRetryAfter) {
+    ServerProcess server(db_.Url(), {"--rate-installation", "1", "--burst-installation", "3", "--rate-register", "2"});
+    Client c(server.Port());
+    Installation me = Register(c);
+    int ok = 0;
+    Response last;
+    for (int i = 0; i < 5; ++i) {
+        last = c.Call("GET", kHeroes + "?limit=1", "", me.token);
+        if (last.status == 200) ++ok;
+    }
+    EXPECT_EQ(ok, 3);
+    EXPECT_EQ(last.status, 429);
+    EXPECT_GE(std::stoi(last.retryAfter), 1);
+    // New installations per address: the burst is 2 (one used above).
+    EXPECT_EQ(c.Call("POST", "/v1/installations").status, 201);
+    EXPECT_EQ(c.Call("POST", "/v1/installations").status, 429);
+}
+
+TEST_P(ServerTest, AdminBanHidesAndRefusesUntilUnban) {
+    ServerProcess server(db_.Url());
+    Client c(server.Port());
+    Installation cheat = Register(c), fair = Register(c);
+    ASSERT_EQ(c.Call("POST", kHeroes, Hero("cheater", 10).dump(), cheat.token).status, 201);
+    ASSERT_EQ(c.Call("POST", kRanking, Rank("cheater", 10).dump(), cheat.token).status, 201);
+    ASSERT_EQ(c.Call("POST", kHeroes, Hero("fairone", 10).dump(), fair.token).status, 201);
+
+    int code = 0;
+    std::string out = testsrv::RunTool({"admin", "--db", db_.Url(), "ban", "cheater"}, &code);
+    EXPECT_EQ(code, 0) << out;
+    json heroes = json::parse(c.Call("GET", kHeroes, "", fair.token).body)["results"];
+    ASSERT_EQ(heroes.size(), 1u);
+    EXPECT_EQ(heroes[0]["UserId"], "fairone");
+    EXPECT_TRUE(json::parse(c.Call("GET", kRanking, "", fair.token).body)["results"].empty());
+    EXPECT_EQ(c.Call("POST", kHeroes, Hero("other", 10).dump(), cheat.token).status, 403);
+
+    out = testsrv::RunTool({"admin", "--db", db_.Url(), "stats"}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(out.find("heroes: 2 (hidden 1)"), std::string::npos) << out;
+    EXPECT_NE(out.find("banned user ids: 1"), std::string::npos) << out;
+
+    testsrv::RunTool({"admin", "--db", db_.Url(), "unban", "cheater"}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(json::parse(c.Call("GET", kHeroes, "", fair.token).body)["results"].size(), 2u);
+    EXPECT_EQ(c.Call("POST", kHeroes, Hero("other", 10).dump(), cheat.token).status, 201);
+}
+
+TEST_P(ServerTest, SigtermFinishesTheAnswerAndAKilledServerKeepsAcknowledgedWrites) {
+    auto server = std::make_unique<ServerProcess>(db_.Url());
+    std::atomic<int> acknowledged{0};
+    {
+        Client c(server->Port());
+        Installation me = Register(c);
+        for (int i = 0; i < 20; ++i) {
+            if (c.Call("POST", kHeroes, Hero("w", i + 1).dump(), me.token).status == 201) ++acknowledged;
+        }
+        // A keep-alive connection that is idle does not hold the shutdown up.
+        EXPECT_EQ(server->Kill(SIGTERM), 0);
+    }
+    server->Start();
+    {
+        Client c(server->Port());
+        Installation me = Register(c);
+        // Writes racing a hard kill: every one that was answered 201 is there afterwards.
+        std::thread writer([&] {
+            try {
+                for (int i = 0; i < 100000; ++i) {
+                    if (c.Call("POST", kHeroes, Hero("w", 5).dump(), me.token).status == 201) ++acknowledged;
+                }
+            } catch (...) {
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        server->Kill(SIGKILL);
+        writer.join();
+    }
+    EXPECT_GE(Heroes(db_.Url()), acknowledged.load());
+    EXPECT_GT(acknowledged.load(), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, ServerTest, ::testing::Values("sqlite", "postgresql"), testdb::KindName);
+
+}  // namespace
