@@ -54,38 +54,42 @@ TEST(SettingsStore, CurrentIsInMemoryUntilOpened) {
 TEST(SettingsStore, SecondProcessWaitsThenFailsClearly) {
     TempDir dir;
     const auto file = dir.path() / "s.sqlite3";
-    std::string error;
-    auto store = SettingsStore::OpenFile(file, &error);
-    ASSERT_TRUE(store) << error;
-    store->SetString("SaveData", "kept");
-
-    int pipeFd[2];
-    ASSERT_EQ(pipe(pipeFd), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFd[0]);
-        std::string childError;
-        const auto start = std::chrono::steady_clock::now();
-        auto second = SettingsStore::OpenFile(file, &childError, 300);
-        const auto waited = std::chrono::steady_clock::now() - start;
-        const bool ok = !second && childError.find("in use by another process") != std::string::npos &&
-                        waited >= std::chrono::milliseconds(250);
-        (void)!write(pipeFd[1], childError.data(), childError.size());
-        _exit(ok ? 0 : 1);
+    // Another process holds the store open (opened after the fork, so nothing is shared).
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        close(ready[0]);
+        std::string error;
+        auto store = SettingsStore::OpenFile(file, &error);
+        if (store) store->SetString("SaveData", "kept");
+        const char ok = store ? 'y' : 'n';
+        (void)!write(ready[1], &ok, 1);
+        pause();
+        _exit(0);
     }
-    close(pipeFd[1]);
-    char buffer[512] = {};
-    (void)!read(pipeFd[0], buffer, sizeof buffer - 1);
-    close(pipeFd[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << buffer;
-    EXPECT_EQ(store->GetString("SaveData"), "kept");
+    close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(ok, 'y');
 
-    // Once the first process lets go, the file opens again.
-    store.reset();
-    EXPECT_TRUE(SettingsStore::OpenFile(file, &error, 300)) << error;
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    auto second = SettingsStore::OpenFile(file, &error, 300);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(second);
+    EXPECT_NE(error.find("in use by another process"), std::string::npos) << error;
+    EXPECT_GE(waited, std::chrono::milliseconds(250));
+
+    // Once the holder is gone (even killed), the store opens with its data intact.
+    kill(holder, SIGKILL);
+    int status = 0;
+    waitpid(holder, &status, 0);
+    auto store = SettingsStore::OpenFile(file, &error, 300);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->GetString("SaveData"), "kept");
 }
 
 TEST(SettingsStore, KilledWriterLeavesOldOrNewValues) {
