@@ -142,13 +142,15 @@ bool CheckTable(const char* name, const std::string& dir, const TableLimits& lim
         if (limits.maxRows >= 0 && rows > limits.maxRows) {
             errors.push_back(fmt::format("{} rows, at most {} fit the save", rows, limits.maxRows));
         }
-        if (rows < limits.minRows) errors.push_back(fmt::format("{} rows, at least {} needed", rows, limits.minRows));
+        if (rows < limits.minRows)
+            errors.push_back(fmt::format("{} rows, at least {} needed", rows, limits.minRows));
     }
     if (result.ok && limits.starRates) {
         for (std::size_t i = 0; i < table.All().size(); ++i) {
             if constexpr (requires { table.All()[i].StarRate; }) {
                 const int rate = table.All()[i].StarRate;
-                if (rate < 1 || rate > 5) errors.push_back(fmt::format("row {}: StarRate {} is not 1 to 5", i, rate));
+                if (rate < 1 || rate > 5)
+                    errors.push_back(fmt::format("row {}: StarRate {} is not 1 to 5", i, rate));
             }
         }
     }
@@ -214,14 +216,17 @@ void RegisterToolCommands(CLI::App& app, AppOptions& options) {
     s.saveCmd->require_subcommand(1);
     s.exportCmd = s.saveCmd->add_subcommand("export", "Print the stored save text exactly as stored");
     s.importCmd = s.saveCmd->add_subcommand("import", "Check a save text and store it");
-    s.importCmd->add_option("FILE", s.importFile, "File holding the save text (- for standard input)")->required();
+    s.importCmd->add_option("FILE", s.importFile, "File holding the save text (- for standard input)")
+        ->required();
     s.tablesCmd = app.add_subcommand("tables", "Master tables");
     s.tablesCmd->require_subcommand(1);
-    s.checkCmd = s.tablesCmd->add_subcommand("check", "Load the six tables and report rows, warnings and errors");
+    s.checkCmd =
+        s.tablesCmd->add_subcommand("check", "Load the six tables and report rows, warnings and errors");
     s.checkCmd->add_option("DIR", s.tablesDir, "Folder of the tables (default: the shipped ones)");
     s.bootCmd = app.add_subcommand("boot", "Run the boot without a window and print the scene it opens");
     // Global options may follow the subcommand: `vorlane save export --data-dir D`.
-    for (CLI::App* sub : {s.saveCmd, s.exportCmd, s.importCmd, s.tablesCmd, s.checkCmd, s.bootCmd}) sub->fallthrough();
+    for (CLI::App* sub : {s.saveCmd, s.exportCmd, s.importCmd, s.tablesCmd, s.checkCmd, s.bootCmd})
+        sub->fallthrough();
     (void)options;
 }
 

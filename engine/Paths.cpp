@@ -39,11 +39,17 @@ std::filesystem::path DataDir() {
     return dir;
 }
 
-void SetDataDir(const std::filesystem::path& dir) { state().dataDirOverride = dir; }
+void SetDataDir(const std::filesystem::path& dir) {
+    state().dataDirOverride = dir;
+}
 
-void SetAssetRoots(std::vector<std::filesystem::path> roots) { state().roots = std::move(roots); }
+void SetAssetRoots(std::vector<std::filesystem::path> roots) {
+    state().roots = std::move(roots);
+}
 
-const std::vector<std::filesystem::path>& AssetRoots() { return state().roots; }
+const std::vector<std::filesystem::path>& AssetRoots() {
+    return state().roots;
+}
 
 std::optional<std::filesystem::path> FindResource(std::string_view resource, std::string_view extension) {
     std::filesystem::path relative = std::filesystem::path(std::string(resource) + std::string(extension));

@@ -41,13 +41,16 @@ bool IsBusy(int rc) {
 
 SettingsStore::SettingsStore(sqlite3* db, std::filesystem::path file) : m_db(db), m_file(std::move(file)) {}
 
-SettingsStore::~SettingsStore() { sqlite3_close_v2(m_db); }
+SettingsStore::~SettingsStore() {
+    sqlite3_close_v2(m_db);
+}
 
 bool SettingsStore::Exec(const char* sql) const {
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        Log::Error("settings store {}: {} failed: {}", m_file.string(), sql, message ? message : sqlite3_errstr(rc));
+        Log::Error("settings store {}: {} failed: {}", m_file.string(), sql,
+                   message ? message : sqlite3_errstr(rc));
     }
     sqlite3_free(message);
     return rc == SQLITE_OK;
@@ -60,8 +63,8 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::filesystem::pa
         return nullptr;
     };
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = fmt::format("cannot open the settings store {}: {}", file.string(),
                                           db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -84,12 +87,13 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::filesystem::pa
         char* message = nullptr;
         rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
         if (rc != SQLITE_OK) {
-            std::string text =
-                IsBusy(rc) ? fmt::format("the settings store {} is in use by another process "
+            std::string text = IsBusy(rc)
+                                   ? fmt::format(
+                                         "the settings store {} is in use by another process "
                                          "(waited {} ms); close the other copy of the game and try again",
                                          file.string(), waitMs)
-                           : fmt::format("cannot open the settings store {}: {}", file.string(),
-                                         message ? message : sqlite3_errstr(rc));
+                                   : fmt::format("cannot open the settings store {}: {}", file.string(),
+                                                 message ? message : sqlite3_errstr(rc));
             sqlite3_free(message);
             sqlite3_close_v2(db);
             return fail(std::move(text));
@@ -101,7 +105,8 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::filesystem::pa
 
 std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                    nullptr);
     auto store = std::unique_ptr<SettingsStore>(new SettingsStore(db, {}));
     store->Exec("CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
     return store;
@@ -111,7 +116,8 @@ bool SettingsStore::Open(const std::filesystem::path& dataDir, std::string* erro
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) {
-        if (error) *error = fmt::format("cannot create the data folder {}: {}", dataDir.string(), ec.message());
+        if (error)
+            *error = fmt::format("cannot create the data folder {}: {}", dataDir.string(), ec.message());
         return false;
     }
     // Release the old store's lock before taking the new one (it may be the same file).
@@ -128,9 +134,13 @@ SettingsStore& SettingsStore::Current() {
     return *slot;
 }
 
-void SettingsStore::SetCurrent(std::unique_ptr<SettingsStore> store) { CurrentSlot() = std::move(store); }
+void SettingsStore::SetCurrent(std::unique_ptr<SettingsStore> store) {
+    CurrentSlot() = std::move(store);
+}
 
-void SettingsStore::CloseCurrent() { CurrentSlot().reset(); }
+void SettingsStore::CloseCurrent() {
+    CurrentSlot().reset();
+}
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
     Statement st(m_db, "SELECT value FROM settings WHERE key = ?1");

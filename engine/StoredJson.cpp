@@ -109,7 +109,8 @@ void StoredJsonWriter::AppendQuoted(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         // Runs of plain printable ASCII are copied at once.
         std::size_t run = i;
-        while (run < utf8.size() && utf8[run] >= 0x20 && utf8[run] <= 0x7e && utf8[run] != '"' && utf8[run] != '\\') {
+        while (run < utf8.size() && utf8[run] >= 0x20 && utf8[run] <= 0x7e && utf8[run] != '"' &&
+               utf8[run] != '\\') {
             ++run;
         }
         if (run > i) {
@@ -119,14 +120,29 @@ void StoredJsonWriter::AppendQuoted(std::string_view utf8) {
         }
         const char32_t cp = DecodeUtf8(utf8, i);
         switch (cp) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\b': out += "\\b"; continue;
-            case '\t': out += "\\t"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\f': out += "\\f"; continue;
-            case '\r': out += "\\r"; continue;
-            default: break;
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\b':
+                out += "\\b";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\f':
+                out += "\\f";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            default:
+                break;
         }
         if (cp < 0x10000) {
             AppendU16(out, static_cast<unsigned>(cp));
@@ -151,14 +167,18 @@ void StoredJsonWriter::Open(char bracket) {
     m_needComma = false;
 }
 
-void StoredJsonWriter::BeginObject() { Open('{'); }
+void StoredJsonWriter::BeginObject() {
+    Open('{');
+}
 
 void StoredJsonWriter::EndObject() {
     m_out += '}';
     m_needComma = true;
 }
 
-void StoredJsonWriter::BeginArray() { Open('['); }
+void StoredJsonWriter::BeginArray() {
+    Open('[');
+}
 
 void StoredJsonWriter::EndArray() {
     m_out += ']';
@@ -195,7 +215,9 @@ void StoredJsonWriter::Int(std::int64_t value) {
     m_out.append(buffer, p);
 }
 
-void StoredJsonWriter::Float(float value) { Double(static_cast<double>(value)); }
+void StoredJsonWriter::Float(float value) {
+    Double(static_cast<double>(value));
+}
 
 void StoredJsonWriter::Double(double value) {
     BeforeValue();
@@ -239,19 +261,28 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
 const char* StoredJsonReader::TypeName(Type type) {
     switch (type) {
-        case Type::Null: return "null";
-        case Type::Bool: return "a boolean";
-        case Type::Number: return "a number";
-        case Type::String: return "a string";
-        case Type::Array: return "an array";
-        case Type::Object: return "an object";
-        case Type::Invalid: break;
+        case Type::Null:
+            return "null";
+        case Type::Bool:
+            return "a boolean";
+        case Type::Number:
+            return "a number";
+        case Type::String:
+            return "a string";
+        case Type::Array:
+            return "an array";
+        case Type::Object:
+            return "an object";
+        case Type::Invalid:
+            break;
     }
     return "no value";
 }
@@ -276,13 +307,19 @@ bool StoredJsonReader::Expect(char c) {
 
 StoredJsonReader::Type StoredJsonReader::TypeOf(char c) {
     switch (c) {
-        case '{': return Type::Object;
-        case '[': return Type::Array;
-        case '"': return Type::String;
-        case 'n': return Type::Null;
+        case '{':
+            return Type::Object;
+        case '[':
+            return Type::Array;
+        case '"':
+            return Type::String;
+        case 'n':
+            return Type::Null;
         case 't':
-        case 'f': return Type::Bool;
-        default: break;
+        case 'f':
+            return Type::Bool;
+        default:
+            break;
     }
     return (c == '-' || IsDigit(c)) ? Type::Number : Type::Invalid;
 }
@@ -383,7 +420,8 @@ bool StoredJsonReader::ReadInt64(std::int64_t& out) {
         const std::size_t digits = p - digitsStart;
         const bool leadingZero = digits > 1 && m_text[digitsStart] == '0';
         if (digits > 0 && !leadingZero &&
-            (p == m_text.size() || m_text[p] == ',' || m_text[p] == ']' || m_text[p] == '}' || m_text[p] == ' ')) {
+            (p == m_text.size() || m_text[p] == ',' || m_text[p] == ']' || m_text[p] == '}' ||
+             m_text[p] == ' ')) {
             m_pos = p;
             out = negative ? -value : value;
             return true;
@@ -443,16 +481,34 @@ bool StoredJsonReader::ParseString(std::string* out) {
         const char e = m_text[m_pos++];
         char simple = 0;
         switch (e) {
-            case '"': simple = '"'; break;
-            case '\\': simple = '\\'; break;
-            case '/': simple = '/'; break;
-            case 'b': simple = '\b'; break;
-            case 'f': simple = '\f'; break;
-            case 'n': simple = '\n'; break;
-            case 'r': simple = '\r'; break;
-            case 't': simple = '\t'; break;
-            case 'u': break;
-            default: return Fail("unknown escape in a string");
+            case '"':
+                simple = '"';
+                break;
+            case '\\':
+                simple = '\\';
+                break;
+            case '/':
+                simple = '/';
+                break;
+            case 'b':
+                simple = '\b';
+                break;
+            case 'f':
+                simple = '\f';
+                break;
+            case 'n':
+                simple = '\n';
+                break;
+            case 'r':
+                simple = '\r';
+                break;
+            case 't':
+                simple = '\t';
+                break;
+            case 'u':
+                break;
+            default:
+                return Fail("unknown escape in a string");
         }
         if (simple) {
             if (out) *out += simple;
@@ -464,10 +520,14 @@ bool StoredJsonReader::ParseString(std::string* out) {
             for (int k = 0; k < 4; ++k) {
                 const char h = m_text[m_pos++];
                 unit <<= 4;
-                if (h >= '0' && h <= '9') unit |= static_cast<unsigned>(h - '0');
-                else if (h >= 'a' && h <= 'f') unit |= static_cast<unsigned>(h - 'a' + 10);
-                else if (h >= 'A' && h <= 'F') unit |= static_cast<unsigned>(h - 'A' + 10);
-                else return false;
+                if (h >= '0' && h <= '9')
+                    unit |= static_cast<unsigned>(h - '0');
+                else if (h >= 'a' && h <= 'f')
+                    unit |= static_cast<unsigned>(h - 'a' + 10);
+                else if (h >= 'A' && h <= 'F')
+                    unit |= static_cast<unsigned>(h - 'A' + 10);
+                else
+                    return false;
             }
             return true;
         };
@@ -507,7 +567,8 @@ bool StoredJsonReader::ReadNull() {
 
 bool StoredJsonReader::SkipValue() {
     switch (Peek()) {
-        case Type::Null: return ReadNull();
+        case Type::Null:
+            return ReadNull();
         case Type::Bool:
             if (m_text.substr(m_pos, 4) == "true") {
                 m_pos += 4;
@@ -525,7 +586,8 @@ bool StoredJsonReader::SkipValue() {
             m_pos += literal.size();
             return true;
         }
-        case Type::String: return ParseString(nullptr);
+        case Type::String:
+            return ParseString(nullptr);
         case Type::Array:
             BeginArray();
             while (NextElement()) {
@@ -540,7 +602,8 @@ bool StoredJsonReader::SkipValue() {
             }
             return !m_failed;
         }
-        case Type::Invalid: break;
+        case Type::Invalid:
+            break;
     }
     return Fail("expected a value");
 }

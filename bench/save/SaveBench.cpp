@@ -96,9 +96,10 @@ void BM_SaveVsWriteFsync(benchmark::State& state) {
     state.counters["write_fsync_median_us"] = p;
     state.counters["ratio"] = p > 0 ? s / p : 0;
     state.counters["bytes"] = static_cast<double>(bytes.size());
-    std::printf("Save() of a full record: median %.0f us; write+fsync of the same %zu bytes: median %.0f us; "
-                "ratio %.2f (targets: at most 2000 us and 1.5)\n",
-                s, bytes.size(), p, p > 0 ? s / p : 0.0);
+    std::printf(
+        "Save() of a full record: median %.0f us; write+fsync of the same %zu bytes: median %.0f us; "
+        "ratio %.2f (targets: at most 2000 us and 1.5)\n",
+        s, bytes.size(), p, p > 0 ? s / p : 0.0);
     SaveData::DropInstance();
     SettingsStore::CloseCurrent();
     std::filesystem::remove_all(dir);
@@ -115,8 +116,8 @@ void BM_LoadSixTables(benchmark::State& state) {
         AkuseMasterTable akuse;
         GirlMasterTable girls;
         BossMasterTable bosses;
-        bool ok = buki.Load().ok && bougu.Load().ok && enemies.Load().ok && akuse.Load().ok && girls.Load().ok &&
-                  bosses.Load().ok;
+        bool ok = buki.Load().ok && bougu.Load().ok && enemies.Load().ok && akuse.Load().ok &&
+                  girls.Load().ok && bosses.Load().ok;
         if (!ok) state.SkipWithError("a shipped table did not load");
         benchmark::DoNotOptimize(bosses.All().data());
     }

@@ -7,15 +7,15 @@
 // One accessory.
 class AkuseMaster : public MasterBase {
 public:
-    int StarRate = 0;     // rarity 1..5
-    int SortIndex = 0;    // the row's position; its picture and its owned-list record
-    int ImageNumber = 0;  // picture on the battle win and loss screens
-    int SelectAkuse = 0;  // effect kind
-    int SelectAdd = 0;    // 0 = flat amount, other = percentage (or decrease, by kind)
-    int SelectStatus = 0; // stat index for the one-stat kind
-    int Amount = 0;       // base strength of the effect
-    int Value = 0;        // price in gold
-    std::string Name_ja;  // the shown name
+    int StarRate = 0;      // rarity 1..5
+    int SortIndex = 0;     // the row's position; its picture and its owned-list record
+    int ImageNumber = 0;   // picture on the battle win and loss screens
+    int SelectAkuse = 0;   // effect kind
+    int SelectAdd = 0;     // 0 = flat amount, other = percentage (or decrease, by kind)
+    int SelectStatus = 0;  // stat index for the one-stat kind
+    int Amount = 0;        // base strength of the effect
+    int Value = 0;         // price in gold
+    std::string Name_ja;   // the shown name
     std::string Name_en;
     std::string Name_chu;
     std::string Name_ind;

@@ -16,20 +16,23 @@ void Init(SaveData& save) {
         if (i < save.akuseSaveDataList.size()) save.akuseSaveDataList[i] = AkuseSaveData{};
     }
     if (!save.bukiSaveDataList.empty()) save.bukiSaveDataList[0]->getBoolInt = 1;
-    if (!save.bouguSaveDataList.empty() && save.bouguSaveDataList[0]) save.bouguSaveDataList[0]->getBoolInt = 1;
+    if (!save.bouguSaveDataList.empty() && save.bouguSaveDataList[0])
+        save.bouguSaveDataList[0]->getBoolInt = 1;
     if (!save.girlSaveDataList.empty() && save.girlSaveDataList[0]) save.girlSaveDataList[0]->getBoolInt = 1;
     save.firstGameSceneBoolInt = 1;
     save.Save();
 }
 
 int CalcEndCount(const SaveData& save, int addPlayCount) {
-    const long long days = static_cast<long long>(save.heroSaveData.endCount) + addPlayCount + save.plusEndCount;
+    const long long days =
+        static_cast<long long>(save.heroSaveData.endCount) + addPlayCount + save.plusEndCount;
     return static_cast<int>(std::clamp<long long>(days, 0, 0x7fffffff));
 }
 
 bool MergeLegacyAccessory(SaveData& save) {
     auto& list = save.akuseSaveDataList;
-    if (static_cast<int>(list.size()) <= kMergeFrom || !list[kMergeFrom] || list[kMergeFrom]->plusAmount == 0) {
+    if (static_cast<int>(list.size()) <= kMergeFrom || !list[kMergeFrom] ||
+        list[kMergeFrom]->plusAmount == 0) {
         return false;
     }
     if (!list[kMergeInto]) list[kMergeInto] = AkuseSaveData{};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/shell/SoubiMaster.h"
 #include "game/shell/MasterTableBase.h"
+#include "game/shell/SoubiMaster.h"
 
 class BouguMasterTable : public MasterTableBase<SoubiMaster> {
 public:

@@ -23,7 +23,9 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 class FieldLister : public MasterFieldVisitor {
 public:
@@ -44,8 +46,8 @@ private:
 bool ReadTextResource(const std::string& resourcePath, std::string* text, std::string* error) {
     const auto file = Paths::FindResource(resourcePath, ".csv");
     if (!file) {
-        *error = fmt::format("{}: table not found (looked for \"{}.csv\" in the resource folders)", resourcePath,
-                             resourcePath);
+        *error = fmt::format("{}: table not found (looked for \"{}.csv\" in the resource folders)",
+                             resourcePath, resourcePath);
         Log::Error("{}", *error);
         return false;
     }
@@ -93,13 +95,14 @@ MasterLoadResult ParseTable(std::string_view text, std::string_view source, Mast
         if (!probe.HasField(header[c])) {
             FieldLister lister;
             probe.VisitFields(lister);
-            return fail(fmt::format("{}: line {}, column {}: unknown column name \"{}\"; expected one of: {}", source,
-                                    firstLine, c + 1, header[c], lister.names));
+            return fail(fmt::format("{}: line {}, column {}: unknown column name \"{}\"; expected one of: {}",
+                                    source, firstLine, c + 1, header[c], lister.names));
         }
         auto [it, inserted] = seen.emplace(header[c], c);
         if (!inserted) {
-            return fail(fmt::format("{}: line {}, column {}: duplicate column name \"{}\" (already column {})", source,
-                                    firstLine, c + 1, header[c], it->second + 1));
+            return fail(
+                fmt::format("{}: line {}, column {}: duplicate column name \"{}\" (already column {})",
+                            source, firstLine, c + 1, header[c], it->second + 1));
         }
     }
 
@@ -116,10 +119,10 @@ MasterLoadResult ParseTable(std::string_view text, std::string_view source, Mast
         for (std::size_t c = 0; c < cells.size(); ++c) {
             const MasterBase::SetResult r = record.SetField(header[c], cells[c]);
             if (r == MasterBase::SetResult::BadInt || r == MasterBase::SetResult::BadFloat) {
-                return fail(fmt::format("{}: line {}, column {} ({}): expected {}, found \"{}\"", source,
-                                        firstLine + static_cast<int>(i), c + 1, header[c],
-                                        r == MasterBase::SetResult::BadInt ? "an integer" : "a decimal number",
-                                        cells[c]));
+                return fail(fmt::format(
+                    "{}: line {}, column {} ({}): expected {}, found \"{}\"", source,
+                    firstLine + static_cast<int>(i), c + 1, header[c],
+                    r == MasterBase::SetResult::BadInt ? "an integer" : "a decimal number", cells[c]));
             }
         }
         ++result.rows;

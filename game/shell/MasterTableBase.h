@@ -53,9 +53,8 @@ public:
     MasterLoadResult LoadText(std::string_view text, std::string_view source) {
         masters.clear();
         T probe;
-        MasterLoadResult result = master_detail::ParseTable(text, source, probe, [this]() -> MasterBase& {
-            return masters.emplace_back();
-        });
+        MasterLoadResult result = master_detail::ParseTable(
+            text, source, probe, [this]() -> MasterBase& { return masters.emplace_back(); });
         if (!result.ok) masters.clear();
         return result;
     }

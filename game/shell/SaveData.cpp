@@ -10,7 +10,9 @@
 
 namespace savable_detail {
 
-std::string LoadText(const std::string& key) { return SettingsStore::Current().GetString(key); }
+std::string LoadText(const std::string& key) {
+    return SettingsStore::Current().GetString(key);
+}
 
 void KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason) {
     SettingsStore& store = SettingsStore::Current();
@@ -22,9 +24,10 @@ void KeepUnreadable(const std::string& key, const std::string& text, const std::
     store.SetString(keptKey, text);
     store.Delete(key);
     store.Flush();
-    Log::Error("the stored {} could not be read ({}); it was kept under the key \"{}\" and a new record "
-               "was started",
-               key, reason, keptKey);
+    Log::Error(
+        "the stored {} could not be read ({}); it was kept under the key \"{}\" and a new record "
+        "was started",
+        key, reason, keptKey);
 }
 
 void StoreText(const std::string& key, const std::string& text) {
@@ -87,7 +90,9 @@ void WriteOwnedList(StoredJsonWriter& w, const char* key, const std::vector<std:
 
 using Type = StoredJsonReader::Type;
 
-bool FitsInt(std::int64_t v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); }
+bool FitsInt(std::int64_t v) {
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
 
 class Reader {
 public:
@@ -115,7 +120,8 @@ public:
         return false;
     }
 
-    bool Int(std::string_view prefix, std::string_view key, int& field, std::size_t index = std::string::npos) {
+    bool Int(std::string_view prefix, std::string_view key, int& field,
+             std::size_t index = std::string::npos) {
         std::int64_t v = 0;
         if (!in.ReadInt64(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
             return WrongType(prefix, key, index, "a 32-bit integer");
@@ -176,7 +182,8 @@ public:
             std::int64_t get = 0;
             std::int64_t plus = 0;
             if (in.TryLiteral(R"({"getBoolInt":)") && in.ReadInt64(get) && FitsInt(get) &&
-                in.TryLiteral(R"(,"plusAmount":)") && in.ReadInt64(plus) && FitsInt(plus) && in.TryLiteral("}")) {
+                in.TryLiteral(R"(,"plusAmount":)") && in.ReadInt64(plus) && FitsInt(plus) &&
+                in.TryLiteral("}")) {
                 owned.getBoolInt = static_cast<int>(get);
                 owned.plusAmount = static_cast<int>(plus);
                 list.emplace_back(owned);
@@ -235,9 +242,12 @@ bool ReadMoney(Reader& r, MoneyData& money) {
     std::string key;
     while (r.in.NextKey(key)) {
         bool good;
-        if (std::string_view(key) == "gold") good = r.Int64(p, key, money.gold);
-        else if (std::string_view(key) == "crystal") good = r.Int(p, key, money.crystal);
-        else good = r.in.SkipValue();
+        if (std::string_view(key) == "gold")
+            good = r.Int64(p, key, money.gold);
+        else if (std::string_view(key) == "crystal")
+            good = r.Int(p, key, money.crystal);
+        else
+            good = r.in.SkipValue();
         if (!good) return false;
     }
     return r.ok();
@@ -250,24 +260,42 @@ bool ReadHero(Reader& r, HeroSaveData& h) {
     std::string key;
     while (r.in.NextKey(key)) {
         bool good;
-        if (std::string_view(key) == "totalExp") good = r.Int64(p, key, h.totalExp);
-        else if (std::string_view(key) == "nextTotalExp") good = r.Int64(p, key, h.nextTotalExp);
-        else if (std::string_view(key) == "saveLevel") good = r.Int(p, key, h.saveLevel);
-        else if (std::string_view(key) == "furiwakePoint") good = r.Int(p, key, h.furiwakePoint);
-        else if (std::string_view(key) == "pointList") good = r.IntList(p, key, h.pointList);
-        else if (std::string_view(key) == "buki_number") good = r.Int(p, key, h.buki_number);
-        else if (std::string_view(key) == "bougu_number") good = r.Int(p, key, h.bougu_number);
-        else if (std::string_view(key) == "setAkuseNumberList") good = r.IntList(p, key, h.setAkuseNumberList);
-        else if (std::string_view(key) == "girlNumber") good = r.Int(p, key, h.girlNumber);
-        else if (std::string_view(key) == "endCount") good = r.Int(p, key, h.endCount);
-        else if (std::string_view(key) == "battleLimit") good = r.Float(p, key, h.battleLimit);
-        else if (std::string_view(key) == "battleCount") good = r.Int(p, key, h.battleCount);
-        else if (std::string_view(key) == "bossCount") good = r.Int(p, key, h.bossCount);
-        else if (std::string_view(key) == "loseCount") good = r.Int(p, key, h.loseCount);
-        else if (std::string_view(key) == "heroPosX") good = r.Float(p, key, h.heroPosX);
-        else if (std::string_view(key) == "heroPosY") good = r.Float(p, key, h.heroPosY);
-        else if (std::string_view(key) == "nowStageName") good = r.String(p, key, h.nowStageName);
-        else good = r.in.SkipValue();
+        if (std::string_view(key) == "totalExp")
+            good = r.Int64(p, key, h.totalExp);
+        else if (std::string_view(key) == "nextTotalExp")
+            good = r.Int64(p, key, h.nextTotalExp);
+        else if (std::string_view(key) == "saveLevel")
+            good = r.Int(p, key, h.saveLevel);
+        else if (std::string_view(key) == "furiwakePoint")
+            good = r.Int(p, key, h.furiwakePoint);
+        else if (std::string_view(key) == "pointList")
+            good = r.IntList(p, key, h.pointList);
+        else if (std::string_view(key) == "buki_number")
+            good = r.Int(p, key, h.buki_number);
+        else if (std::string_view(key) == "bougu_number")
+            good = r.Int(p, key, h.bougu_number);
+        else if (std::string_view(key) == "setAkuseNumberList")
+            good = r.IntList(p, key, h.setAkuseNumberList);
+        else if (std::string_view(key) == "girlNumber")
+            good = r.Int(p, key, h.girlNumber);
+        else if (std::string_view(key) == "endCount")
+            good = r.Int(p, key, h.endCount);
+        else if (std::string_view(key) == "battleLimit")
+            good = r.Float(p, key, h.battleLimit);
+        else if (std::string_view(key) == "battleCount")
+            good = r.Int(p, key, h.battleCount);
+        else if (std::string_view(key) == "bossCount")
+            good = r.Int(p, key, h.bossCount);
+        else if (std::string_view(key) == "loseCount")
+            good = r.Int(p, key, h.loseCount);
+        else if (std::string_view(key) == "heroPosX")
+            good = r.Float(p, key, h.heroPosX);
+        else if (std::string_view(key) == "heroPosY")
+            good = r.Float(p, key, h.heroPosY);
+        else if (std::string_view(key) == "nowStageName")
+            good = r.String(p, key, h.nowStageName);
+        else
+            good = r.in.SkipValue();
         if (!good) return false;
     }
     return r.ok();
@@ -280,18 +308,30 @@ bool ReadPlayer(Reader& r, PlayerSaveData& pl) {
     std::string key;
     while (r.in.NextKey(key)) {
         bool good;
-        if (std::string_view(key) == "revireBoolInt") good = r.Int(p, key, pl.revireBoolInt);
-        else if (std::string_view(key) == "userId") good = r.String(p, key, pl.userId);
-        else if (std::string_view(key) == "heroName") good = r.String(p, key, pl.heroName);
-        else if (std::string_view(key) == "roundGameCount") good = r.Int(p, key, pl.roundGameCount);
-        else if (std::string_view(key) == "maxLevel") good = r.Int(p, key, pl.maxLevel);
-        else if (std::string_view(key) == "maxDamage") good = r.Int64(p, key, pl.maxDamage);
-        else if (std::string_view(key) == "totalBattleCount") good = r.Int(p, key, pl.totalBattleCount);
-        else if (std::string_view(key) == "totalBossCount") good = r.Int(p, key, pl.totalBossCount);
-        else if (std::string_view(key) == "totalEnemyCount") good = r.Int(p, key, pl.totalEnemyCount);
-        else if (std::string_view(key) == "totalGetCharactor") good = r.Int(p, key, pl.totalGetCharactor);
-        else if (std::string_view(key) == "verString") good = r.String(p, key, pl.verString);
-        else good = r.in.SkipValue();
+        if (std::string_view(key) == "revireBoolInt")
+            good = r.Int(p, key, pl.revireBoolInt);
+        else if (std::string_view(key) == "userId")
+            good = r.String(p, key, pl.userId);
+        else if (std::string_view(key) == "heroName")
+            good = r.String(p, key, pl.heroName);
+        else if (std::string_view(key) == "roundGameCount")
+            good = r.Int(p, key, pl.roundGameCount);
+        else if (std::string_view(key) == "maxLevel")
+            good = r.Int(p, key, pl.maxLevel);
+        else if (std::string_view(key) == "maxDamage")
+            good = r.Int64(p, key, pl.maxDamage);
+        else if (std::string_view(key) == "totalBattleCount")
+            good = r.Int(p, key, pl.totalBattleCount);
+        else if (std::string_view(key) == "totalBossCount")
+            good = r.Int(p, key, pl.totalBossCount);
+        else if (std::string_view(key) == "totalEnemyCount")
+            good = r.Int(p, key, pl.totalEnemyCount);
+        else if (std::string_view(key) == "totalGetCharactor")
+            good = r.Int(p, key, pl.totalGetCharactor);
+        else if (std::string_view(key) == "verString")
+            good = r.String(p, key, pl.verString);
+        else
+            good = r.in.SkipValue();
         if (!good) return false;
     }
     return r.ok();
@@ -433,36 +473,66 @@ bool SaveData::FromJson(std::string_view text, SaveData& out, std::string* error
     std::string key;
     while (r.in.NextKey(key)) {
         bool good;
-        if (std::string_view(key) == "heroMoveBoolInt") good = r.Int(p, key, out.heroMoveBoolInt);
-        else if (std::string_view(key) == "firstGameSceneBoolInt") good = r.Int(p, key, out.firstGameSceneBoolInt);
-        else if (std::string_view(key) == "moneyData") good = ReadMoney(r, out.moneyData);
-        else if (std::string_view(key) == "heroSaveData") good = ReadHero(r, out.heroSaveData);
-        else if (std::string_view(key) == "playerSaveData") good = ReadPlayer(r, out.playerSaveData);
-        else if (std::string_view(key) == "bukiSaveDataList") good = r.OwnedList(key, out.bukiSaveDataList);
-        else if (std::string_view(key) == "bouguSaveDataList") good = r.OwnedList(key, out.bouguSaveDataList);
-        else if (std::string_view(key) == "akuseSaveDataList") good = r.OwnedList(key, out.akuseSaveDataList);
-        else if (std::string_view(key) == "girlSaveDataList") good = r.OwnedList(key, out.girlSaveDataList);
-        else if (std::string_view(key) == "bossGekihaList") good = r.IntList(p, key, out.bossGekihaList);
-        else if (std::string_view(key) == "oneDropItemList") good = r.IntList(p, key, out.oneDropItemList);
-        else if (std::string_view(key) == "plusEndCountList") good = r.IntList(p, key, out.plusEndCountList);
-        else if (std::string_view(key) == "plusEndCount") good = r.Int(p, key, out.plusEndCount);
-        else if (std::string_view(key) == "goldObjectList") good = r.IntList(p, key, out.goldObjectList);
-        else if (std::string_view(key) == "crystalObjectList") good = r.IntList(p, key, out.crystalObjectList);
-        else if (std::string_view(key) == "bgmBoolInt") good = r.Int(p, key, out.bgmBoolInt);
-        else if (std::string_view(key) == "seBoolInt") good = r.Int(p, key, out.seBoolInt);
-        else if (std::string_view(key) == "statusPanelBoolInt") good = r.Int(p, key, out.statusPanelBoolInt);
-        else if (std::string_view(key) == "koukokuAmount") good = r.Int(p, key, out.koukokuAmount);
-        else if (std::string_view(key) == "beforeDougaKoukokuCount") good = r.Int(p, key, out.beforeDougaKoukokuCount);
-        else if (std::string_view(key) == "dougaGetBoolInt") good = r.Int(p, key, out.dougaGetBoolInt);
-        else if (std::string_view(key) == "nowEnemyLevel") good = r.Int(p, key, out.nowEnemyLevel);
-        else if (std::string_view(key) == "minSelectEnemyNum") good = r.Int(p, key, out.minSelectEnemyNum);
-        else if (std::string_view(key) == "maxSelectEnemyNum") good = r.Int(p, key, out.maxSelectEnemyNum);
-        else if (std::string_view(key) == "tourokuBoolInt") good = r.Int(p, key, out.tourokuBoolInt);
-        else if (std::string_view(key) == "taisenBoolInt") good = r.Int(p, key, out.taisenBoolInt);
-        else if (std::string_view(key) == "tutorialBoolInt") good = r.IntList(p, key, out.tutorialBoolInt);
-        else if (std::string_view(key) == "bossGekihaNumber") good = r.Int(p, key, out.bossGekihaNumber);
-        else if (std::string_view(key) == "uramenGetBoolInt") good = r.Int(p, key, out.uramenGetBoolInt);
-        else good = r.in.SkipValue();
+        if (std::string_view(key) == "heroMoveBoolInt")
+            good = r.Int(p, key, out.heroMoveBoolInt);
+        else if (std::string_view(key) == "firstGameSceneBoolInt")
+            good = r.Int(p, key, out.firstGameSceneBoolInt);
+        else if (std::string_view(key) == "moneyData")
+            good = ReadMoney(r, out.moneyData);
+        else if (std::string_view(key) == "heroSaveData")
+            good = ReadHero(r, out.heroSaveData);
+        else if (std::string_view(key) == "playerSaveData")
+            good = ReadPlayer(r, out.playerSaveData);
+        else if (std::string_view(key) == "bukiSaveDataList")
+            good = r.OwnedList(key, out.bukiSaveDataList);
+        else if (std::string_view(key) == "bouguSaveDataList")
+            good = r.OwnedList(key, out.bouguSaveDataList);
+        else if (std::string_view(key) == "akuseSaveDataList")
+            good = r.OwnedList(key, out.akuseSaveDataList);
+        else if (std::string_view(key) == "girlSaveDataList")
+            good = r.OwnedList(key, out.girlSaveDataList);
+        else if (std::string_view(key) == "bossGekihaList")
+            good = r.IntList(p, key, out.bossGekihaList);
+        else if (std::string_view(key) == "oneDropItemList")
+            good = r.IntList(p, key, out.oneDropItemList);
+        else if (std::string_view(key) == "plusEndCountList")
+            good = r.IntList(p, key, out.plusEndCountList);
+        else if (std::string_view(key) == "plusEndCount")
+            good = r.Int(p, key, out.plusEndCount);
+        else if (std::string_view(key) == "goldObjectList")
+            good = r.IntList(p, key, out.goldObjectList);
+        else if (std::string_view(key) == "crystalObjectList")
+            good = r.IntList(p, key, out.crystalObjectList);
+        else if (std::string_view(key) == "bgmBoolInt")
+            good = r.Int(p, key, out.bgmBoolInt);
+        else if (std::string_view(key) == "seBoolInt")
+            good = r.Int(p, key, out.seBoolInt);
+        else if (std::string_view(key) == "statusPanelBoolInt")
+            good = r.Int(p, key, out.statusPanelBoolInt);
+        else if (std::string_view(key) == "koukokuAmount")
+            good = r.Int(p, key, out.koukokuAmount);
+        else if (std::string_view(key) == "beforeDougaKoukokuCount")
+            good = r.Int(p, key, out.beforeDougaKoukokuCount);
+        else if (std::string_view(key) == "dougaGetBoolInt")
+            good = r.Int(p, key, out.dougaGetBoolInt);
+        else if (std::string_view(key) == "nowEnemyLevel")
+            good = r.Int(p, key, out.nowEnemyLevel);
+        else if (std::string_view(key) == "minSelectEnemyNum")
+            good = r.Int(p, key, out.minSelectEnemyNum);
+        else if (std::string_view(key) == "maxSelectEnemyNum")
+            good = r.Int(p, key, out.maxSelectEnemyNum);
+        else if (std::string_view(key) == "tourokuBoolInt")
+            good = r.Int(p, key, out.tourokuBoolInt);
+        else if (std::string_view(key) == "taisenBoolInt")
+            good = r.Int(p, key, out.taisenBoolInt);
+        else if (std::string_view(key) == "tutorialBoolInt")
+            good = r.IntList(p, key, out.tutorialBoolInt);
+        else if (std::string_view(key) == "bossGekihaNumber")
+            good = r.Int(p, key, out.bossGekihaNumber);
+        else if (std::string_view(key) == "uramenGetBoolInt")
+            good = r.Int(p, key, out.uramenGetBoolInt);
+        else
+            good = r.in.SkipValue();
         if (!good) break;
     }
     if (r.in.failed()) r.Syntax();

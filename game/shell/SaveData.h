@@ -27,14 +27,14 @@ struct HeroSaveData {
     std::int64_t totalExp = 0;
     std::int64_t nextTotalExp = 0;  // total experience at which the next level is reached
     int saveLevel = 1;
-    int furiwakePoint = 0;  // unspent stat points
+    int furiwakePoint = 0;                                // unspent stat points
     std::vector<int> pointList = std::vector<int>(7, 0);  // points spent per stat
-    int buki_number = 0;   // equipped weapon (row of the weapon table)
-    int bougu_number = 0;  // equipped armour
+    int buki_number = 0;                                  // equipped weapon (row of the weapon table)
+    int bougu_number = 0;                                 // equipped armour
     // Accessory row held by each of the six boxes; any negative value is an empty box.
     std::vector<int> setAkuseNumberList = {-1, -10, -10, -10, -10, -10};
-    int girlNumber = 0;  // chosen heroine
-    int endCount = 10;   // days of this life left before bonuses
+    int girlNumber = 0;          // chosen heroine
+    int endCount = 10;           // days of this life left before bonuses
     float battleLimit = 100.0f;  // the floors' encounter gauge
     int battleCount = 0;
     int bossCount = 0;
@@ -49,8 +49,8 @@ struct HeroSaveData {
 // The player across lives.
 struct PlayerSaveData {
     int revireBoolInt = 0;
-    std::string userId;    // backend id, 12 characters once made
-    std::string heroName;  // given at registration
+    std::string userId;      // backend id, 12 characters once made
+    std::string heroName;    // given at registration
     int roundGameCount = 1;  // number of the current life
     int maxLevel = 0;        // highest hero level reached
     std::int64_t maxDamage = 0;
@@ -102,7 +102,7 @@ public:
     std::vector<int> bossGekihaList = std::vector<int>(100, 0);    // 1 = boss n beaten this life
     std::vector<int> oneDropItemList = std::vector<int>(100, 0);   // 1 = one-time item n taken
     std::vector<int> plusEndCountList = std::vector<int>(100, 0);  // 1 = NPC n gave its day
-    int plusEndCount = 0;  // days given by NPCs in total
+    int plusEndCount = 0;                                          // days given by NPCs in total
     std::vector<int> goldObjectList = std::vector<int>(100, 0);    // 1 = gold pickup n taken
     std::vector<int> crystalObjectList = std::vector<int>(30, 0);  // 1 = crystal pickup n taken
     int bgmBoolInt = 1;
@@ -110,15 +110,15 @@ public:
     int statusPanelBoolInt = 0;  // 1 = open the stat-point panel after a won battle
     int koukokuAmount = 0;       // advert occasion counter
     int beforeDougaKoukokuCount = -4;
-    int dougaGetBoolInt = 0;     // 1 = this life's reward-video bonus was taken
-    int nowEnemyLevel = 1;       // level of the last encounter line crossed
-    int minSelectEnemyNum = 0;   // lowest enemy row the current line draws from
-    int maxSelectEnemyNum = 0;   // highest, inclusive
-    int tourokuBoolInt = 0;      // 1 = this life's hero was registered online
-    int taisenBoolInt = 0;       // 1 = a versus fight was fought this life
+    int dougaGetBoolInt = 0;    // 1 = this life's reward-video bonus was taken
+    int nowEnemyLevel = 1;      // level of the last encounter line crossed
+    int minSelectEnemyNum = 0;  // lowest enemy row the current line draws from
+    int maxSelectEnemyNum = 0;  // highest, inclusive
+    int tourokuBoolInt = 0;     // 1 = this life's hero was registered online
+    int taisenBoolInt = 0;      // 1 = a versus fight was fought this life
     std::vector<int> tutorialBoolInt = std::vector<int>(20, 0);  // 1 = tutorial step n shown
-    int bossGekihaNumber = 0;    // bosses beaten this life; more than 20 unlocks the hidden side
-    int uramenGetBoolInt = 0;    // 1 = the hidden side is unlocked
+    int bossGekihaNumber = 0;  // bosses beaten this life; more than 20 unlocks the hidden side
+    int uramenGetBoolInt = 0;  // 1 = the hidden side is unlocked
 
     // The exact stored text (compact JSON, fields in the order above).
     std::string ToJson() const;

@@ -55,7 +55,8 @@ TEST_F(BootTest, DaysLeftAddBonusesAndNeverGoBelowZero) {
     struct Case {
         int endCount, addPlayCount, plusEndCount, days;
     };
-    const Case cases[] = {{10, 0, 0, 10}, {0, 0, 0, 0}, {-3, 0, 0, 0}, {-3, 2, 0, 0}, {2, 3, 4, 9}, {-2, 1, 2, 1}};
+    const Case cases[] = {{10, 0, 0, 10}, {0, 0, 0, 0}, {-3, 0, 0, 0},
+                          {-3, 2, 0, 0},  {2, 3, 4, 9}, {-2, 1, 2, 1}};
     SaveData save;
     for (const Case& c : cases) {
         save.heroSaveData.endCount = c.endCount;
@@ -71,7 +72,7 @@ TEST_F(BootTest, RoutingOpensTheSavedSceneOrHeavenWhenNoDayIsLeft) {
         const char* scene;
     };
     const Case cases[] = {
-        {"Town1", 10, 0, "Town1"}, {"Dungeon3", 1, 0, "Dungeon3"}, {"Dungeon3", 0, 0, "Tengoku"},
+        {"Town1", 10, 0, "Town1"},      {"Dungeon3", 1, 0, "Dungeon3"}, {"Dungeon3", 0, 0, "Tengoku"},
         {"Dungeon3", -4, 1, "Tengoku"}, {"Dungeon3", 0, 1, "Dungeon3"}, {"Tengoku", 0, 0, "Tengoku"},
     };
     for (const Case& c : cases) {
@@ -114,8 +115,7 @@ TEST_F(BootTest, LegacyAccessoryMergesIntoItsSuccessor) {
     };
     const Case cases[] = {
         {50, 0, 70, 100, 1, true},  // the cap is 100 here
-        {10, 1, 20, 30, 1, true},
-        {0, 0, 1, 1, 1, true},
+        {10, 1, 20, 30, 1, true},  {0, 0, 1, 1, 1, true},
         {40, 0, 0, 40, 0, false},   // nothing to merge: nothing changes, nothing saved
         {140, 1, 5, 100, 1, true},  // above the cap already: brought down to it
     };
@@ -163,11 +163,16 @@ TEST(IPCheck, AddressKindDecidesVisibility) {
         IPCheck::Decision decision;
     };
     const Case cases[] = {
-        {"192.168.1.20", IPCheck::Decision::Show}, {"127.0.0.1", IPCheck::Decision::Show},
-        {"::1", IPCheck::Decision::Hide},          {"2001:db8::7", IPCheck::Decision::Hide},
-        {"fe80::1%wlan0", IPCheck::Decision::Hide}, {"::ffff:10.0.0.1", IPCheck::Decision::Hide},
-        {"", IPCheck::Decision::Leave},            {"localhost", IPCheck::Decision::Leave},
-        {"300.1.1.1", IPCheck::Decision::Leave},   {"%eth0", IPCheck::Decision::Leave},
+        {"192.168.1.20", IPCheck::Decision::Show},
+        {"127.0.0.1", IPCheck::Decision::Show},
+        {"::1", IPCheck::Decision::Hide},
+        {"2001:db8::7", IPCheck::Decision::Hide},
+        {"fe80::1%wlan0", IPCheck::Decision::Hide},
+        {"::ffff:10.0.0.1", IPCheck::Decision::Hide},
+        {"", IPCheck::Decision::Leave},
+        {"localhost", IPCheck::Decision::Leave},
+        {"300.1.1.1", IPCheck::Decision::Leave},
+        {"%eth0", IPCheck::Decision::Leave},
     };
     for (const Case& c : cases) EXPECT_EQ(IPCheck::Decide(c.address), c.decision) << c.address;
 }

@@ -63,7 +63,8 @@ TEST_F(MasterTableTest, LineWithWrongCellCountIsSkippedWithAWarning) {
 
 TEST_F(MasterTableTest, CellsConvertByPropertyType) {
     BossMasterTable bosses;
-    MasterLoadResult r = bosses.LoadText("Hp,Atk,ImageString,PlusCount,DropRate\n1.5, 2,  7, +3 ,-0.25\n", "bosses");
+    MasterLoadResult r =
+        bosses.LoadText("Hp,Atk,ImageString,PlusCount,DropRate\n1.5, 2,  7, +3 ,-0.25\n", "bosses");
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(bosses.All().size(), 1u);
     const BossMaster& b = bosses.All()[0];
@@ -88,11 +89,14 @@ TEST_F(MasterTableTest, FaultyTableDataFailsTheLoadWithWhereAndWhat) {
     const Case cases[] = {
         {"StarRate,Colour\n1,red", "weapons: line 1, column 2: unknown column name \"Colour\""},
         {"starRate\n1", "weapons: line 1, column 1: unknown column name \"starRate\""},  // case matters
-        {"StarRate,Value,StarRate\n1,2,3", "weapons: line 1, column 3: duplicate column name \"StarRate\" (already column 1)"},
-        {"\n\nName_ja,Value\nA,1\nB,12x", "weapons: line 5, column 2 (Value): expected an integer, found \"12x\""},
+        {"StarRate,Value,StarRate\n1,2,3",
+         "weapons: line 1, column 3: duplicate column name \"StarRate\" (already column 1)"},
+        {"\n\nName_ja,Value\nA,1\nB,12x",
+         "weapons: line 5, column 2 (Value): expected an integer, found \"12x\""},
         {"Name_ja,Value\nA,", "weapons: line 2, column 2 (Value): expected an integer, found \"\""},
         {"Name_ja,Value\nA,1.5", "weapons: line 2, column 2 (Value): expected an integer, found \"1.5\""},
-        {"Name_ja,Value\nA,99999999999", "weapons: line 2, column 2 (Value): expected an integer, found \"99999999999\""},
+        {"Name_ja,Value\nA,99999999999",
+         "weapons: line 2, column 2 (Value): expected an integer, found \"99999999999\""},
     };
     for (const Case& c : cases) {
         BukiMasterTable table;
@@ -125,7 +129,8 @@ TEST_F(MasterTableTest, ShippedTablesLoadAndFitTheSave) {
     AkuseMasterTable akuse;
     GirlMasterTable girls;
     BossMasterTable bosses;
-    for (const MasterLoadResult& r : {buki.Load(), bougu.Load(), enemies.Load(), akuse.Load(), girls.Load(), bosses.Load()}) {
+    for (const MasterLoadResult& r :
+         {buki.Load(), bougu.Load(), enemies.Load(), akuse.Load(), girls.Load(), bosses.Load()}) {
         EXPECT_TRUE(r.ok) << r.error;
         EXPECT_TRUE(r.warnings.empty());
     }
@@ -156,13 +161,14 @@ TEST_F(MasterTableTest, ShippedTablesLoadAndFitTheSave) {
 
     EXPECT_GE(girls.All().size(), 16u);
     EXPECT_LE(girls.All().size(), 100u);
-    for (std::size_t i = 0; i < girls.All().size(); ++i) EXPECT_EQ(girls.All()[i].ImageString, "face" + std::to_string(i));
+    for (std::size_t i = 0; i < girls.All().size(); ++i)
+        EXPECT_EQ(girls.All()[i].ImageString, "face" + std::to_string(i));
 
     ASSERT_FALSE(enemies.All().empty());
     for (std::size_t i = 0; i < enemies.All().size(); ++i) {
         const EnemyMaster& e = enemies.All()[i];
         EXPECT_EQ(e.ImageString, std::to_string(i));
-        const std::size_t dropRows = e.DropSyurui == 0 ? buki.All().size()
+        const std::size_t dropRows = e.DropSyurui == 0   ? buki.All().size()
                                      : e.DropSyurui == 1 ? bougu.All().size()
                                                          : akuse.All().size();
         EXPECT_LT(static_cast<std::size_t>(e.DropNumber), dropRows) << "enemy " << i;

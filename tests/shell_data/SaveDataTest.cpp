@@ -17,7 +17,8 @@ std::string Repeat(const std::string& item, int count) {
 
 // The stored text of a fresh record, written out by hand.
 std::string FreshText() {
-    return std::string(R"({"heroMoveBoolInt":0,"firstGameSceneBoolInt":0,"moneyData":{"gold":0,"crystal":10},)") +
+    return std::string(
+               R"({"heroMoveBoolInt":0,"firstGameSceneBoolInt":0,"moneyData":{"gold":0,"crystal":10},)") +
            R"("heroSaveData":{"totalExp":0,"nextTotalExp":0,"saveLevel":1,"furiwakePoint":0,)" +
            R"("pointList":[0,0,0,0,0,0,0],"buki_number":0,"bougu_number":0,)" +
            R"("setAkuseNumberList":[-1,-10,-10,-10,-10,-10],"girlNumber":0,"endCount":10,"battleLimit":100.0,)" +
@@ -28,8 +29,8 @@ std::string FreshText() {
            ",\"bouguSaveDataList\":" + Repeat("null", 100) + ",\"akuseSaveDataList\":" + Repeat("null", 100) +
            ",\"girlSaveDataList\":" + Repeat("null", 100) + ",\"bossGekihaList\":" + Repeat("0", 100) +
            ",\"oneDropItemList\":" + Repeat("0", 100) + ",\"plusEndCountList\":" + Repeat("0", 100) +
-           ",\"plusEndCount\":0,\"goldObjectList\":" + Repeat("0", 100) + ",\"crystalObjectList\":" +
-           Repeat("0", 30) +
+           ",\"plusEndCount\":0,\"goldObjectList\":" + Repeat("0", 100) +
+           ",\"crystalObjectList\":" + Repeat("0", 30) +
            R"(,"bgmBoolInt":1,"seBoolInt":1,"statusPanelBoolInt":0,"koukokuAmount":0,"beforeDougaKoukokuCount":-4,)" +
            R"("dougaGetBoolInt":0,"nowEnemyLevel":1,"minSelectEnemyNum":0,"maxSelectEnemyNum":0,"tourokuBoolInt":0,)" +
            R"("taisenBoolInt":0,"tutorialBoolInt":)" + Repeat("0", 20) +

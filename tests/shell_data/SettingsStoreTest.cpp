@@ -97,7 +97,9 @@ TEST(SettingsStore, KilledWriterLeavesOldOrNewValues) {
     const auto file = dir.path() / "s.sqlite3";
     // Each write stores a value that names itself in two keys and a long text, so a torn
     // write would show as a mismatch.
-    auto valueOf = [](int n) { return std::to_string(n) + ":" + std::string(20000, static_cast<char>('a' + n % 26)); };
+    auto valueOf = [](int n) {
+        return std::to_string(n) + ":" + std::string(20000, static_cast<char>('a' + n % 26));
+    };
     int roundsWithData = 0;
     for (int round = 0; round < 4; ++round) {
         const pid_t child = fork();

@@ -40,8 +40,10 @@ TEST(StoredJson, StringsEscapeEverythingOutsidePrintableAscii) {
         {"勇者", "\"\\u52c7\\u8005\""},
         {"é~ ", "\"\\u00e9~ \""},
         {"\xF0\x9F\x98\x80", "\"\\ud83d\\ude00\""},  // above U+FFFF: a surrogate pair
-        {"a\xFF" "b", "\"a\\ufffdb\""},                // a broken byte never makes broken JSON
-        {"\xE5\x8B", "\"\\ufffd\\ufffd\""},            // a character cut short
+        {"a\xFF"
+         "b",
+         "\"a\\ufffdb\""},                   // a broken byte never makes broken JSON
+        {"\xE5\x8B", "\"\\ufffd\\ufffd\""},  // a character cut short
     };
     for (const Case& c : cases) EXPECT_EQ(StoredJsonWriter::QuoteString(c.utf8), c.quoted) << c.utf8;
 }
@@ -80,9 +82,21 @@ TEST(StoredJson, ReaderAcceptsJsonAndRejectsTheRest) {
     };
     for (const char* text : good) EXPECT_TRUE(IsJson(text)) << text;
     const char* bad[] = {
-        "", "{", R"({"a":1,})", R"({"a":01})", R"({"a":[1,]})", R"({"a":"x\u12"})", R"({"a":1} x)",
-        R"({"a" 1})", R"({"a":tru})", R"({a:1})", "{\"a\":\"line\nbreak\"}", R"({"a":.5})", R"({"a":1.})",
-        R"({"a":"\q"})", R"(["a")",
+        "",
+        "{",
+        R"({"a":1,})",
+        R"({"a":01})",
+        R"({"a":[1,]})",
+        R"({"a":"x\u12"})",
+        R"({"a":1} x)",
+        R"({"a" 1})",
+        R"({"a":tru})",
+        R"({a:1})",
+        "{\"a\":\"line\nbreak\"}",
+        R"({"a":.5})",
+        R"({"a":1.})",
+        R"({"a":"\q"})",
+        R"(["a")",
     };
     for (const char* text : bad) EXPECT_FALSE(IsJson(text)) << text;
 }
@@ -97,7 +111,8 @@ TEST(StoredJson, ReaderDecodesEscapesToUtf8) {
         texts.push_back(s);
     }
     EXPECT_TRUE(r.AtEnd());
-    EXPECT_EQ(texts, (std::vector<std::string>{"勇者", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD!", std::string("A\0B", 3)}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"勇者", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD!",
+                                               std::string("A\0B", 3)}));
 }
 
 TEST(StoredJson, ReaderNumbersByKind) {
