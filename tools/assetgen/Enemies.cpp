@@ -62,9 +62,16 @@ void MakeBosses(AssetStore& store, int first, int end) {
     Canvas body = DrawCreature(static_cast<Family>(family), st);
     Canvas art(62, 62);
     // Aura: rings in the accent colour, and for later forms a ring of runes.
-    Rgba aura = WithAlpha(st.accent, 90), aura2 = WithAlpha(Shade(st.accent, 0.3f), 60);
-    art.Circle(31, 31, 30, aura);
-    art.Circle(31, 31, 24, aura2);
+    Rgba deep = Shade(HueShift(st.accent, 40), -0.6f);
+    art.Circle(31, 31, 30, WithAlpha(deep, 210));
+    art.Circle(31, 31, 28, WithAlpha(Shade(deep, 0.25f), 170));
+    art.Circle(31, 31, 22, WithAlpha(Shade(st.accent, -0.2f), 110));
+    // Rays behind the boss, more of them in later forms.
+    for (int k = 0; k < 8 + form * 4; ++k) {
+      float a = k * 6.2832f / (8 + form * 4);
+      art.Triangle(31, 31, 31 + std::cos(a - 0.09f) * 29, 31 + std::sin(a - 0.09f) * 29, 31 + std::cos(a + 0.09f) * 29,
+                   31 + std::sin(a + 0.09f) * 29, WithAlpha(Shade(st.accent, 0.1f), 120));
+    }
     if (form >= 1) {
       Rng rng(name);
       for (int k = 0; k < 12; ++k) {
@@ -74,6 +81,19 @@ void MakeBosses(AssetStore& store, int first, int end) {
       }
     }
     if (form >= 2) art.Ellipse(31, 58, 26, 3, Rgba{20, 10, 30, 140});
+    if (form >= 2 && family != 1 && family != 11) {
+      // The last forms spread great wings behind them.
+      Canvas wings(62, 62);
+      Rgba w = Shade(st.body, -0.45f), m = Shade(st.accent, -0.35f);
+      for (int side = -1; side <= 1; side += 2) {
+        wings.Triangle(31, 26, 31 + side * 30.f, 6, 31 + side * 27.f, 40, w);
+        wings.Triangle(31, 30, 31 + side * 25.f, 12, 31 + side * 19.f, 42, m);
+        for (int k = 0; k < 3; ++k)
+          wings.Line(31, 28, 31 + side * (28 - k * 4), 8 + k * 11, w);
+      }
+      wings.Outline(Rgba{30, 18, 38, 255});
+      art.Blit(wings, 0, 0);
+    }
     art.Blit(body, 0, 0);
     Canvas pic = art.Scaled(kArtScale);
     store.Picture(name, pic);

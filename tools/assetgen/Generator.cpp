@@ -15,17 +15,19 @@ namespace assetgen {
 
 namespace {
 
+int LabelScale(const SheetEntry& e) { return e.picture.W() >= 128 ? 2 : 1; }
+
 // Lays the entries out in rows, left to right, each with its label underneath.
 Canvas ComposeSheet(const std::string& title, const std::vector<SheetEntry>& entries) {
   int widest = 0;
   for (const auto& e : entries) widest = std::max(widest, e.picture.W());
   const int width = std::clamp(widest * 8 + 80, 640, 2400);
-  const int pad = 8, labelH = 9, titleH = 22;
+  const int pad = 8, labelH = 14, titleH = 22;
   struct Place { int x, y; };
   std::vector<Place> at;
   int x = pad, y = titleH + pad, rowH = 0;
   for (const auto& e : entries) {
-    int w = std::max(e.picture.W(), SmallTextWidth(e.label));
+    int w = std::max(e.picture.W(), SmallTextWidth(e.label, LabelScale(e)));
     if (x + w + pad > width && x > pad) x = pad, y += rowH + labelH + pad, rowH = 0;
     at.push_back({x, y});
     x += w + pad;
@@ -39,7 +41,7 @@ Canvas ComposeSheet(const std::string& title, const std::vector<SheetEntry>& ent
     // A slightly lighter cell shows where a picture's transparent edges lie.
     sheet.Rect(at[i].x, at[i].y, e.picture.W(), e.picture.H(), Hex(0x3a3e4e));
     sheet.Blit(e.picture, at[i].x, at[i].y);
-    DrawSmallText(sheet, at[i].x, at[i].y + e.picture.H() + 2, e.label, Hex(0xc8c8d8));
+    DrawSmallText(sheet, at[i].x, at[i].y + e.picture.H() + 2, e.label, Hex(0xc8c8d8), LabelScale(e));
   }
   return sheet;
 }

@@ -114,9 +114,12 @@ std::vector<float> Compose(int index) {
   auto at = [&](int b, double slot) { return (b * 8 + slot) * eighth; };
 
   // Four-bar phrases laid out A A B A, the last block a variant of A that cadences.
-  auto a = Phrase(t, chords, 0, rng, false), bph = Phrase(t, chords, 0, rng, false), end = Phrase(t, chords, 0, rng, true);
-  for (size_t k = 0; k < a.size() && k < end.size(); ++k)
-    if (end[k].slot < 16) end[k] = a[k];  // A' starts like A
+  auto a = Phrase(t, chords, 0, rng, false), bph = Phrase(t, chords, 0, rng, false);
+  std::vector<MelodyNote> end;  // A': the first half of A, then a new ending
+  for (const auto& m : a)
+    if (m.slot < 16) end.push_back(m);
+  for (const auto& m : Phrase(t, chords, 0, rng, true))
+    if (m.slot >= 16) end.push_back(m);
   std::uint64_t seed = 7;
   for (int block = 0; block < bars / 4; ++block) {
     const auto& ph = (block % 4 == 2) ? bph : (block == bars / 4 - 1 ? end : a);
