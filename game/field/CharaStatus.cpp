@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "game/shell/AkuseAbility.h"
 #include "game/shell/BossMaster.h"
+#include "game/shell/CommonCanvas.h"
 #include "game/shell/GirlMaster.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/SoubiMaster.h"
@@ -197,16 +198,17 @@ void CharaStatus::BossStatusInit(int nowLevel, const BossMaster& boss) {
     BossStatusInit(nowLevel, FloatTable{boss.Hp, boss.Atk, boss.Def, boss.Spd, boss.Dex, boss.Mgp, boss.Luk});
 }
 
-CharaStatus::GameInputsSource CharaStatus::s_gameInputs = nullptr;
-
 void CharaStatus::HeroStatusInit() {
-    if (!s_gameInputs) {
-        Log::Warn("hero status: no game tables installed; the status is built from the save alone");
-        static const std::vector<SoubiMaster> none;
-        static const std::vector<GirlMaster> noGirls;
-        static const AkuseAbility noAkuse;
-        HeroStatusInit(HeroStatusInputsFrom(SaveData::Instance(), none, none, noGirls, noAkuse));
+    const CommonCanvas* canvas = CommonCanvas::s_CommonCanvas;
+    if (!canvas || !canvas->akuseAbility) {
+        Log::Warn("hero status: the shell's tables are not loaded; the status is built from the save alone");
+        static const std::vector<SoubiMaster> kNone;
+        static const std::vector<GirlMaster> kNoGirls;
+        static const AkuseAbility kNoAkuse;
+        HeroStatusInit(HeroStatusInputsFrom(SaveData::Instance(), kNone, kNone, kNoGirls, kNoAkuse));
         return;
     }
-    HeroStatusInit(s_gameInputs());
+    HeroStatusInit(HeroStatusInputsFrom(SaveData::Instance(), canvas->bukiMasterTable.All(),
+                                        canvas->bouguMasterTable.All(), canvas->girlMasterTable.All(),
+                                        *canvas->akuseAbility));
 }

@@ -61,11 +61,6 @@ public:
     void HeroStatusInit();
     void HeroStatusInit(const HeroStatusInputs& in);
 
-    // Where HeroStatusInit() takes the running game's inputs from (the shell's tables and
-    // accessory totals with the save record); installed at boot.
-    using GameInputsSource = HeroStatusInputs (*)();
-    static GameInputsSource s_gameInputs;
-
     // A normal enemy of level `nowlevel` whose master Type is `statusType`.
     void EnemyStatusInit(int nowlevel, int statusType);
 

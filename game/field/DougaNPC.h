@@ -1,0 +1,10 @@
+#pragma once
+
+#include "game/field/NPC.h"
+
+// The heaven character who offers this life's reward video.
+class DougaNPC : public NPC {
+public:
+    using NPC::NPC;
+    void HitedHero() override;
+};

@@ -1,0 +1,50 @@
+#include "game/field/TutorialPanel.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/UIButton.h"
+#include "engine/UIImage.h"
+#include "engine/UIText.h"
+#include "game/field/FieldShell.h"
+#include "game/shell/LocalizeTextBox.h"
+#include "game/shell/SaveData.h"
+
+TutorialPanel::TutorialPanel() : PanelParent("tutorialPanel") {
+    AddChild<UIImage>("back", Rect{30, 250, 480, 460}, Color{16, 28, 56, 235});
+    titleText = AddChild<UIText>("titleText", Rect{50, 270, 440, 60}, "", 32);
+    titleText->align = TextAlign::Center;
+    titleText->textColor = Color{255, 220, 120, 255};
+    discText = AddChild<UIText>("discText", Rect{60, 340, 420, 260}, "", 24);
+    discText->centerVertically = false;
+    AddChild<UIButton>("closeButton", Rect{170, 620, 200, 70}, "关闭", [this] { CloseAnimation(); });
+}
+
+TutorialPanel* TutorialPanel::Find() { return Engine::FindObjectOfType<TutorialPanel>(true); }
+
+void TutorialPanel::Open(int num, const std::string& disc) {
+    if (TutorialPanel* panel = Find())
+        panel->TutorialInit(num, disc);
+    else
+        Log::Warn("no tutorial panel to show tutorial {}", num);
+}
+
+void TutorialPanel::TutorialInit(int num, const std::string& disc) {
+    const std::string n = std::to_string(num);
+    titleText->SetText(LocalizeTextBox::SetLanguage({"操作教学" + n, "Tutorial" + n, "教程" + n, "튜토리얼" + n}));
+    discText->SetText(disc);
+    SaveData& save = SaveData::Instance();
+    save.moneyData.crystal += kRewardCrystals;
+    save.Save();
+    FieldShell::SetMoneyText();
+    PanelParent::Init();
+}
+
+void TutorialPanel::CloseAnimation() {
+    // The closing animation: the panel stays on screen while it plays.
+    After(kCloseSeconds, [this] { SelfClose(); });
+}
+
+void TutorialPanel::SelfClose() {
+    FieldShell::SetSomeThingPanelOpen(false);
+    PanelParent::SelfClose();
+}
