@@ -44,17 +44,9 @@ fs::path FreshDir(const std::string& name) {
   return p;
 }
 
-// One generation shared by the tests that only read.
-const fs::path& Generated() {
-  static const fs::path dir = [] {
-    auto d = FreshDir("shared");
-    assetgen::Generate({d / "assets", d / "sheets", 0});
-    return d;
-  }();
-  return dir;
-}
-
-fs::path Assets() { return Generated() / "assets"; }
+// What the build generated (the build step runs the generator before these tests).
+fs::path Assets() { return fs::path(VORLANE_GENERATED_ASSETS); }
+fs::path Sheets() { return fs::path(VORLANE_BINARY_DIR) / "contact-sheets"; }
 
 struct Png {
   int w = 0, h = 0;
@@ -131,14 +123,19 @@ std::vector<std::string> Range(const std::string& prefix, int n) {
 
 }  // namespace
 
-TEST(AssetGenerator, TwoRunsWriteIdenticalBytes) {
-  auto other = FreshDir("second");
-  // A different number of threads must not change a single byte.
-  assetgen::Generate({other / "assets", other / "sheets", 1});
-  auto a = HashTree(Generated()), b = HashTree(other);
-  EXPECT_GT(a.size(), 500u);
-  EXPECT_EQ(a, b);
-  fs::remove_all(other);
+TEST(AssetGenerator, ASecondRunWritesIdenticalBytes) {
+  // Another process, another thread count, another day: not a single byte may change.
+  auto again = FreshDir("again");
+  assetgen::Generate({again / "assets", {}, 2});
+  auto fresh = HashTree(again / "assets");
+  EXPECT_GT(fresh.size(), 500u);
+  for (const auto& [file, hash] : fresh) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(fs::exists(Assets() / file));
+    EXPECT_EQ(hash, Fnv(ReadFile(Assets() / file)));
+  }
+  // The manifest (compared above) names the same resources in both runs.
+  fs::remove_all(again);
 }
 
 TEST(AssetGenerator, EveryContractNameExistsAndIsWellFormed) {
@@ -240,6 +237,6 @@ TEST(AssetGenerator, SoundsShareOneLoudnessAndMusicLoopsLastHalfAMinute) {
 TEST(AssetGenerator, ContactSheetsCoverEveryGroup) {
   for (const std::string g : {"heroines", "characters", "enemies", "bosses", "items", "tiles", "interface"}) {
     SCOPED_TRACE(g);
-    EXPECT_TRUE(ReadPng(Generated() / "sheets" / (g + ".png")).ok);
+    EXPECT_TRUE(ReadPng(Sheets() / (g + ".png")).ok);
   }
 }
