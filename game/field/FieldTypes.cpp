@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "engine/Engine.h"
 #include "engine/MapTypeRegistry.h"
+#include "engine/SpriteObject.h"
 #include "game/field/BossObject.h"
 #include "game/field/ChangeLine.h"
 #include "game/field/CrystalObject.h"
@@ -13,6 +15,7 @@
 #include "game/field/Hero.h"
 #include "game/field/HomeKaidan.h"
 #include "game/field/JapaneseNPC.h"
+#include "game/field/Joystick.h"
 #include "game/field/LineCanvas.h"
 #include "game/field/MoveFloor.h"
 #include "game/field/MoveFlooeLimit.h"
@@ -20,11 +23,15 @@
 #include "game/field/OneDropItem.h"
 #include "game/field/ReStart.h"
 #include "game/field/StartPoint.h"
+#include "game/field/TouchPoint.h"
 #include "game/field/TownMaster.h"
 #include "game/field/TutorialLine.h"
 #include "game/field/TutorialNPC.h"
+#include "game/field/TutorialNPCPanel.h"
+#include "game/field/TutorialPanel.h"
 #include "game/field/Uramen.h"
 #include "game/field/YomeiNPC.h"
+#include "game/shell/CommonCanvas.h"
 
 namespace {
 template <typename T>
@@ -62,4 +69,27 @@ void RegisterFieldTypes() {
     Add<JapaneseNPC>("JapaneseNPC");
     Add<TutorialNPC>("TutorialNPC");
     Add<TutorialLine>("TutorialLine");
+}
+
+void InstallField() {
+    CommonCanvas::Hooks& h = CommonCanvas::s_hooks;
+    h.stopHero = [] {
+        if (Hero::s_hero && Hero::s_hero->touchPoint) Hero::s_hero->touchPoint->DefaultNextPoint();
+    };
+    h.recentreStick = [] {
+        if (Joystick* j = Engine::FindObjectOfType<Joystick>(true)) j->OnEndPress();
+    };
+    h.heroSprite = []() -> GameObject* { return Hero::s_hero ? Hero::s_hero->childImage : nullptr; };
+    h.openTutorial = [](int num, const std::string& disc) { TutorialPanel::Open(num, disc); };
+    h.openTutorialNPC = [](const std::string& text) { TutorialNPCPanel::Open(text); };
+}
+
+void AddFieldPanels(CommonCanvas& canvas) {
+    // The stick sits right above the HUD-less background of the canvas: panels added
+    // later draw over it and take the touches first.
+    auto* stick = canvas.AddChild<Joystick>();
+    canvas.joyPad = stick;
+    canvas.tutorialPanel = canvas.AddChild<TutorialPanel>();
+    canvas.tutorialNPCPanel = canvas.AddChild<TutorialNPCPanel>();
+    if (!Hero::s_hero) Engine::Get().PersistentRoot().AddChild<Hero>();
 }

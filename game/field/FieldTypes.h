@@ -26,3 +26,14 @@
 //   TutorialNPC          + ja_text; en_text, zh_text, ko_text
 //   TutorialLine         tutorialNum (0..19), discString; engString, chuString, kanString
 void RegisterFieldTypes();
+
+class CommonCanvas;
+
+// What the shell asks of the field (stop the hero, recentre the stick, the hero's sprite
+// for the map view, open the tutorial panels), installed into CommonCanvas::s_hooks.
+void InstallField();
+
+// Adds the field's parts of the persistent canvas — the stick under the HUD, the two
+// tutorial panels — and makes the persistent hero. Called from CommonCanvas::s_addPanels
+// when the canvas is made.
+void AddFieldPanels(CommonCanvas& canvas);

@@ -12,8 +12,6 @@
 #include "game/field/TouchPoint.h"
 #include "game/shell/LocalizeTextBox.h"
 
-std::int32_t GameMaster::s_StartPointNumber = 0;
-
 namespace {
 std::vector<std::string> NamesOr(const MapObjectData& data, const char* property) {
     return data.Has(property) ? data.GetStringList(property) : std::vector<std::string>{};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "game/shell/GameMasterStatics.h"
 
 class GirlNPC;
 class MapObjectData;
@@ -13,12 +14,12 @@ class StartPoint;
 // The controller of a field scene (built from the map's own properties): plays the
 // scene's music, shows its name, places the hero at the start point chosen by the last
 // exit, and counts the heroines of the floor.
-class GameMaster : public GameObject {
+class GameMaster : public GameObject, public GameMasterStatics {
 public:
     explicit GameMaster(const MapObjectData& mapProperties);
 
-    // The start point of the next field scene; exits set it before they load a scene.
-    static std::int32_t s_StartPointNumber;
+    // s_StartPointNumber (from GameMasterStatics): the start point of the next field
+    // scene; exits set it before they load a scene.
 
     // The HUD's heroine counter: found / placed.
     void GirlListInit();
