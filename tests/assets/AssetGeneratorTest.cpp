@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -227,8 +228,15 @@ TEST(AssetGenerator, SoundsShareOneLoudnessAndMusicLoopsLastHalfAMinute) {
       ASSERT_EQ(w.bits, 16);
       ASSERT_FALSE(w.samples.empty());
       EXPECT_NEAR(RmsDb(w.samples), assetgen::kTargetRmsDb, 3.0);
-      if (std::string(dir) == "bgm") EXPECT_GE(w.samples.size(), 30u * static_cast<size_t>(w.rate));
-      else EXPECT_LE(w.samples.size(), 2u * static_cast<size_t>(w.rate));
+      if (std::string(dir) == "bgm") {
+        EXPECT_GE(w.samples.size(), 30u * static_cast<size_t>(w.rate));
+        // Seamless loop: the jump from the last sample back to the first is no bigger
+        // than the music's own steps from one sample to the next.
+        std::vector<float> steps;
+        for (size_t i = 1; i < w.samples.size(); ++i) steps.push_back(std::fabs(w.samples[i] - w.samples[i - 1]));
+        std::sort(steps.begin(), steps.end());
+        EXPECT_LE(std::fabs(w.samples.front() - w.samples.back()), steps[steps.size() * 99 / 100]);
+      } else EXPECT_LE(w.samples.size(), 2u * static_cast<size_t>(w.rate));
       ++checked;
     }
   EXPECT_EQ(checked, 11 + 19);

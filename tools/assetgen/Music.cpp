@@ -179,6 +179,7 @@ std::vector<float> Compose(int index) {
       Render(out, h, kSampleRate, true, seed++);
     }
   }
+  Soften(out, 5000, kSampleRate, true);
   Normalise(out, kTargetRmsDb);
   return out;
 }

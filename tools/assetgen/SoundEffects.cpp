@@ -96,6 +96,7 @@ void MakeSoundEffects(AssetStore& store) {
     std::vector<float> s(static_cast<size_t>(std::ceil((end + 0.01) * kSampleRate)), 0.0f);
     std::uint64_t seed = 1;
     for (const auto& note : notes) Render(s, note, kSampleRate, false, seed++);
+    Soften(s, 7000, kSampleRate, false);
     Normalise(s, kTargetRmsDb);
     store.Sound("Sound/se/" + std::to_string(n), s);
   }

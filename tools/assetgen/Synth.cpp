@@ -70,6 +70,15 @@ void Render(std::vector<float>& out, const Note& n, int rate, bool wrap, std::ui
   }
 }
 
+void Soften(std::vector<float>& s, float cutoffHz, int rate, bool loop) {
+  if (s.empty()) return;
+  const float a = static_cast<float>(1.0 - std::exp(-kTwoPi * cutoffHz / rate));
+  float y = 0;
+  if (loop)
+    for (float v : s) y += a * (v - y);  // settle on the loop's end first
+  for (float& v : s) v = (y += a * (v - y));
+}
+
 void Normalise(std::vector<float>& s, double targetDb) {
   if (s.empty()) return;
   for (int pass = 0; pass < 4; ++pass) {

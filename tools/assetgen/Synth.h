@@ -28,6 +28,11 @@ float MidiHz(float midi);
 // so a loop rendered this way joins without a seam.
 void Render(std::vector<float>& out, const Note& n, int rate, bool wrap, std::uint64_t noiseSeed = 1);
 
+// A gentle one-pole low-pass that takes the edge off square waves and noise. With
+// loop set, the filter's state carries over from the end to the start, so a loop
+// stays seamless.
+void Soften(std::vector<float>& s, float cutoffHz, int rate, bool loop);
+
 // Scales the samples to the given RMS level (dB full scale), taming peaks above
 // -1 dB with a soft limiter first, so every sound sits at the same loudness.
 void Normalise(std::vector<float>& s, double targetDb);
