@@ -262,8 +262,7 @@ Canvas DrawFrame(const Look& l, Facing f, int frame) {
     c.Ellipse(8, by + 1, 5, 4, w), c.Ellipse(24, by + 1, 5, 4, w);
   }
   HairBack(c, l, f, hy);
-  if (f == Up) Body(c, l, f, frame, by);
-  if (f != Up) Body(c, l, f, frame, by);
+  Body(c, l, f, frame, by);
   HeadAndHair(c, l, f, hy);
   Headwear(c, l, f, hy);
   Face(c, l, f, hy);

@@ -68,9 +68,8 @@ Canvas Button(Rgba face, bool pressed) {
 }  // namespace
 
 void MakeFieldObjects(AssetStore& store) {
-  int order = 0;
+  int order = 100;  // after the tilesets on the field sheet
   const std::string g = "tiles";
-  order = 100;
   // Stairs home: a little stone stair with a glowing homeward arrow.
   Canvas home(32, 32);
   home.Ellipse(16, 17, 15, 14, WithAlpha(Hex(0xfff0a0), 90));
@@ -360,7 +359,7 @@ void MakeEffectPictures(AssetStore& store) {
   });
   Sheet(store, g, order, "UI/goldget", goldget, GridFrames(6, 1, 64, 64));
 
-  // Battle transition wipe tile and level-up sparkle.
+  // A sparkle for level-ups and other small celebrations.
   Canvas spark = Strip(4, 32, 32, [](Canvas& f, int i) {
     Star(f, 16, 16, 4.0f + i * 3, WithAlpha(Hex(0xfff8c0), static_cast<std::uint8_t>(255 - i * 50)));
     Star(f, 16, 16, 2.0f + i * 1.5f, Hex(0xffffff));
