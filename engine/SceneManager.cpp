@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 
 #include "engine/Engine.h"
@@ -33,14 +34,31 @@ State& S() {
     return s;
 }
 
-// The resource path of `relative` (as written in a file under `fileDir`, itself under
-// `root`), so that a picture named relative to a map is found in any resource root.
-std::string ResourcePathOf(const fs::path& root, const fs::path& fileDir, const std::string& relative) {
-    fs::path p = fs::relative(fileDir, root) / relative;
-    p = p.lexically_normal();
+// The resource root that holds `file` (empty when none does).
+fs::path RootOf(const fs::path& file) {
+    std::error_code ec;
+    const fs::path canon = fs::weakly_canonical(file, ec);
+    for (const auto& root : Paths::AssetRoots()) {
+        const fs::path r = fs::weakly_canonical(root, ec);
+        const std::string rs = r.generic_string();
+        const std::string fsr = canon.generic_string();
+        if (!rs.empty() && fsr.size() > rs.size() && fsr.compare(0, rs.size(), rs) == 0 && fsr[rs.size()] == '/') return r;
+    }
+    return {};
+}
+
+// The resource path (without extension) of `relative` as written in the file `from`, so
+// that a tileset or picture named relative to a map is found in any resource root
+// ("maps/../tiles/town.json" -> "tiles/town").
+std::string ResourcePathOf(const fs::path& from, const std::string& relative) {
+    std::error_code ec;
+    const fs::path root = RootOf(from);
+    fs::path dir = from.parent_path();
+    if (!root.empty()) dir = fs::relative(fs::weakly_canonical(dir, ec), root, ec);
+    fs::path p = (dir / relative).lexically_normal();
+    p.replace_extension();
     std::string s = p.generic_string();
     while (s.rfind("../", 0) == 0) s = s.substr(3);
-    if (s.size() > 4 && s.substr(s.size() - 4) == ".png") s.resize(s.size() - 4);
     return s;
 }
 
@@ -75,6 +93,7 @@ struct MapContext {
     float tileW = 32, tileH = 32;
     int heightTiles = 0;
     std::vector<TileLayer::Tileset> tilesets;
+    std::set<std::uint32_t> solidGids;  // tiles whose tileset marks them "solid"
     std::vector<std::unique_ptr<GameObject>> built;
     int drawOrder = -1000;
 };
@@ -89,14 +108,22 @@ void ReadTilesets(const json& map, MapContext& m) {
         TileLayer::Tileset ts;
         ts.firstGid = tsRef.value("firstgid", 1u);
         json def = tsRef;
-        fs::path defDir = m.file.parent_path();
+        fs::path defFile = m.file;
         if (tsRef.contains("source")) {
-            const fs::path src = defDir / tsRef["source"].get<std::string>();
+            const std::string source = tsRef["source"].get<std::string>();
+            fs::path src = m.file.parent_path() / source;
+            std::error_code ec;
+            if (!fs::exists(src, ec)) {
+                // Generated tilesets live in another resource root: find them by resource path.
+                const std::string res = ResourcePathOf(m.file, source);
+                const std::string ext = fs::path(source).extension().string();
+                if (auto found = Paths::FindResource(res, ext)) src = *found;
+            }
             auto text = Paths::ReadFile(src);
-            if (!text) MapFail(m, "tileset " + src.string() + " cannot be read");
+            if (!text) MapFail(m, "tileset " + source + " cannot be found");
             def = json::parse(*text, nullptr, false);
             if (def.is_discarded()) MapFail(m, "tileset " + src.string() + " is not JSON");
-            defDir = src.parent_path();
+            defFile = src;
         }
         ts.tileWidth = def.value("tilewidth", 32);
         ts.tileHeight = def.value("tileheight", 32);
@@ -105,12 +132,14 @@ void ReadTilesets(const json& map, MapContext& m) {
         ts.margin = def.value("margin", 0);
         ts.spacing = def.value("spacing", 0);
         if (def.contains("image") && def["image"].is_string()) {
-            const std::string image = def["image"].get<std::string>();
-            std::error_code ec;
-            const bool rootRelative = fs::exists(m.root) && !fs::relative(defDir, m.root, ec).empty() && !ec;
-            const std::string res = rootRelative ? ResourcePathOf(m.root, defDir, image)
-                                                 : (image.size() > 4 ? image.substr(0, image.size() - 4) : image);
-            ts.image = Sprites::Load(res);
+            ts.image = Sprites::Load(ResourcePathOf(defFile, def["image"].get<std::string>()));
+        }
+        if (def.contains("tiles") && def["tiles"].is_array()) {
+            for (const auto& tile : def["tiles"]) {
+                MapObjectData tp;
+                ReadProperties(tile, tp);
+                if (tp.GetBoolOr("solid", false)) m.solidGids.insert(ts.firstGid + tile.value("id", 0u));
+            }
         }
         m.tilesets.push_back(ts);
     }
@@ -196,7 +225,11 @@ void BuildLayers(const json& layers, MapContext& m) {
             ReadProperties(layer, props);
             std::string lower = name;
             for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (lower == "walls" || props.GetBoolOr("solid", false)) tl->MakeWalls();
+            if (lower == "walls" || props.GetBoolOr("solid", false)) {
+                tl->MakeWalls({});
+            } else if (!m.solidGids.empty()) {
+                tl->MakeWalls(m.solidGids);
+            }
             if (!layer.value("visible", true)) tl->SetActive(false);
             m.built.push_back(std::move(tl));
         } else if (type == "objectgroup") {

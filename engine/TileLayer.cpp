@@ -25,16 +25,20 @@ std::uint32_t TileLayer::GidAt(int x, int y) const {
     return i < m_gids.size() ? (m_gids[i] & kGidMask) : 0;
 }
 
-void TileLayer::MakeWalls() {
+void TileLayer::MakeWalls(const std::set<std::uint32_t>& solidGids) {
+    auto wall = [&](int x, int y) {
+        const std::uint32_t g = GidAt(x, y);
+        return g != 0 && (solidGids.empty() || solidGids.count(g) != 0);
+    };
     for (int y = 0; y < m_height; ++y) {
         int x = 0;
         while (x < m_width) {
-            if (!GidAt(x, y)) {
+            if (!wall(x, y)) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < m_width && GidAt(x, y)) ++x;
+            while (x < m_width && wall(x, y)) ++x;
             BodyDef def;
             def.type = BodyType::Static;
             def.size = {static_cast<float>(x - start), 1.0f};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -26,8 +27,9 @@ public:
     int Height() const { return m_height; }
     // Global tile id at cell (x, y), y counted from the top row as in the file; 0 = empty.
     std::uint32_t GidAt(int x, int y) const;
-    // Turns every row run of non-empty cells into static wall bodies.
-    void MakeWalls();
+    // Turns every row run of wall cells into static wall bodies: the cells whose tile is in
+    // `solidGids`, or every non-empty cell when it is empty.
+    void MakeWalls(const std::set<std::uint32_t>& solidGids);
 
     float opacity = 1.0f;
     void Draw(Renderer& r) override;

@@ -8,6 +8,11 @@ UIImage::UIImage(std::string name, Rect r, Color fill) : Widget(std::move(name),
 
 void UIImage::DrawWidget(Renderer& r) {
     Rect dst = ScreenRect();
+    // The scale shrinks the picture towards its top-left corner (gauges).
+    const Vec2 scale = LocalScale();
+    dst.w *= scale.x;
+    dst.h *= scale.y;
+    if (dst.w <= 0 || dst.h <= 0) return;
     if (!sprite.Valid()) {
         if (color.a > 0) r.FillRect(dst, color);
         return;

@@ -1,0 +1,232 @@
+#include "game/shell/CommonCanvas.h"
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/SceneManager.h"
+#include "engine/Tween.h"
+#include "engine/UIButton.h"
+#include "engine/UIText.h"
+#include "game/shell/Boot.h"
+#include "game/shell/DangerPanel.h"
+#include "game/shell/GoHomePanel.h"
+#include "game/shell/Header.h"
+#include "game/shell/LogoPanel.h"
+#include "game/shell/PanelParent.h"
+#include "game/shell/SaveData.h"
+#include "game/shell/SoundManager.h"
+#include "game/shell/TextPanel.h"
+
+CommonCanvas* CommonCanvas::s_CommonCanvas = nullptr;
+bool CommonCanvas::isSomeThingPanelOpen = false;
+bool CommonCanvas::isNotField = false;
+bool CommonCanvas::isMiniMap = false;
+bool CommonCanvas::s_routed = false;
+CommonCanvas::Hooks CommonCanvas::s_hooks;
+std::function<void(CommonCanvas&)> CommonCanvas::s_addPanels;
+
+namespace {
+// Camera sizes of the normal field view and the map view.
+constexpr float kFieldOrthoSize = 4.0f;
+constexpr float kMapOrthoSize = 15.0f;
+constexpr float kMapCloseDelay = 0.2f;
+}  // namespace
+
+CommonCanvas::CommonCanvas() : UICanvas("CommonCanvas") { sortOrder = 10; }
+
+CommonCanvas::~CommonCanvas() {
+    if (s_CommonCanvas == this) s_CommonCanvas = nullptr;
+}
+
+void CommonCanvas::BuildUi() {
+    header = AddChild<Header>();
+    menuButton = AddChild<UIButton>("menuButton", Rect{430, 860, 100, 90}, "菜单", [this] { OpenMenuPanel(); });
+    mapButton = AddChild<UIButton>("mapButton", Rect{320, 860, 100, 90}, "地图", [this] { PressMapButton(); });
+    logoPanel = AddChild<LogoPanel>();
+    dangerPanel = AddChild<DangerPanel>();
+    goHomePanel = AddChild<GoHomePanel>();
+    // Higher layers add their panels here (battle, menus, results, ...).
+    if (s_addPanels) s_addPanels(*this);
+    // The talk box goes over every other panel.
+    textPanel = AddChild<TextPanel>();
+    m_errorText = AddChild<UIText>("errorText", Rect{10, 400, 520, 300}, "", 22);
+    m_errorText->color = Color{120, 0, 0, 230};
+    m_errorText->SetActive(false);
+}
+
+void CommonCanvas::Awake() {
+    // 1. The sound settings apply even in a second copy.
+    SaveData& save = SaveData::Instance();
+    if (SoundManager* s = SoundManager::Instance()) {
+        s->SetbgmMute(save.bgmBoolInt);
+        s->SetseMute(save.seBoolInt);
+    }
+    // 2. Only one canvas for the run.
+    if (s_CommonCanvas && s_CommonCanvas != this) {
+        m_isCopy = true;
+        GameObject::Destroy(this);
+        return;
+    }
+    // 3.
+    DontDestroyOnLoad();
+    s_CommonCanvas = this;
+    Engine::Get().SetTargetFrameRate(30);
+    Boot();
+    BuildUi();
+}
+
+void CommonCanvas::Boot() {
+    SaveData& save = SaveData::Instance();
+    // 4. First-game preparation.
+    Init();
+    // 5. Master tables, in this order.
+    bukiMasterTable.Load();
+    bouguMasterTable.Load();
+    enemyMasterTable.Load();
+    akuseMasterTable.Load();
+    girlMasterTable.Load();
+    bossMasterTable.Load();
+    // 6. Sprite lists.
+    bukiImageList = Sprites::LoadFolder("Buki");
+    bouguImageList = Sprites::LoadFolder("Bougu");
+    akuseImageList = Sprites::LoadFolder("Akuse");
+    nowGirlImageList = Sprites::LoadAll("Hero/" + std::to_string(save.heroSaveData.girlNumber));
+    hatenaSprite = Sprites::Load("hatena");
+    starRateFrameList.clear();
+    for (int i = 1; i <= 5; ++i) starRateFrameList.push_back(Sprites::Load("UI/star" + std::to_string(i)));
+    // 7. Accessory totals.
+    akuseAbility = std::make_unique<AkuseAbility>();
+    CalcPlusAmountData();
+    // 8. Legacy accessory merge (the totals are not recomputed).
+    Boot::MergeLegacyAccessory(save);
+}
+
+void CommonCanvas::Start() {
+    if (m_isCopy || s_routed) return;
+    Route();
+}
+
+void CommonCanvas::Route() {
+    s_routed = true;
+    SaveData& save = SaveData::Instance();
+    const std::string scene = Boot::RouteScene(save, akuseAbility ? akuseAbility->addPlayCount : 0,
+                                               Platform::VersionString());
+    SceneManager::LoadSceneAsync(scene);
+}
+
+void CommonCanvas::Init() { Boot::Init(SaveData::Instance()); }
+
+int CommonCanvas::CalcEndCount() const {
+    return Boot::CalcEndCount(SaveData::Instance(), akuseAbility ? akuseAbility->addPlayCount : 0);
+}
+
+void CommonCanvas::SetSceneData(const std::string& sceneName) { Boot::SetSceneData(SaveData::Instance(), sceneName); }
+
+void CommonCanvas::CalcPlusAmountData() {
+    if (!akuseAbility) akuseAbility = std::make_unique<AkuseAbility>();
+    const SaveData& save = SaveData::Instance();
+    akuseAbility->SetAkuseAbility(akuseMasterTable.masters, save.heroSaveData, save.akuseSaveDataList);
+}
+
+namespace {
+void InitPanel(PanelParent* p, const char* what) {
+    if (p) {
+        p->Init();
+    } else {
+        Log::Warn("{} is not part of this build yet", what);
+    }
+}
+}  // namespace
+
+void CommonCanvas::OpenMenuPanel() {
+    if (s_hooks.stopHero) s_hooks.stopHero();
+    InitPanel(menuPanel, "menuPanel");
+}
+void CommonCanvas::OpenGirlPanel() { InitPanel(girlPanel, "girlPanel"); }
+void CommonCanvas::OpenIsekaiPanel() { InitPanel(isekaiPanel, "isekaiPanel"); }
+void CommonCanvas::OpenOptionPanel() { InitPanel(optionPanel, "optionPanel"); }
+void CommonCanvas::OpenShopPanel() { InitPanel(shopPanel, "shopPanel"); }
+void CommonCanvas::OpenGameEndPanel() { InitPanel(gameEndPanel, "gameEndPanel"); }
+void CommonCanvas::OpenLogoPanel(const std::string& mapName) {
+    if (logoPanel) logoPanel->Init(mapName);
+}
+void CommonCanvas::OpenTutorialPanel(int num, const std::string& disc) {
+    if (s_hooks.openTutorial) s_hooks.openTutorial(num, disc);
+}
+void CommonCanvas::OpenTutorialNPCPanel(const std::string& s) {
+    if (s_hooks.openTutorialNPC) s_hooks.openTutorialNPC(s);
+}
+void CommonCanvas::OpenSns() {
+    if (s_hooks.share) s_hooks.share();
+}
+void CommonCanvas::JoyPadInit() {
+    if (s_hooks.recentreStick) s_hooks.recentreStick();
+}
+
+void CommonCanvas::PressMapButton() {
+    GameObject* heroSprite = s_hooks.heroSprite ? s_hooks.heroSprite() : nullptr;
+    if (!isMiniMap) {
+        if (menuButton) menuButton->SetActive(false);
+        isMiniMap = true;
+        isSomeThingPanelOpen = true;
+        if (heroSprite) heroSprite->SetLocalScale({3.0f, 3.0f});
+        Camera::Main().orthographicSize = kMapOrthoSize;
+    } else {
+        if (menuButton) menuButton->SetActive(true);
+        // The field stays covered a moment, so the touch that closed the map does not move the hero.
+        After(kMapCloseDelay, [] {
+            isMiniMap = false;
+            isSomeThingPanelOpen = false;
+        });
+        if (heroSprite) heroSprite->SetLocalScale({1.0f, 1.0f});
+        Camera::Main().orthographicSize = kFieldOrthoSize;
+        if (s_hooks.stopHero) s_hooks.stopHero();
+    }
+}
+
+void CommonCanvas::ShakeDisplay(GameObject& target) { Tween::ShakePosition(target, {0.0f, 0.4f}, 0.4f); }
+
+void CommonCanvas::DataReset() { SaveData::Reset(); }
+
+void CommonCanvas::PressTestRanking() {
+    if (s_hooks.testRanking) s_hooks.testRanking();
+}
+
+void CommonCanvas::PressTestTekiTouroku() {
+    if (s_hooks.testTekiTouroku) s_hooks.testTekiTouroku();
+}
+
+void CommonCanvas::PressTestAddGold(long long amount) {
+    SaveData& save = SaveData::Instance();
+    save.moneyData.gold += amount;
+    save.Save();
+    if (Header::s_header) Header::s_header->SetMoneyText();
+}
+
+bool CommonCanvas::CloseTopPanel() {
+    for (std::size_t i = ChildCount(); i-- > 0;) {
+        auto* p = dynamic_cast<PanelParent*>(Child(i));
+        if (p && !p->IsDestroyed() && p->ActiveSelf()) {
+            p->SelfClose();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CommonCanvas::ShowError(const std::string& message) {
+    if (!m_errorText) return;
+    m_errorText->SetText(message);
+    m_errorText->SetActive(!message.empty());
+}
+
+void CommonCanvas::ResetStatics() {
+    s_CommonCanvas = nullptr;
+    isSomeThingPanelOpen = false;
+    isNotField = false;
+    isMiniMap = false;
+    s_routed = false;
+    s_hooks = Hooks{};
+    s_addPanels = nullptr;
+}

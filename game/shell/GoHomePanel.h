@@ -1,0 +1,12 @@
+#pragma once
+
+#include "game/shell/PanelParent.h"
+
+// The dialog at the stairs home: yes goes back to "Town1", no closes it.
+class GoHomePanel : public PanelParent {
+public:
+    GoHomePanel();
+
+    void PressYesButton();
+    void SelfClose() override;
+};

@@ -1,0 +1,103 @@
+#include "game/shell/Header.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/shell/CommonCanvas.h"
+#include "game/shell/SaveData.h"
+
+Header* Header::s_header = nullptr;
+
+namespace {
+// Layout of the HUD strip at the top of the canvas.
+constexpr Rect kStrip{0, 0, 540, 150};
+constexpr Color kStripColor{10, 14, 30, 200};
+constexpr Color kGaugeBack{60, 20, 20, 255};
+constexpr Color kGaugeFill{230, 70, 50, 255};
+}  // namespace
+
+Header::Header() : Widget("header", kStrip) {
+    color = kStripColor;
+    heroImage = AddChild<UIImage>("heroImage", Rect{8, 8, 72, 72}, Color{90, 90, 120, 255});
+    heroImage->preserveAspect = true;
+    levelText = AddChild<UIText>("levelText", Rect{90, 6, 150, 36}, "Lv.1", 28);
+    endCountText = AddChild<UIText>("endCountText", Rect{250, 6, 140, 36}, "", 26);
+    tekiseiLevelText = AddChild<UIText>("tekiseiLevelText", Rect{390, 6, 145, 36}, "---", 22);
+    tekiseiLevelText->align = TextAlign::Right;
+    AddChild<UIText>("goldLabel", Rect{90, 44, 40, 32}, "<color=yellow>G</color>", 24);
+    goldText = AddChild<UIText>("goldText", Rect{125, 44, 170, 32}, "0", 24);
+    AddChild<UIText>("crystalLabel", Rect{300, 44, 40, 32}, "<color=cyan>◆</color>", 24);
+    crystalText = AddChild<UIText>("crystalText", Rect{335, 44, 120, 32}, "0", 24);
+    newCharacterText = AddChild<UIText>("newCharacterText", Rect{460, 44, 75, 32}, "0/0", 22);
+    newCharacterText->align = TextAlign::Right;
+    mapNameText = AddChild<UIText>("mapNameText", Rect{90, 80, 440, 30}, "", 22);
+    AddChild<UIImage>("limitBack", Rect{10, 118, 520, 20}, kGaugeBack);
+    limitFlag = AddChild<UIImage>("limitFlag", Rect{10, 118, 520, 20}, kGaugeFill);
+    limitFlag->SetLocalScale({0.0f, 1.0f});
+}
+
+void Header::Awake() {
+    if (s_header && s_header != this && !s_header->IsDestroyed()) {
+        GameObject::Destroy(this);
+        return;
+    }
+    s_header = this;
+    SetTekiseiLevelText(SaveData::Instance().nowEnemyLevel);
+}
+
+void Header::Start() {
+    SetHeroImage();
+    SetLevelText(SaveData::Instance().heroSaveData.saveLevel);
+    SetMoneyText();
+    SetEndCountText();
+}
+
+void Header::OnDestroy() {
+    if (s_header == this) s_header = nullptr;
+}
+
+void Header::SetHeroImage() {
+    CommonCanvas* c = CommonCanvas::s_CommonCanvas;
+    if (c && !c->nowGirlImageList.empty()) heroImage->sprite = c->nowGirlImageList.front();
+}
+
+void Header::SetLevelText(int level) { levelText->SetText("Lv." + std::to_string(level)); }
+
+void Header::SetMoneyText() {
+    const SaveData& s = SaveData::Instance();
+    goldText->SetText(std::to_string(s.moneyData.gold));
+    crystalText->SetText(std::to_string(s.moneyData.crystal));
+}
+
+void Header::SetEndCountText() {
+    const SaveData& s = SaveData::Instance();
+    if (s.heroSaveData.nowStageName == "Tengoku") {
+        endCountText->SetText("---");
+        return;
+    }
+    const int days = CommonCanvas::s_CommonCanvas ? CommonCanvas::s_CommonCanvas->CalcEndCount() : 0;
+    endCountText->SetText("剩余" + std::to_string(days) + "日");
+}
+
+void Header::SetMapNameText(const std::string& mapName) { mapNameText->SetText(mapName); }
+
+void Header::SetTekiseiLevelText(int tekiseiLevel) {
+    tekiseiLevelText->SetText(tekiseiLevel <= 0 ? std::string("---") : "Lv." + std::to_string(tekiseiLevel));
+}
+
+void Header::SetBattleLimitText(float limit) {
+    const float x = limit <= 0 ? 1.0f : 1.0f - std::min(limit, 100.0f) / 100.0f;
+    limitFlag->SetLocalScale({x, 1.0f});
+}
+
+void Header::SetTengokuText() {
+    endCountText->SetText("---");
+    tekiseiLevelText->SetText("Lv. --- 领域");
+    limitFlag->SetLocalScale({0.0f, 1.0f});
+}
+
+void Header::SetAllText() {
+    SetTekiseiLevelText(SaveData::Instance().nowEnemyLevel);
+    SetMoneyText();
+    SetEndCountText();
+}

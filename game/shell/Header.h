@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/UIImage.h"
+#include "engine/UIText.h"
+#include "engine/Widget.h"
+
+// The heads-up display over the field: level, gold, crystals, days left, map name, area
+// level, the battle-limit gauge and the heroine counter. One instance for the run.
+class Header : public Widget {
+public:
+    Header();
+
+    static Header* s_header;
+
+    UIImage* heroImage = nullptr;
+    UIText* levelText = nullptr;
+    UIText* goldText = nullptr;
+    UIText* crystalText = nullptr;
+    UIText* endCountText = nullptr;
+    UIText* mapNameText = nullptr;
+    UIText* tekiseiLevelText = nullptr;
+    UIImage* limitFlag = nullptr;  // its horizontal scale shows the gauge
+    UIText* newCharacterText = nullptr;
+    int getCharaCount = 0;
+    int allCharaCount = 0;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void SetHeroImage();
+    void SetLevelText(int level);
+    void SetMoneyText();
+    void SetEndCountText();
+    void SetMapNameText(const std::string& mapName);
+    void SetTekiseiLevelText(int tekiseiLevel);
+    void SetBattleLimitText(float limit);
+    void SetTengokuText();
+    void SetAllText();
+
+    static void ResetStatics() { s_header = nullptr; }
+};

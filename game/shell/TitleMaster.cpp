@@ -1,0 +1,61 @@
+#include "game/shell/TitleMaster.h"
+
+#include "engine/Engine.h"
+#include "engine/Platform.h"
+#include "engine/SceneManager.h"
+#include "engine/UIText.h"
+
+std::function<void()> TitleMaster::s_onTitleStart;
+
+namespace {
+constexpr Color kBackground{16, 22, 48, 255};
+constexpr Color kPanel{240, 236, 224, 255};
+constexpr Color kPanelText{30, 30, 40, 255};
+}  // namespace
+
+TitleMaster::TitleMaster() : UICanvas("TitleCanvas") {
+    color = kBackground;
+    auto* title = AddChild<UIText>("titleText", Rect{0, 220, 540, 120}, "<color=#FFD24A>Vorlane</color>", 64);
+    title->align = TextAlign::Center;
+    auto* sub = AddChild<UIText>("subText", Rect{0, 340, 540, 50}, "在十天之内变得更强", 28);
+    sub->align = TextAlign::Center;
+    AddChild<UIButton>("startButton", Rect{120, 600, 300, 90}, "开始游戏", [this] { OpenGameScene(); });
+    AddChild<UIButton>("praporiButton", Rect{170, 720, 200, 60}, "隐私政策", [this] { PressPrapori(); })
+        ->Label()
+        ->fontSize = 22;
+    auto* ver = AddChild<UIText>("versionText", Rect{0, 910, 530, 40}, "ver " + Platform::VersionString(), 20);
+    ver->align = TextAlign::Right;
+
+    praporiPanel = AddChild<Widget>("praporiPanel", Rect{30, 160, 480, 640});
+    praporiPanel->color = kPanel;
+    praporiPanel->raycastTarget = true;
+    auto* policy = praporiPanel->AddChild<UIText>(
+        "policyText", Rect{24, 24, 432, 480},
+        "隐私政策\n\n本游戏只在本机保存你的进度。\n登录英雄或排行榜时，只发送英雄的名字、等级和能力值。\n广告与商店在桌面版中都是标明的模拟，不会收费。",
+        24);
+    policy->textColor = kPanelText;
+    policy->centerVertically = false;
+    praporiPanel->AddChild<UIButton>("closeButton", Rect{140, 540, 200, 70}, "关闭", [this] { ClosePrapori(); });
+    praporiPanel->SetActive(false);
+
+    loadCanvas = AddChild<Widget>("loadCanvas", Rect{0, 0, 540, 960});
+    loadCanvas->color = Color{0, 0, 0, 200};
+    loadCanvas->raycastTarget = true;
+    auto* loading = loadCanvas->AddChild<UIText>("loadingText", Rect{0, 440, 540, 80}, "载入中…", 36);
+    loading->align = TextAlign::Center;
+    loadCanvas->SetActive(false);
+}
+
+void TitleMaster::Start() {
+    sousu = AudioClips::Load("Sound/se/0");
+    if (s_onTitleStart) s_onTitleStart();
+}
+
+void TitleMaster::OpenGameScene() {
+    loadCanvas->SetActive(true);
+    if (sousu) Engine::Get().Audio().PlayEffect(0, sousu);
+    SceneManager::LoadSceneAsync("Load");
+}
+
+void TitleMaster::PressPrapori() { praporiPanel->SetActive(true); }
+void TitleMaster::ClosePrapori() { praporiPanel->SetActive(false); }
