@@ -1,0 +1,279 @@
+#include "game/afterlife/MbaasManager.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Paths.h"
+#include "engine/SettingsStore.h"
+#include "game/afterlife/EmbeddedBackendClient.h"
+#include "game/afterlife/HttpBackendClient.h"
+#include "game/afterlife/TengokuCanvas.h"
+#include "game/field/Hero.h"
+#include "game/shell/CommonCanvas.h"
+#include "game/shell/SaveData.h"
+
+std::optional<std::vector<TourokuHeroData>> MbaasManager::s_rankingList;
+
+namespace {
+
+std::unique_ptr<BackendClient> s_client;
+
+constexpr std::int32_t kValueCap = 999999999;
+constexpr std::int32_t kPlusCap = 100;
+constexpr std::size_t kUserIdMax = 20;
+
+std::vector<std::int64_t> Wide(const auto& list) { return std::vector<std::int64_t>(list.begin(), list.end()); }
+
+// The fields from "Level" to "Gold", written on creation and on every update.
+void SetProgress(BackendObject& o, const TourokuHeroData& d) {
+    o.SetInt("Level", d.level);
+    o.SetIntList("StatusList", Wide(d.statusList));
+    o.SetInt("BukiNumber", d.bukiNumber);
+    o.SetInt("BouguNumber", d.bouguNumber);
+    o.SetInt("BukiPlusAmount", d.bukiPlusAmount);
+    o.SetInt("BouguPlusAmount", d.bouguPlusAmount);
+    o.SetIntList("AkuseList", Wide(d.akuseList));
+    o.SetIntList("AkusePlusAmountList", Wide(d.akusePlusAmountList));
+    o.SetInt("GirlNumber", d.girlNumber);
+    o.SetInt("Gold", d.gold);
+}
+
+std::int32_t HeroLevel() {
+    if (Hero::s_hero) return Hero::s_hero->status.level;
+    return SaveData::Instance().heroSaveData.saveLevel;
+}
+
+template <std::size_t N>
+void CopyList(const std::vector<std::int32_t>& from, std::array<std::int32_t, N>& to, const char* field) {
+    if (from.size() < N) throw BackendFieldError(BackendFieldError::Kind::Invalid, std::string(field) + " is too short");
+    std::copy_n(from.begin(), N, to.begin());
+}
+
+}  // namespace
+
+MasterRowCounts MasterRowCounts::Current() {
+    MasterRowCounts r;
+    if (CommonCanvas* cc = CommonCanvas::s_CommonCanvas) {
+        r.buki = static_cast<int>(cc->bukiMasterTable.masters.size());
+        r.bougu = static_cast<int>(cc->bouguMasterTable.masters.size());
+        r.akuse = static_cast<int>(cc->akuseMasterTable.masters.size());
+        r.girl = static_cast<int>(cc->girlMasterTable.masters.size());
+    }
+    return r;
+}
+
+void MbaasManager::Install(const std::string& serverUrl) {
+    SettingsStore& settings = SettingsStore::Current();
+    std::string url = serverUrl.empty() ? settings.GetString(kServerUrlKey) : serverUrl;
+    if (!url.empty()) {
+        InstallationCredentials stored{settings.GetString(kInstallationIdKey), settings.GetString(kInstallationSecretKey)};
+        s_client = std::make_unique<HttpBackendClient>(url, stored, [](const InstallationCredentials& c) {
+            SettingsStore& s = SettingsStore::Current();
+            s.SetString(kInstallationIdKey, c.installationId);
+            s.SetString(kInstallationSecretKey, c.secret);
+            s.Flush();
+        });
+        Log::Info("backend: online service at {}", url);
+        return;
+    }
+    std::filesystem::path file = Paths::DataDir() / EmbeddedBackendClient::kFileName;
+    try {
+        s_client = std::make_unique<EmbeddedBackendClient>(file);
+        Log::Info("backend: embedded, {}", file.string());
+    } catch (const std::exception& e) {
+        // Without a usable file the game still runs; every request simply fails.
+        Log::Error("backend: the embedded database cannot be opened: {}", e.what());
+        class Offline : public BackendClient {
+        public:
+            void Find(const BackendQuery&, FindCallback done) override {
+                MainThreadQueue::Instance().Post([done] { done({}, std::string("offline")); });
+            }
+            void Save(const BackendObject&, SaveCallback done) override {
+                MainThreadQueue::Instance().Post([done] {
+                    if (done) done(std::string("offline"));
+                });
+            }
+        };
+        s_client = std::make_unique<Offline>();
+    }
+}
+
+void MbaasManager::SetClient(std::unique_ptr<BackendClient> client) { s_client = std::move(client); }
+
+BackendClient& MbaasManager::Client() {
+    if (!s_client) Install("");
+    return *s_client;
+}
+
+TourokuHeroData& MbaasManager::DataCheck(TourokuHeroData& d) { return DataCheck(d, MasterRowCounts::Current()); }
+
+TourokuHeroData& MbaasManager::DataCheck(TourokuHeroData& d, const MasterRowCounts& rows) {
+    // Lengths count characters (code points), not bytes.
+    std::size_t chars = 0;
+    for (unsigned char c : d.userId) chars += (c & 0xC0) != 0x80;
+    if (chars > kUserIdMax) d.userId = "banuser";
+    d.level = std::min(d.level, kValueCap);
+    for (auto& s : d.statusList) s = std::min(s, kValueCap);
+    for (std::size_t i = 0; i < d.akuseList.size(); ++i) {
+        d.akuseList[i] = std::min(d.akuseList[i], rows.akuse - 1);
+        d.akusePlusAmountList[i] = std::min(d.akusePlusAmountList[i], kPlusCap);
+    }
+    d.bukiNumber = std::min(d.bukiNumber, rows.buki - 1);
+    d.bouguNumber = std::min(d.bouguNumber, rows.bougu - 1);
+    d.bukiPlusAmount = std::min(d.bukiPlusAmount, kPlusCap);
+    d.bouguPlusAmount = std::min(d.bouguPlusAmount, kPlusCap);
+    d.girlNumber = std::min(d.girlNumber, rows.girl - 1);
+    d.gold = std::min(d.gold, kValueCap);
+    return d;
+}
+
+bool MbaasManager::HasBadIndex(const TourokuHeroData& d, const MasterRowCounts& rows) {
+    auto outside = [](std::int32_t v, int n) { return v < 0 || v >= n; };
+    if (outside(d.bukiNumber, rows.buki) || outside(d.bouguNumber, rows.bougu) || outside(d.girlNumber, rows.girl)) {
+        return true;
+    }
+    for (std::int32_t a : d.akuseList) {
+        if (a != -1 && a != -10 && outside(a, rows.akuse)) return true;
+    }
+    return false;
+}
+
+std::int32_t MbaasManager::OpponentGold(std::int32_t gold, std::int32_t maxLevel) {
+    // 64-bit: the cap passes the 32-bit range for best levels above about 86 million.
+    const std::int64_t cap = (static_cast<std::int64_t>(maxLevel) + 1) / 400 * 9999;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(gold / 5, cap));
+}
+
+bool MbaasManager::ReadOpponents(const std::vector<BackendObject>& objects, std::int32_t maxLevel,
+                                 const MasterRowCounts& rows, std::vector<TourokuHeroData>* out) {
+    out->clear();
+    for (const BackendObject& o : objects) {
+        TourokuHeroData d;
+        try {
+            d.heroName = o.GetString("HeroName");
+            d.level = o.GetInt("Level");
+            d.serihu = o.GetString("HeroSerihu");
+            CopyList(o.GetIntList("StatusList"), d.statusList, "StatusList");
+            CopyList(o.GetIntList("AkuseList"), d.akuseList, "AkuseList");
+            CopyList(o.GetIntList("AkusePlusAmountList"), d.akusePlusAmountList, "AkusePlusAmountList");
+            d.bukiNumber = o.GetInt("BukiNumber");
+            d.bouguNumber = o.GetInt("BouguNumber");
+            d.bukiPlusAmount = o.GetInt("BukiPlusAmount");
+            d.bouguPlusAmount = o.GetInt("BouguPlusAmount");
+            d.girlNumber = o.GetInt("GirlNumber");
+            d.gold = OpponentGold(o.GetInt("Gold"), maxLevel);
+        } catch (const BackendFieldError& e) {
+            if (e.kind == BackendFieldError::Kind::TooLarge) {
+                Log::Warn("opponent {} skipped: {}", o.ObjectId(), e.what());
+                continue;
+            }
+            Log::Warn("opponent list abandoned at {}: {}", o.ObjectId(), e.what());
+            return false;
+        }
+        DataCheck(d, rows);
+        // Never use a received number as a table index unchecked.
+        if (HasBadIndex(d, rows)) {
+            Log::Warn("opponent {} dropped: an equipment, accessory or heroine index is outside the tables", o.ObjectId());
+            continue;
+        }
+        out->push_back(std::move(d));
+    }
+    return true;
+}
+
+void MbaasManager::GetHeroDataList() { GetHeroDataList(HeroLevel()); }
+
+void MbaasManager::GetHeroDataList(int level) {
+    const std::int64_t L = level;
+    BackendQuery q(kHeroClass);
+    q.WhereLessThan("Level", L + L / 10).WhereGreaterThan("Level", L - L / 3).OrderByDescending("Level").Limit(10);
+    Client().Find(q, [](std::vector<BackendObject> objects, BackendError error) {
+        if (error) {
+            Log::Warn("opponent query failed: {}", *error);
+            TengokuCanvas::isGotDataBoolInt = -1;
+            return;
+        }
+        std::vector<TourokuHeroData> list;
+        if (!ReadOpponents(objects, SaveData::Instance().playerSaveData.maxLevel, MasterRowCounts::Current(), &list)) {
+            return;
+        }
+        TengokuCanvas::isGotDataBoolInt = 1;
+        TengokuCanvas::dList = std::move(list);
+    });
+}
+
+void MbaasManager::GetRankingData() {
+    s_rankingList.reset();
+    BackendQuery q(kRankingClass);
+    q.OrderByDescending("Level").Limit(100);
+    Client().Find(q, [](std::vector<BackendObject> objects, BackendError error) {
+        if (error) {
+            Log::Warn("ranking query failed: {}", *error);
+            return;
+        }
+        const MasterRowCounts rows = MasterRowCounts::Current();
+        std::vector<TourokuHeroData> list;
+        for (const BackendObject& o : objects) {
+            TourokuHeroData d;
+            try {
+                d.heroName = o.GetString("HeroName");
+                d.level = o.GetInt("Level");
+                d.girlNumber = o.GetInt("GirlNumber");
+                d.userId = o.GetString("UserId").value_or("");
+            } catch (const BackendFieldError& e) {
+                Log::Warn("ranking entry {} skipped: {}", o.ObjectId(), e.what());
+                continue;
+            }
+            // The heroine picks the row's picture: never an unchecked index.
+            if (d.girlNumber < 0 || d.girlNumber >= rows.girl) {
+                Log::Warn("ranking entry {} dropped: heroine {} is outside the table", o.ObjectId(), d.girlNumber);
+                continue;
+            }
+            list.push_back(std::move(d));
+        }
+        s_rankingList = std::move(list);
+    });
+}
+
+void MbaasManager::SendHeroData(TourokuHeroData d) {
+    DataCheck(d);
+    BackendObject o(kHeroClass);
+    o.SetString("UserId", d.userId);
+    o.SetString("HeroName", d.heroName.value_or(""));
+    o.SetString("HeroSerihu", d.serihu.value_or(""));
+    SetProgress(o, d);
+    Client().Save(o, [](BackendError error) {
+        if (error) Log::Warn("hero registration not stored: {}", *error);
+    });
+}
+
+void MbaasManager::SendRankingData(TourokuHeroData d) {
+    DataCheck(d);
+    BackendQuery q(kRankingClass);
+    q.WhereEqualTo("UserId", d.userId);
+    Client().Find(q, [d](std::vector<BackendObject> objects, BackendError error) {
+        if (error) {
+            Log::Warn("ranking lookup failed: {}", *error);
+            return;
+        }
+        BackendObject o(kRankingClass);
+        if (!objects.empty()) {
+            // The entry keeps its first name and user id; only the progress is rewritten.
+            o = objects.front();
+        } else {
+            o.SetInt("Tanmatu", 0);
+            o.SetString("UserId", d.userId);
+            o.SetString("HeroName", d.heroName.value_or(""));
+        }
+        SetProgress(o, d);
+        Client().Save(o, [](BackendError e) {
+            if (e) Log::Warn("ranking entry not stored: {}", *e);
+        });
+    });
+}
+
+void MbaasManager::ResetStatics() {
+    s_rankingList.reset();
+    s_client.reset();
+}

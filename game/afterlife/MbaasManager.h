@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/afterlife/BackendClient.h"
+#include "game/afterlife/TourokuHeroData.h"
+
+// Row counts of the master tables that registered heroes index into.
+struct MasterRowCounts {
+    int buki = 0;
+    int bougu = 0;
+    int akuse = 0;
+    int girl = 0;
+    // The tables loaded at boot (CommonCanvas); all zero before boot.
+    static MasterRowCounts Current();
+};
+
+// The game's only client of the online backend: opponents near the hero's level, the
+// ranking, registered heroes and the player's ranking entry. All operations return at
+// once; answers land later, on the main thread, in class-wide state (TengokuCanvas::dList
+// and isGotDataBoolInt, s_rankingList). Errors are never shown to the player.
+class MbaasManager {
+public:
+    static constexpr float FIND_RATE = 3.0f;
+    static constexpr const char* kHeroClass = "HeroData_ja";
+    static constexpr const char* kRankingClass = "RankingData_ja";
+
+    // Settings store keys: the server chosen in the game's settings, and this
+    // installation's credentials for it.
+    static constexpr const char* kServerUrlKey = "mbaasServerUrl";
+    static constexpr const char* kInstallationIdKey = "mbaasInstallationId";
+    static constexpr const char* kInstallationSecretKey = "mbaasInstallationSecret";
+
+    // The last ranking fetched; empty while a fetch is pending or after it failed.
+    static std::optional<std::vector<TourokuHeroData>> s_rankingList;
+
+    // Chooses the backend: `serverUrl` (--server), else the settings store's
+    // kServerUrlKey, else the embedded default in the data folder. Called at boot; the
+    // first operation installs the default when nothing was chosen.
+    static void Install(const std::string& serverUrl);
+    // Tests: a client of their own (nullptr: none, the next use installs the default).
+    static void SetClient(std::unique_ptr<BackendClient> client);
+    static BackendClient& Client();
+
+    // Up to 10 opponents for the hero's current level (or `level`) into TengokuCanvas.
+    static void GetHeroDataList();
+    static void GetHeroDataList(int level);
+    // The top 100 by level into s_rankingList.
+    static void GetRankingData();
+    // Sanitises `d` and inserts it as a new registered hero; the outcome is ignored.
+    static void SendHeroData(TourokuHeroData d);
+    // Sanitises `d` and updates the player's ranking entry, or creates it.
+    static void SendRankingData(TourokuHeroData d);
+
+    // Upper-bound clamps, in place: a user id over 20 characters becomes "banuser"; level,
+    // stats and gold at most 999999999; table indices at most the last row; enhancements at
+    // most 100. Values below 0 pass unchanged.
+    static TourokuHeroData& DataCheck(TourokuHeroData& d);
+    static TourokuHeroData& DataCheck(TourokuHeroData& d, const MasterRowCounts& rows);
+
+    // A received opponent whose weapon, armour, heroine or an accessory slot does not name
+    // a table row (an accessory slot may be empty: -1 or -10). Such records are dropped.
+    static bool HasBadIndex(const TourokuHeroData& d, const MasterRowCounts& rows);
+
+    // The gold a win against an opponent registered with `gold` brings a player whose best
+    // level is `maxLevel`.
+    static std::int32_t OpponentGold(std::int32_t gold, std::int32_t maxLevel);
+
+    // Reads one query answer into the opponent list, as the fetch does (exposed for
+    // tests): false when the answer had to be abandoned.
+    static bool ReadOpponents(const std::vector<BackendObject>& objects, std::int32_t maxLevel,
+                              const MasterRowCounts& rows, std::vector<TourokuHeroData>* out);
+
+    static void ResetStatics();
+};
