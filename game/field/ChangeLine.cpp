@@ -51,9 +51,9 @@ void ChangeLine::LineInit(std::int32_t minNum, std::int32_t maxNum) {
 void ChangeLine::ReHit() {
     Body* body = GetBody();
     if (!body) return;
-    body->SetEnabled(false);
+    body->wantEnabled = false;
     AfterFrames(1, [this] {
-        if (Body* b = GetBody()) b->SetEnabled(true);
+        if (Body* b = GetBody()) b->wantEnabled = true;
     });
 }
 
