@@ -13,7 +13,9 @@
 // Each layer adds its include here, e.g.:
 #include "game/field/FieldStatics.h"
 #include "game/field/FieldTypes.h"
-// #include "game/battle/BattleInstall.h"
+#include "game/battle/BattleInstall.h"
+#include "game/battle/BattleStatics.h"
+#include "game/publisher/PublisherInstall.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ void AddPanels(CommonCanvas& canvas) {
     // --- field panels (tutorialPanel, tutorialNPCPanel) ---
     AddFieldPanels(canvas);
     // --- battle panels (battlePanel) ---
+    AddBattlePanels(canvas);
     // --- building panels (menuPanel, soubiBuyPanel, girlPanel, shopPanel, isekaiPanel, optionPanel) ---
     // --- afterlife panels (gameEndPanel) ---
 }
@@ -45,9 +48,10 @@ void ComposeGame() {
     // --- hand-overs between layers, one line per layer ---
     CommonCanvas::s_addPanels = &AddPanels;
     InstallField();
-    // InstallBattle();                      // BattleGate::s_gate
+    // The battle installs itself as BattleGate when CommonCanvas is made (AddBattlePanels).
     // InstallBuilding();                    // BattleHandover::s_handover
     // InstallAfterlife();                   // HeavenGate::s_gate
+    InstallDesktopPublisher();            // the host of the ad service
     // InstallPublisher();                   // TitleMaster::s_onTitleStart, CommonCanvas::s_hooks.share
 
     // Esc closes the panel on top.
@@ -61,7 +65,7 @@ void ResetAllGameStatics() {
     ResetShellStatics();
     ResetPublisherStatics();
     ResetFieldStatics();
-    // ResetBattleStatics();
+    ResetBattleStatics();
     // ResetBuildingStatics();
     // ResetAfterlifeStatics();
 

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "game/shell/AkuseMaster.h"
+#include "game/shell/CommonCanvas.h"
 #include "game/shell/SaveData.h"
 
 void AkuseAbility::Init() {
@@ -105,5 +106,7 @@ void AkuseAbility::SetAkuseAbility(const std::vector<AkuseMaster>& table, const 
 void AkuseAbility::SetAkuseAbility() {
     static const std::vector<AkuseMaster> kNoTable;
     const SaveData& save = SaveData::Instance();
-    SetAkuseAbility(kNoTable, save.heroSaveData, save.akuseSaveDataList);
+    const CommonCanvas* canvas = CommonCanvas::s_CommonCanvas;
+    if (!canvas) Log::Warn("accessory totals: the accessory table is not loaded; no accessory counts");
+    SetAkuseAbility(canvas ? canvas->akuseMasterTable.All() : kNoTable, save.heroSaveData, save.akuseSaveDataList);
 }

@@ -1,0 +1,77 @@
+#include "game/battle/BattleLose.h"
+
+#include "engine/Sprites.h"
+#include "game/battle/BattleData.h"
+#include "game/battle/BattleEnemy.h"
+#include "game/battle/BattlePanel.h"
+#include "game/shell/SaveData.h"
+
+namespace {
+constexpr Rect kItemBlock{90, 110, 300, 170};
+}  // namespace
+
+BattleLose::BattleLose(Rect area, BattlePanel* panel) : Widget("battleLose", area), battlePanel(panel) {
+    color = Color{26, 24, 48, 240};
+    raycastTarget = true;
+    auto* title = AddChild<UIText>("title", Rect{0, 20, rect.w, 50}, "<color=red>战败</color>", 40);
+    title->align = TextAlign::Center;
+    disc = AddChild<UIText>("disc", Rect{20, 70, rect.w - 40, 40}, "没能得到的战利品", 24);
+    disc->align = TextAlign::Center;
+
+    getObject = AddChild<Widget>("getObject", kItemBlock);
+    getImageFrame = getObject->AddChild<UIImage>("getImageFrame", Rect{100, 0, 100, 100}, Color{200, 200, 200, 255});
+    getImage = getObject->AddChild<UIImage>("getImage", Rect{110, 10, 80, 80}, Color::White());
+    getImage->preserveAspect = true;
+    newImageObject = getObject->AddChild<UIImage>("newImageObject", Rect{196, -8, 48, 24}, Color{255, 80, 80, 255});
+    newImageObject->sprite = Sprites::Load("UI/new");
+    if (newImageObject->sprite.Valid()) newImageObject->color = Color::White();
+    getName = getObject->AddChild<UIText>("getName", Rect{0, 110, kItemBlock.w, 40}, "", 26);
+    getName->align = TextAlign::Center;
+
+    auto* crystalIcon = AddChild<UIImage>("crystalIcon", Rect{150, 296, 36, 36}, Color{122, 216, 255, 255});
+    crystalIcon->sprite = Sprites::Load("UI/crystal");
+    if (crystalIcon->sprite.Valid()) crystalIcon->color = Color::White();
+    haveCrystalText = AddChild<UIText>("haveCrystalText", Rect{190, 296, 150, 36}, ": 0", 26);
+
+    hukkatuButton = AddChild<UIButton>("hukkatuButton", Rect{40, 350, 190, 80}, "水晶复活", [this] { battlePanel->Hukkatu(); });
+    hukkatuButton->sprite = Sprites::Load("UI/button_gold");
+    movieButton = AddChild<UIButton>("movieButton", Rect{250, 350, 190, 80}, "视频复活", [this] { battlePanel->Moviefuhuo(); });
+    movieButton->sprite = Sprites::Load("UI/button");
+    shopButton = AddChild<UIButton>("shopButton", Rect{40, 450, 190, 80}, "商店", [this] { PressShopButton(); });
+    shopButton->sprite = Sprites::Load("UI/button");
+    closeButton = AddChild<UIButton>("closeButton", Rect{250, 450, 190, 80}, "关闭", [this] { battlePanel->SelfClose(); });
+    closeButton->sprite = Sprites::Load("UI/button_red");
+}
+
+void BattleLose::RefreshCrystal() {
+    const int crystal = SaveData::Instance().moneyData.crystal;
+    haveCrystalText->SetText(": " + std::to_string(crystal));
+    hukkatuButton->interactable = crystal > 0;
+}
+
+void BattleLose::Init() {
+    switch (BattleData::ShopButtonVisibility()) {
+        case BattleData::ShopVisibility::Show: shopButton->SetActive(true); break;
+        case BattleData::ShopVisibility::Hide: shopButton->SetActive(false); break;
+        case BattleData::ShopVisibility::Leave: break;
+    }
+    RefreshCrystal();
+    const BattleEnemy& enemy = *battlePanel->bEnemy;
+    getObject->SetActive(false);
+    if (enemy.isDrop) {
+        const BattleData::ItemView view = BattleData::DropItem(enemy.dropSyurui, enemy.dropNumber);
+        const BattleData::Owned owned = BattleData::OwnedItem(enemy.dropSyurui, enemy.dropNumber, false);
+        if (view.valid) {
+            getImage->sprite = view.picture;
+            getImageFrame->sprite = view.frame;
+            getName->SetText(view.name);
+            newImageObject->SetActive(!owned.getBoolInt || *owned.getBoolInt == 0);
+            getObject->SetActive(true);
+        }
+    }
+    SetActive(true);
+}
+
+void BattleLose::Update() { RefreshCrystal(); }
+
+void BattleLose::PressShopButton() { BattleData::OpenShop(); }

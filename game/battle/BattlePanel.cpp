@@ -1,0 +1,408 @@
+#include "game/battle/BattlePanel.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SettingsStore.h"
+#include "engine/Sprites.h"
+#include "game/battle/BattleData.h"
+#include "game/battle/BattleHero.h"
+#include "game/battle/BattleLose.h"
+#include "game/battle/BattleRules.h"
+#include "game/battle/BattleText.h"
+#include "game/battle/BattleTexts.h"
+#include "game/battle/BattleWin.h"
+#include "game/battle/DamageTextObject.h"
+#include "game/battle/HitEffect.h"
+#include "game/publisher/BrelmoADS.h"
+#include "game/shell/Pool.h"
+#include "game/shell/SaveData.h"
+
+bool BattlePanel::s_isTaisen = false;
+
+namespace {
+
+// Layout of the panel over the 540 x 960 canvas.
+constexpr Rect kPanel{0, 0, 540, 960};
+constexpr Rect kGekirare{20, 96, 500, 40};
+constexpr Rect kEnemy{70, 140, 400, 330};
+constexpr Rect kEnemyStan{238, 150, 64, 32};
+constexpr Rect kHero{50, 500, 440, 120};
+constexpr Rect kHeroStan{60, 480, 64, 32};
+constexpr Rect kMessage{30, 640, 480, 190};
+constexpr Rect kNigeru{350, 850, 170, 80};
+constexpr Rect kResultView{30, 240, 480, 560};
+constexpr float kDeathSide = 128.0f;
+
+const char* const kBrelmoBattle = "brelmobattle";
+const char* const kBrelmoLose = "brelmolose";
+
+Vec2 CentreOf(const Widget* w) {
+    const Rect r = w->ScreenRect();
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+// A point on the canvas in the frame of the widget a pooled object is drawn in.
+Vec2 InFrameOf(const Widget* w, Vec2 canvas) {
+    const Widget* frame = w ? w->ParentWidget() : nullptr;
+    if (!frame) return canvas;
+    const Rect r = frame->ScreenRect();
+    return {canvas.x - r.x, canvas.y - r.y};
+}
+
+}  // namespace
+
+BattlePanel::BattlePanel() : PanelParent("battlePanel") {
+    color = Color{16, 14, 30, 255};
+    raycastTarget = true;
+    auto* back = AddChild<UIImage>("background", Rect{0, 80, 540, 880}, Color{34, 30, 60, 255});
+    back->sprite = Sprites::Load("UI/panel");
+
+    gekirareText = AddChild<UIText>("gekirareText", kGekirare, "", 34);
+    gekirareText->align = TextAlign::Center;
+    gekirareText->textColor = Color{255, 176, 40, 255};
+    gekirareText->SetActive(false);
+
+    bEnemy = AddChild<BattleEnemy>(kEnemy, this);
+    bHero = AddChild<BattleHero>(kHero, this);
+
+    auto stunMark = [this](const char* name, Rect r) {
+        auto* mark = AddChild<UIImage>(name, r, Color{255, 230, 80, 255});
+        mark->sprite = Sprites::Load("UI/stun");
+        if (mark->sprite.Valid()) mark->color = Color::White();
+        mark->SetActive(false);
+        return mark;
+    };
+    enemyStanObject = stunMark("enemyStanObject", kEnemyStan);
+    heroStanObject = stunMark("heroStanObject", kHeroStan);
+
+    deathEffect = AddChild<UIImage>("deathEffect", Rect{0, 0, kDeathSide, kDeathSide}, Color{200, 200, 255, 160});
+    deathEffect->sprite = Sprites::Load("UI/death");
+    if (deathEffect->sprite.Valid()) deathEffect->color = Color::White();
+    deathEffect->SetActive(false);
+
+    battleText = AddChild<BattleText>(kMessage);
+
+    nigeruButton = AddChild<UIButton>("nigeruButton", kNigeru, "逃跑", [this] { Nigeru(); });
+    nigeruButton->sprite = Sprites::Load("UI/button_red");
+    nigeruCostText = nigeruButton->AddChild<UIText>("nigeruCostText", Rect{10, 46, 150, 30}, "x 0", 20);
+    nigeruCostText->align = TextAlign::Center;
+    nigeruButton->SetActive(false);
+
+    gggg = AddChild<Widget>("gggg", Rect{0, 0, 1, 1});
+    gggg->SetActive(false);
+
+    // Damage numbers and hit effects come from three pools; their objects draw on this
+    // layer, over the combatants.
+    effectLayer = AddChild<Widget>("effectLayer", Rect{0, 0, kCanvasWidth, kCanvasHeight});
+    auto makePool = [this](const char* name, std::unique_ptr<GameObject> templ) {
+        auto* pool = AddChild<Pool>(nullptr, name);
+        templ->SetActive(false);
+        pool->templateObject = pool->Attach(std::move(templ));
+        return pool;
+    };
+    textPool = makePool("textPool", std::make_unique<DamageTextObject>(false));
+    criTextPool = makePool("criTextPool", std::make_unique<DamageTextObject>(true));
+    hitEffectPool = makePool("hitEffectPool", std::make_unique<HitEffect>());
+
+    // Full-screen: a tap anywhere starts the fight.
+    battleStartButton = AddChild<UIButton>("battleStartButton", kPanel, "", [this] { BattleStart(); });
+    battleStartButton->color = Color::Clear();
+    battleStartButton->SetActive(false);
+
+    battleWin = AddChild<BattleWin>(kResultView, this);
+    battleWin->SetActive(false);
+    battleLose = AddChild<BattleLose>(kResultView, this);
+    battleLose->SetActive(false);
+
+    SetActive(false);
+}
+
+void BattlePanel::ResetStatics() {
+    s_isTaisen = false;
+}
+
+void BattlePanel::Init() {
+    SaveData& save = SaveData::Instance();
+    HeroSaveData& hero = save.heroSaveData;
+    hukkatuStageName = hero.nowStageName;
+    s_isTaisen = false;
+    isBattling = false;
+
+    battleLose->SetActive(false);
+    battleWin->SetActive(false);
+    bHero->SetActive(true);
+    bEnemy->SetActive(true);
+    bHero->Init();
+
+    SettingsStore::Current().SetInt(kBrelmoBattle, 1);
+    gggg->SetActive(true);
+
+    if (isBossBool) {
+        BattleData::PlayBGM(kBossBgm);
+        gekirareText->SetActive(false);
+        bEnemy->BossInit(BattleData::BossTableNumber(bossObject), save.nowEnemyLevel);
+        battleText->SetText(BattleTexts::BossAppears());
+    } else {
+        BattleData::PlayBGM(kNormalBgm);
+        int row = 0;
+        if (s_gekirareBool) {
+            row = s_gekirareEnemyNumber;
+            gekirareText->SetText(BattleTexts::Gekirare());
+            gekirareText->SetActive(true);
+        } else {
+            const int n = Random::Range(0, 100);
+            if (static_cast<float>(n) < BattleData::MapRareRate()) {
+                row = BattleData::MapRareNumber();
+                gekirareText->SetText(BattleTexts::MapRare());
+                gekirareText->SetActive(true);
+            } else {
+                gekirareText->SetActive(false);
+                row = Random::Range(save.minSelectEnemyNum, save.maxSelectEnemyNum + 1);
+            }
+        }
+        bEnemy->EnemyInit(row, save.nowEnemyLevel);
+        battleText->SetText(BattleTexts::EnemyAppears(save.nowEnemyLevel));
+    }
+    BattleStatusInit();
+
+    battleStartButton->SetActive(true);
+    nigeruButton->SetActive(false);
+    nigeruCost = save.moneyData.gold / 10;
+    nigeruCostText->SetText(BattleTexts::NigeruCost(nigeruCost));
+    battleText->SetActive(true);
+
+    save.playerSaveData.totalBattleCount += 1;
+    hero.battleCount += 1;
+    hero.endCount -= 1;  // every battle costs a day
+
+    const Vec2 pos = BattleData::HeroPosition();
+    hero.heroPosX = pos.x;
+    hero.heroPosY = pos.y;
+    hero.battleLimit = 100.0f;
+    save.Save();
+
+    SetActive(true);
+    BattleData::SetPanelOpen(true);
+}
+
+void BattlePanel::MbaasInitBegin() {
+    BattleData::PlayBGM(kBossBgm);
+    s_isTaisen = true;
+    isBattling = false;
+    isBossBool = false;
+    battleLose->SetActive(false);
+    battleWin->SetActive(false);
+    bHero->SetActive(true);
+    bEnemy->SetActive(true);
+    bHero->Init();
+    gekirareText->SetActive(false);
+}
+
+void BattlePanel::MbaasInitEnd(int level, const std::string& heroName) {
+    battleText->SetText(BattleTexts::TaisenAppears(level, heroName));
+    BattleStatusInit();
+    battleStartButton->SetActive(true);
+    nigeruButton->SetActive(false);
+    nigeruCost = 0;  // fleeing a versus fight is free
+    nigeruCostText->SetText(BattleTexts::NigeruCost(nigeruCost));
+    battleText->SetActive(true);
+    SaveData& save = SaveData::Instance();
+    save.taisenBoolInt = 1;
+    save.Save();
+    SetActive(true);
+    BattleData::SetPanelOpen(true);
+}
+
+void BattlePanel::BattleStatusInit() { battleStatus = BattleRules::MakeBattleStatus(*bHero->status, *bEnemy->status); }
+
+void BattlePanel::BattleStart() {
+    isBattling = true;
+    battleStartButton->SetActive(false);
+    nigeruButton->SetActive(true);
+    battleText->SetActive(false);
+}
+
+void BattlePanel::Nigeru() {
+    if (!isBattling) return;  // the control shows only while the fight runs
+    BattleData::PlaySE(2);
+    if (s_isTaisen) {
+        battleText->SetText(BattleTexts::NigeruTaisen());
+    } else {
+        battleText->SetText(BattleTexts::Nigeru(nigeruCost));
+        SaveData::Instance().moneyData.gold -= nigeruCost;
+    }
+    isBattling = false;
+    battleText->SetActive(true);
+    CloseEvent();
+    After(kNigeruDelay, [this] { NigeruEvent(); });
+}
+
+void BattlePanel::NigeruEvent() { SelfClose(); }
+
+void BattlePanel::CloseEvent() {
+    SaveData& save = SaveData::Instance();
+    if (!s_isTaisen) save.heroSaveData.battleLimit = 100.0f;
+    isBattling = false;
+    nigeruButton->SetActive(false);
+    battleText->SetActive(true);
+    save.Save();
+    BattleData::GirlListInit();
+}
+
+void BattlePanel::ShowDeathEffectAt(Widget* target) {
+    const Vec2 c = CentreOf(target);
+    const Rect me = ScreenRect();
+    deathEffect->rect = Rect{c.x - me.x - kDeathSide / 2, c.y - me.y - kDeathSide / 2, kDeathSide, kDeathSide};
+    deathEffect->SetActive(true);
+}
+
+void BattlePanel::Win() {
+    SaveData& save = SaveData::Instance();
+    ShowDeathEffectAt(bEnemy->enemyImage);
+    bEnemy->SetActive(false);
+    save.playerSaveData.totalEnemyCount += 1;
+    if (isBossBool) {
+        const int bossNum = BattleData::BossTableNumber(bossObject);
+        save.bossGekihaNumber += 1;
+        if (bEnemy->bossMaster) save.heroSaveData.endCount += bEnemy->bossMaster->PlusCount;
+        if (bossNum >= 0 && bossNum < static_cast<int>(save.bossGekihaList.size())) {
+            save.bossGekihaList[static_cast<std::size_t>(bossNum)] = 1;
+        }
+        save.heroSaveData.bossCount += 1;
+        save.playerSaveData.totalBossCount += 1;
+        BattleData::CreateHomeKaidan(bossObject);
+    }
+    save.moneyData.gold += bEnemy->goldAmount;
+    save.heroSaveData.totalExp += bEnemy->expAmount;
+    const int beforeLevel = BattleData::HeroLevel();
+    const int newLevel = BattleData::CalcHeroLevel();
+    save.playerSaveData.maxLevel = std::max(newLevel, save.playerSaveData.maxLevel);
+    BattleData::HudMoney();
+    battleText->SetText(MakeResultWinText(beforeLevel));
+    CloseEvent();
+    After(kResultDelay, [this] { WaitWin(); });
+}
+
+void BattlePanel::Lose() {
+    SettingsStore& settings = SettingsStore::Current();
+    int n = settings.GetInt(kBrelmoLose, 0) + 1;
+    if (n > 3) {
+        BrelmoADS::Instance().IntersAdShow(true, nullptr);
+        n = 0;
+    }
+    settings.SetInt(kBrelmoLose, n);
+
+    ShowDeathEffectAt(bHero->heroImage);
+    bHero->SetActive(false);
+    if (s_isTaisen) {
+        battleText->SetText(BattleTexts::LoseTaisen());
+    } else {
+        SaveData& save = SaveData::Instance();
+        save.heroSaveData.endCount -= 2;  // with the day of the opening, a defeat costs three
+        save.heroSaveData.loseCount += 1;
+        battleText->SetText(MakeResultLoseText());
+        if (BattleData::CalcEndCount() <= 0) BattleData::SetSceneData("Tengoku");
+    }
+    CloseEvent();
+    After(kResultDelay, [this] { WaitLose(); });
+}
+
+std::string BattlePanel::MakeResultWinText(int beforeLevel) {
+    const int gained = BattleData::HeroLevel() - beforeLevel;
+    return BattleTexts::Win(s_isTaisen, bEnemy->expAmount, gained, bEnemy->goldAmount, BattleData::CalcEndCount());
+}
+
+std::string BattlePanel::MakeResultLoseText() { return BattleTexts::Lose(BattleData::CalcEndCount()); }
+
+void BattlePanel::WaitWin() {
+    BattleData::StopBGM();
+    BattleData::PlaySE(7);
+    deathEffect->SetActive(false);
+    battleWin->Init();
+}
+
+void BattlePanel::WaitLose() {
+    BattleData::StopBGM();
+    BattleData::PlaySE(8);
+    deathEffect->SetActive(false);
+    battleLose->Init();
+}
+
+void BattlePanel::Hukkatu() {
+    SaveData& save = SaveData::Instance();
+    save.moneyData.crystal -= 1;
+    if (s_isTaisen) {
+        BattleData::PlayBGM(kNormalBgm);
+    } else {
+        BattleData::PlayBGM(isBossBool ? kBossBgm : kNormalBgm);
+        save.heroSaveData.endCount += 2;  // the defeat's two days come back
+        save.heroSaveData.nowStageName = hukkatuStageName;
+    }
+    BattleData::HudEndCount();
+    BattleData::HudMoney();
+    bHero->Init();
+    bHero->SetActive(true);
+    isBattling = true;
+    battleLose->SetActive(false);
+    nigeruButton->SetActive(true);
+    battleText->SetActive(false);
+    save.Save();
+}
+
+void BattlePanel::Moviefuhuo() {
+    BrelmoADS::Instance().ReadyVideoAdShow(true, [this](const std::string& message) {
+        // Only a finished video revives, and only while this defeat is still on screen.
+        if (!BrelmoADS::IsRewardMessage(message)) return;
+        if (!battleLose->ActiveSelf() || !ActiveSelf()) return;
+        SettingsStore::Current().SetInt(kBrelmoBattle, 0);
+        gggg->SetActive(false);
+        SaveData::Instance().moneyData.crystal += 1;
+        Hukkatu();
+    });
+}
+
+void BattlePanel::SelfClose() {
+    BattleData::StopSE();
+    BattleData::PlayBGM(s_backBGMNumber);
+    BattleData::SetPanelOpen(false);
+    if (!s_isTaisen) {
+        BattleData::HudBattleLimit(SaveData::Instance().heroSaveData.battleLimit);
+        BattleData::HudEndCount();
+        BattleData::ReinitLines();
+        BattleData::RecalcAkuse();
+        if (BattleData::CalcEndCount() <= 0) BattleData::OpenGameEnd();
+    }
+    BattleData::HudMoney();
+    BattleData::HeroDefaultNextPoint();
+    CancelAllTasks();
+    SetActive(false);
+}
+
+void BattlePanel::PressWinCloseButton() {
+    if (SaveData::Instance().statusPanelBoolInt == 1 && BattleData::CalcEndCount() > 0) BattleData::OpenStatusPanel();
+}
+
+void BattlePanel::ShowDamageText(Widget* anchor, const std::string& amountString) {
+    if (!textPool || !anchor) return;
+    if (auto* t = dynamic_cast<DamageTextObject*>(textPool->GetInstance(effectLayer))) {
+        t->SetText(amountString);
+        t->Place(InFrameOf(t, CentreOf(anchor)));
+    }
+}
+
+void BattlePanel::ShowCriDamageText(Widget* anchor, const std::string& amountString) {
+    if (!criTextPool || !anchor) return;
+    if (auto* t = dynamic_cast<DamageTextObject*>(criTextPool->GetInstance(effectLayer))) {
+        t->SetText(amountString);
+        t->Place(InFrameOf(t, CentreOf(anchor)));
+    }
+}
+
+void BattlePanel::ShowHitEffect(Widget* anchor) {
+    if (!hitEffectPool || !anchor) return;
+    if (auto* e = dynamic_cast<HitEffect*>(hitEffectPool->GetInstance(effectLayer))) {
+        e->Place(InFrameOf(e, CentreOf(anchor)));
+    }
+}

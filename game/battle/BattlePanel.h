@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/UIButton.h"
+#include "engine/UIImage.h"
+#include "engine/UIText.h"
+#include "game/battle/BattleEnemy.h"
+#include "game/battle/BattleStatus.h"
+#include "game/field/FieldEncounter.h"
+#include "game/shell/PanelParent.h"
+
+class BattleHero;
+class BattleLose;
+class BattleText;
+class BattleWin;
+class BossObject;
+class Pool;
+
+// The panel on which every battle takes place: one persistent panel under CommonCanvas,
+// opened over the field (or heaven, for a versus fight) and closed after each battle.
+//
+//   Closed --transition--> Waiting --tap--> Fighting --> Won / Lost / Fled --> Closed
+//
+// A battle opening spends a day, picks and sets up the enemy, computes the battle's numbers
+// and saves; a win or a defeat is paid in Win() / Lose(); the result views follow 1.5 s
+// later; a defeat can be revived for a crystal or a rewarded video.
+class BattlePanel : public PanelParent {
+public:
+    static constexpr int kNormalBgm = 9;
+    static constexpr int kBossBgm = 10;
+    static constexpr float kResultDelay = 1.5f;
+    static constexpr float kNigeruDelay = 2.0f;
+
+    BattlePanel();
+
+    BattleHero* bHero = nullptr;
+    BattleEnemy* bEnemy = nullptr;
+    BattleLose* battleLose = nullptr;
+    BattleWin* battleWin = nullptr;
+    BattleText* battleText = nullptr;
+    UIButton* battleStartButton = nullptr;
+    UIButton* nigeruButton = nullptr;
+    UIText* nigeruCostText = nullptr;
+    UIText* gekirareText = nullptr;
+    std::int64_t nigeruCost = 0;
+    BattleStatus battleStatus;
+    Pool* textPool = nullptr;
+    Pool* criTextPool = nullptr;
+    Pool* hitEffectPool = nullptr;
+    Widget* effectLayer = nullptr;  // where pooled numbers and effects are drawn
+    Widget* heroStanObject = nullptr;
+    Widget* enemyStanObject = nullptr;
+    UIImage* deathEffect = nullptr;
+    bool isBattling = false;
+    bool isBossBool = false;
+    BossObject* bossObject = nullptr;
+    std::string hukkatuStageName;
+    Widget* gggg = nullptr;
+
+    // Shared with the field: the very rare encounter of the next normal battle.
+    static inline bool& s_gekirareBool = FieldEncounter::s_gekirareBool;
+    static inline std::int32_t& s_gekirareEnemyNumber = FieldEncounter::s_gekirareEnemyNumber;
+    static bool s_isTaisen;           // the current (or last) battle is a versus fight
+    // The scene's music, played again when the panel closes (set by the scene controllers).
+    static inline std::int32_t& s_backBGMNumber = FieldEncounter::s_backBGMNumber;
+
+    // Opens a normal or boss battle.
+    void Init() override;
+    // Opens a versus fight against a registered hero `d` (level, heroName, statusList,
+    // girlNumber, gold, bukiNumber, bouguNumber).
+    template <typename TourokuData>
+    void MbaasInit(const TourokuData& d) {
+        MbaasInitBegin();
+        bEnemy->TaisenInit(d);
+        MbaasInitEnd(d.level, NameOf(d.heroName));
+    }
+    void BattleStart();
+    void Nigeru();
+    void NigeruEvent();
+    void Hukkatu();
+    void Moviefuhuo();
+    void CloseEvent();
+    void WaitWin();
+    void WaitLose();
+    void SelfClose() override;
+    void PressWinCloseButton();
+    void BattleStatusInit();
+    void Win();
+    void Lose();
+    std::string MakeResultWinText(int beforeLevel);
+    std::string MakeResultLoseText();
+
+    // Display operations of the combatants: a number or an effect from the pools, centred
+    // on `anchor`.
+    void ShowDamageText(Widget* anchor, const std::string& amountString);
+    void ShowCriDamageText(Widget* anchor, const std::string& amountString);
+    void ShowHitEffect(Widget* anchor);
+
+    static void ResetStatics();
+
+private:
+    void MbaasInitBegin();
+    void MbaasInitEnd(int level, const std::string& heroName);
+    void ShowDeathEffectAt(Widget* target);
+    static const std::string& NameOf(const std::string& s) { return s; }
+    static std::string NameOf(const std::optional<std::string>& s) { return s.value_or(""); }
+};

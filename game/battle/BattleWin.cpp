@@ -1,0 +1,83 @@
+#include "game/battle/BattleWin.h"
+
+#include <algorithm>
+
+#include "engine/Random.h"
+#include "engine/Sprites.h"
+#include "game/battle/BattleData.h"
+#include "game/battle/BattleEnemy.h"
+#include "game/battle/BattlePanel.h"
+#include "game/shell/SaveData.h"
+
+namespace {
+
+constexpr Rect kItemBlock{90, 150, 300, 200};
+constexpr float kCrystalChanceGekirare = 30.0f;
+constexpr float kCrystalChance = 1.8f;
+
+}  // namespace
+
+BattleWin::BattleWin(Rect area, BattlePanel* panel) : Widget("battleWin", area), battlePanel(panel) {
+    color = Color{26, 24, 48, 240};
+    raycastTarget = true;
+    auto* title = AddChild<UIText>("title", Rect{0, 20, rect.w, 50}, "<color=orange>胜利</color>", 40);
+    title->align = TextAlign::Center;
+    disc = AddChild<UIText>("disc", Rect{20, 90, rect.w - 40, 40}, "获得的战利品", 24);
+    disc->align = TextAlign::Center;
+
+    getObject = AddChild<Widget>("getObject", kItemBlock);
+    getImageFrame = getObject->AddChild<UIImage>("getImageFrame", Rect{100, 0, 100, 100}, Color{200, 200, 200, 255});
+    getImage = getObject->AddChild<UIImage>("getImage", Rect{110, 10, 80, 80}, Color::White());
+    getImage->preserveAspect = true;
+    newImageObject = getObject->AddChild<UIImage>("newImageObject", Rect{196, -8, 48, 24}, Color{255, 80, 80, 255});
+    newImageObject->sprite = Sprites::Load("UI/new");
+    if (newImageObject->sprite.Valid()) newImageObject->color = Color::White();
+    getName = getObject->AddChild<UIText>("getName", Rect{0, 110, kItemBlock.w, 40}, "", 26);
+    getName->align = TextAlign::Center;
+
+    getSunatokei = AddChild<UIImage>("getSunatokei", Rect{rect.w / 2 - 40, 180, 80, 80}, Color{122, 216, 255, 255});
+    getSunatokei->sprite = Sprites::Load("UI/hourglass");
+    if (getSunatokei->sprite.Valid()) getSunatokei->color = Color::White();
+
+    closeButton = AddChild<UIButton>("closeButton", Rect{rect.w / 2 - 100, rect.h - 110, 200, 80}, "关闭", [this] {
+        battlePanel->SelfClose();
+        battlePanel->PressWinCloseButton();
+    });
+    closeButton->sprite = Sprites::Load("UI/button");
+}
+
+void BattleWin::Init() {
+    SaveData& save = SaveData::Instance();
+    const BattleEnemy& enemy = *battlePanel->bEnemy;
+    getSunatokei->SetActive(false);
+    if (enemy.isDrop) {
+        const BattleData::Owned owned = BattleData::OwnedItem(enemy.dropSyurui, enemy.dropNumber, true);
+        const BattleData::ItemView view = BattleData::DropItem(enemy.dropSyurui, enemy.dropNumber);
+        if (owned.getBoolInt && view.valid) {
+            getImage->sprite = view.picture;
+            getImageFrame->sprite = view.frame;
+            getName->SetText(view.name);
+            if (*owned.getBoolInt != 0) {
+                *owned.plusAmount = std::min(*owned.plusAmount + 1, BattleData::PLUS_AMOUNT_MAX);
+                newImageObject->SetActive(false);
+            } else {
+                *owned.getBoolInt = 1;
+                newImageObject->SetActive(true);
+            }
+            save.Save();
+            getObject->SetActive(true);
+        } else {
+            getObject->SetActive(false);  // an item of another kind grants nothing
+        }
+    } else {
+        getObject->SetActive(false);
+        const float r = Random::Range(0.0f, 100.0f);
+        const float chance = BattlePanel::s_gekirareBool ? kCrystalChanceGekirare : kCrystalChance;
+        if (r <= chance) {
+            save.moneyData.crystal += 1;
+            getSunatokei->SetActive(true);
+            save.Save();
+        }
+    }
+    SetActive(true);
+}

@@ -1,0 +1,36 @@
+#include "game/publisher/PublisherInstall.h"
+
+#include <memory>
+
+#include "engine/Engine.h"
+#include "game/publisher/BrelmoADS.h"
+#include "game/publisher/DesktopHost.h"
+#include "game/publisher/DesktopHostOverlay.h"
+#include "game/publisher/HostBridge.h"
+#include "game/publisher/PublisherStatics.h"
+
+namespace {
+
+std::unique_ptr<DesktopHost>& HostSlot() {
+    static std::unique_ptr<DesktopHost> host;
+    return host;
+}
+
+}  // namespace
+
+DesktopHost& InstallDesktopPublisher() {
+    auto& slot = HostSlot();
+    slot = std::make_unique<DesktopHost>();
+    HostBridge::Install(slot.get());
+    BrelmoADS::Instance();  // the receiver of the host's messages exists from the start
+    if (Engine::Running()) Engine::Get().PersistentRoot().AddChild<DesktopHostOverlay>();
+    return *slot;
+}
+
+DesktopHost* InstalledDesktopHost() { return HostSlot().get(); }
+
+void ResetPublisherStatics() {
+    BrelmoADS::ResetStatics();
+    HostBridge::ResetStatics();
+    HostSlot().reset();
+}
