@@ -52,7 +52,10 @@ void CopyList(const std::vector<std::int32_t>& from, std::array<std::int32_t, N>
 
 }  // namespace
 
+std::optional<MasterRowCounts> MasterRowCounts::s_override;
+
 MasterRowCounts MasterRowCounts::Current() {
+    if (s_override) return *s_override;
     MasterRowCounts r;
     if (CommonCanvas* cc = CommonCanvas::s_CommonCanvas) {
         r.buki = static_cast<int>(cc->bukiMasterTable.masters.size());
@@ -275,5 +278,6 @@ void MbaasManager::SendRankingData(TourokuHeroData d) {
 
 void MbaasManager::ResetStatics() {
     s_rankingList.reset();
+    MasterRowCounts::s_override.reset();
     s_client.reset();
 }

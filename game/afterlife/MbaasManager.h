@@ -16,6 +16,8 @@ struct MasterRowCounts {
     int girl = 0;
     // The tables loaded at boot (CommonCanvas); all zero before boot.
     static MasterRowCounts Current();
+    // Tests and tools without a booted game: counts to use instead (empty: the tables).
+    static std::optional<MasterRowCounts> s_override;
 };
 
 // The game's only client of the online backend: opponents near the hero's level, the

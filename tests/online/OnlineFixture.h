@@ -1,0 +1,56 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/MainThreadQueue.h"
+#include "engine/SettingsStore.h"
+#include "game/afterlife/AfterlifeStatics.h"
+#include "game/afterlife/MbaasManager.h"
+#include "game/shell/SaveData.h"
+
+namespace online {
+
+// Tables of the sizes the clamps are checked against.
+inline MasterRowCounts Rows() { return MasterRowCounts{300, 200, 50, 20}; }
+
+// Runs the main thread's queue, as the frame loop does, until `done` holds (or 5 s).
+inline bool PumpUntil(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        MainThreadQueue::Instance().Drain();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+// Lets every request sent so far be answered: a query goes to the back of the worker's
+// queue, and its answer comes after theirs.
+inline void Settle() {
+    bool answered = false;
+    MbaasManager::Client().Find(BackendQuery(MbaasManager::kRankingClass).Limit(1),
+                                [&](std::vector<BackendObject>, BackendError) { answered = true; });
+    ASSERT_TRUE(PumpUntil([&] { return answered; }));
+}
+
+// A clean run: statics, save record and settings store.
+class CleanRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetAfterlifeStatics();
+        SettingsStore::SetCurrent(nullptr);
+        SaveData::DropInstance();
+        MainThreadQueue::Instance().Drain();
+    }
+    void TearDown() override {
+        ResetAfterlifeStatics();
+        MainThreadQueue::Instance().Drain();
+        SaveData::DropInstance();
+    }
+};
+
+}  // namespace online
