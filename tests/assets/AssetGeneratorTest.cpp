@@ -11,6 +11,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,7 +128,10 @@ std::vector<std::string> Range(const std::string& prefix, int n) {
 TEST(AssetGenerator, ASecondRunWritesIdenticalBytes) {
   // Another process, another thread count, another day: not a single byte may change.
   auto again = FreshDir("again");
-  assetgen::Generate({again / "assets", {}, 2});
+  assetgen::GenerateOptions options;
+  options.out = again / "assets";
+  options.threads = 2;
+  assetgen::Generate(options);
   auto fresh = HashTree(again / "assets");
   EXPECT_GT(fresh.size(), 500u);
   for (const auto& [file, hash] : fresh) {
@@ -247,4 +251,51 @@ TEST(AssetGenerator, ContactSheetsCoverEveryGroup) {
     SCOPED_TRACE(g);
     EXPECT_TRUE(ReadPng(Sheets() / (g + ".png")).ok);
   }
+}
+
+TEST(AssetGenerator, AMistakeInAnArtTableNamesTheFileAndLine) {
+  auto dir = FreshDir("badart");
+  fs::create_directories(dir / "art");
+  for (const auto& f : fs::directory_iterator(fs::path(VORLANE_SOURCE_ASSETS) / "art"))
+    fs::copy_file(f.path(), dir / "art" / f.path().filename());
+  // Each case replaces one row of a good table with a faulty one.
+  struct Case {
+    const char* file;
+    const char* rowStart;
+    const char* row;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"heroines.txt", "0 ", "0 f8d8b8 8a4a2a 3a5aa8 d84a4a f8f0e0 mohawk tunic ribbon f8f0e0",
+       "column 7 'mohawk' is not one of: bob"},
+      {"tiles.txt", "town ", "town 6dab4f 4f8a3c c9b48a zz705a 8c3f3a f0c850 4a8fd8 tree",
+       "column 5 'zz705a' is not a colour"},
+      {"music.txt", "0 ", "0 town 112 53 major 0,5,x pulse 0.25 1 1 1 0.55", "column 6 '0,5,x' is not a list"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto original = ReadFile(dir / "art" / c.file);
+    std::string changed, line;
+    int lineNo = 0, replacedAt = 0;
+    std::istringstream in(original);
+    while (std::getline(in, line)) {
+      ++lineNo;
+      if (!replacedAt && line.rfind(c.rowStart, 0) == 0) line = c.row, replacedAt = lineNo;
+      changed += line + "\n";
+    }
+    ASSERT_NE(replacedAt, 0);
+    { std::ofstream(dir / "art" / c.file, std::ios::trunc) << changed; }
+    assetgen::GenerateOptions options;
+    options.out = dir / "out";
+    options.art = dir / "art";
+    try {
+      assetgen::Generate(options);
+      ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+      std::string where = std::string(c.file) + " line " + std::to_string(replacedAt) + ": ";
+      EXPECT_NE(std::string(e.what()).find(where + c.expected), std::string::npos) << e.what();
+    }
+    { std::ofstream(dir / "art" / c.file, std::ios::trunc) << original; }
+  }
+  fs::remove_all(dir);
 }

@@ -1,9 +1,12 @@
 // Heroines ("Hero/<n>" sheets and "Hero/face<n>" portraits) and townsfolk ("NPC/<n>").
-// One 32 x 32 paper-doll drawn from a row of a look table: body, outfit, hair,
-// headwear and colours. Sheets are 3 columns (step, stand, step) by 4 rows
+// One 32 x 32 paper-doll drawn from a row of a look table (assets/art/heroines.txt,
+// townsfolk.txt): body, outfit, hair, headwear and colours. Sheets are 3 columns (step, stand, step) by 4 rows
 // (down, left, right, up), the layout the field and the menus expect.
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "tools/assetgen/ArtTable.h"
 #include "tools/assetgen/Groups.h"
 
 namespace assetgen {
@@ -26,46 +29,25 @@ struct Look {
   bool staff = false;
 };
 
-// Heroine looks, one row per heroine number. No two share hair style, colours and
-// headwear together.
-const Look kHeroines[kHeroineCount] = {
-    {0xf8d8b8, 0x8a4a2a, 0x3a5aa8, 0xd84a4a, 0xf8f0e0, Pony, Tunic, Ribbon, 0xf8f0e0},
-    {0xf8dcc0, 0xf0d060, 0x2a8a5a, 0x4a6ad8, 0xf8f8f8, Long, Dress, Tiara, 0xf0d060},
-    {0xf0c8a8, 0x2a2a3a, 0xa82a3a, 0x3a3a4a, 0xc83a4a, Twin, Wrap, Flower, 0xf87aa8},
-    {0xf8d8c0, 0xe86aa8, 0x6a3aa8, 0xf8f0f8, 0xe86aa8, Buns, Dress, None, 0},
-    {0xe8b890, 0xf8f8f8, 0x4ab8e8, 0x3a7ab8, 0xd8e8f8, Bob, Robe, Hood, 0x2a5a98},
-    {0xf8d8b8, 0x3a8a4a, 0xd8a02a, 0x5a9a3a, 0x8a5a2a, Braid, Tunic, Band, 0xd8a02a},
-    {0xc89070, 0xd84a2a, 0x2a2a2a, 0x8a8a9a, 0xd84a2a, Spiky, Armour, None, 0},
-    {0xf8e0c8, 0x6a3a9a, 0xe8c83a, 0x2a1a3a, 0x8a4ac8, Wavy, Robe, WitchHat, 0x2a1a3a},
-    {0xf8d8b8, 0xf89a3a, 0x3a6a3a, 0xf8f0e0, 0xf89a3a, Short, Coat, CatEars, 0xf89a3a},
-    {0xf0c8a8, 0x4a7ad8, 0x1a3a7a, 0xf8f8ff, 0x4a7ad8, Long, Wrap, Ribbon, 0xd83a3a},
-    {0xa87050, 0x1a1a1a, 0x8a5a2a, 0xe8b83a, 0xa82a2a, Pony, Dress, Flower, 0xf8f0a0},
-    {0xf8e0d0, 0xc8c8d8, 0xa83a8a, 0x4a2a5a, 0xc8a0e8, Twin, Coat, Horns, 0x5a4a4a},
-    {0xf8d8b8, 0xa85a2a, 0x5a8a3a, 0x6a4a2a, 0x3a6a3a, Bob, Trousers, Cap, 0x3a6a3a},
-    {0xf0d0b0, 0xf8e8a0, 0xd83a5a, 0xd83a5a, 0x2a2a2a, Buns, Wrap, Tiara, 0xe8e8f8},
-    {0xe0b090, 0x5ad8c8, 0x1a6a8a, 0x1a5a6a, 0xe8f8f8, Wavy, Dress, Band, 0xf8f8f8},
-    {0xf8dcc0, 0x9a2a2a, 0xe8a02a, 0xb8b8c8, 0x6a2a2a, Braid, Armour, Helmet, 0xb8b8c8},
-    {0xf8e0c8, 0x2a4a3a, 0xe85a8a, 0xf8a8c8, 0xffffff, Spiky, Dress, CatEars, 0x2a4a3a},
-    {0xc08868, 0xe8e8e8, 0x3a3ad8, 0x2a2a6a, 0xe8d86a, Long, Robe, Halo, 0xf8e060},
-    {0xf8d8b8, 0x7a5a3a, 0x2a2a2a, 0xe86a2a, 0xf8e8c8, Short, Tunic, Hood, 0x8a4a1a},
-    {0xf0c8a8, 0xd86ad8, 0x3aa86a, 0x6ad8a8, 0xf8f8f8, Pony, Coat, WitchHat, 0xd86ad8},
-};
-
-// Townsfolk and guides; 10 and 11 are heaven's folk.
-const Look kCharacters[kCharacterCount] = {
-    {0xf0c8a8, 0xd8d8d8, 0x2a2a2a, 0x6a4a8a, 0xd8c8a8, Bald, Robe, None, 0, true},          // elder
-    {0xe8b890, 0x6a3a1a, 0x2a2a2a, 0x3a6a3a, 0xc8a86a, Short, Trousers, Cap, 0xc84a2a},     // merchant
-    {0xf0c8a8, 0x3a2a1a, 0x2a2a2a, 0x8a8a9a, 0x3a4a8a, Short, Armour, Helmet, 0x9a9aaa},    // guard
-    {0xf8d8b8, 0xe8a03a, 0x2a5a9a, 0xe84a4a, 0x4a6ad8, Spiky, Trousers, None, 0, false, 4},  // child
-    {0xf0c8a8, 0xe8e8e8, 0x2a2a2a, 0x8a3a4a, 0xe8d8c8, Buns, Dress, None, 0},               // granny
-    {0xc89070, 0x4a2a1a, 0x2a2a2a, 0x6a8a3a, 0x8a6a3a, Short, Trousers, Band, 0xe8d8a8, true},// farmer
-    {0xf0d0b0, 0x2a2a2a, 0x2a2a2a, 0xf8f8f0, 0xd8b83a, Short, Robe, Hood, 0xf8f8f0},        // priest
-    {0xf8d8b8, 0x3a5a9a, 0x3a8ad8, 0x3a3a5a, 0xe8c83a, Bob, Coat, Hood, 0x3a7a5a},          // guide
-    {0xa87050, 0x1a1a1a, 0x2a2a2a, 0xc84a2a, 0xf8e8a8, Short, Wrap, Band, 0xf8f8f8},        // smith
-    {0xf8e0d0, 0xf0a0c8, 0x8a3aa8, 0xa8e8f8, 0xf8f8f8, Twin, Dress, Flower, 0xf8f0a0, false, 3},  // little girl
-    {0xf8e8d8, 0xf8f0c0, 0x3a8ad8, 0xffffff, 0xd8e0f8, Long, Robe, Halo, 0xf8e060, false, 0, true},  // angel
-    {0xe8d0c0, 0xf8f8f8, 0x8a3aa8, 0xe8d8f8, 0xa888e8, Bald, Robe, Halo, 0xf8e060, true, 0, true, true},  // sage
-};
+// Reads a look table (assets/art/heroines.txt, townsfolk.txt): one row per number.
+std::vector<Look> ReadLooks(const std::filesystem::path& file) {
+  std::vector<Look> looks;
+  for (const auto& row : ReadArtTable(file)) {
+    if (row.Int(0) != static_cast<int>(looks.size())) row.Fail("rows must be numbered 0, 1, 2, ... in order");
+    Look l;
+    l.skin = row.Colour(1), l.hair = row.Colour(2), l.eyes = row.Colour(3), l.outfit = row.Colour(4),
+    l.outfit2 = row.Colour(5);
+    l.hair_ = static_cast<Hair>(row.Choice(6, {"bob", "long", "twin", "pony", "buns", "spiky", "braid", "wavy", "bald", "short"}));
+    l.outfit_ = static_cast<Outfit>(row.Choice(7, {"dress", "robe", "tunic", "armour", "wrap", "coat", "trousers"}));
+    l.head = static_cast<Head>(row.Choice(8, {"none", "ribbon", "witch_hat", "band", "cat_ears", "tiara", "flower", "hood",
+                                              "horns", "cap", "helmet", "halo"}));
+    l.headColour = row.Colour(9);
+    l.beard = row.Has("beard"), l.wings = row.Has("wings"), l.staff = row.Has("staff");
+    l.shorter = row.Option("child", 0);
+    looks.push_back(l);
+  }
+  return looks;
+}
 
 constexpr Rgba kInk{34, 20, 42, 255};
 
@@ -312,22 +294,24 @@ Canvas DrawPortrait(const Look& l) {
 
 }  // namespace
 
-void MakeHeroines(AssetStore& store) {
+void MakeHeroines(AssetStore& store, const std::filesystem::path& art) {
   const auto frames = GridFrames(3, 4, 32, 32);
-  for (int n = 0; n < kHeroineCount; ++n) {
-    Canvas sheet = DrawSheet(kHeroines[n]);
+  const auto looks = ReadLooks(art / "heroines.txt");
+  for (int n = 0; n < static_cast<int>(looks.size()); ++n) {
+    Canvas sheet = DrawSheet(looks[n]);
     store.Picture("Hero/" + std::to_string(n), sheet, frames);
-    Canvas face = DrawPortrait(kHeroines[n]);
+    Canvas face = DrawPortrait(looks[n]);
     store.Picture("Hero/face" + std::to_string(n), face);
     store.AddToSheet("heroines", n * 2, "HERO/" + std::to_string(n), sheet.Scaled(2));
     store.AddToSheet("heroines", n * 2 + 1, "FACE" + std::to_string(n), face.Scaled(2));
   }
 }
 
-void MakeCharacters(AssetStore& store) {
+void MakeCharacters(AssetStore& store, const std::filesystem::path& art) {
   const auto frames = GridFrames(3, 4, 32, 32);
-  for (int n = 0; n < kCharacterCount; ++n) {
-    Canvas sheet = DrawSheet(kCharacters[n]);
+  const auto looks = ReadLooks(art / "townsfolk.txt");
+  for (int n = 0; n < static_cast<int>(looks.size()); ++n) {
+    Canvas sheet = DrawSheet(looks[n]);
     store.Picture("NPC/" + std::to_string(n), sheet, frames);
     store.AddToSheet("characters", n, "NPC/" + std::to_string(n), sheet.Scaled(2));
   }

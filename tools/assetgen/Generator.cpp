@@ -50,16 +50,17 @@ Canvas ComposeSheet(const std::string& title, const std::vector<SheetEntry>& ent
 
 GenerateResult Generate(const GenerateOptions& options) {
   AssetStore store(options.out);
+  const std::filesystem::path art = options.art.empty() ? std::filesystem::path(VORLANE_ART_DIR) : options.art;
   std::vector<std::function<void()>> tasks;
   // Longest tasks first so that the pool finishes together.
-  for (int t = 0; t < kMusicCount; ++t) tasks.push_back([&store, t] { MakeMusic(store, t); });
+  for (int t = 0; t < kMusicCount; ++t) tasks.push_back([&store, &art, t] { MakeMusic(store, art, t); });
   for (int i = 0; i < kEnemyCount; i += 20) tasks.push_back([&store, i] { MakeEnemies(store, i, i + 20); });
   for (int i = 0; i < kBossCount; i += 10) tasks.push_back([&store, i] { MakeBosses(store, i, i + 10); });
-  tasks.push_back([&store] { MakeHeroines(store); });
-  tasks.push_back([&store] { MakeCharacters(store); });
+  tasks.push_back([&store, &art] { MakeHeroines(store, art); });
+  tasks.push_back([&store, &art] { MakeCharacters(store, art); });
   for (int k = 0; k < 3; ++k) tasks.push_back([&store, k] { MakeItems(store, k); });
   tasks.push_back([&store] { MakeItemExtras(store); });
-  tasks.push_back([&store] { MakeTiles(store); });
+  tasks.push_back([&store, &art] { MakeTiles(store, art); });
   tasks.push_back([&store] { MakeFieldObjects(store); });
   tasks.push_back([&store] { MakeInterface(store); });
   tasks.push_back([&store] { MakeEffectPictures(store); });

@@ -10,6 +10,7 @@ namespace assetgen {
 
 struct GenerateOptions {
   std::filesystem::path out;     // the generated assets root (…/assets)
+  std::filesystem::path art;     // the committed art tables; empty = the repository's assets/art
   std::filesystem::path sheets;  // where the contact sheets go; empty = none
   int threads = 0;               // 0 = one per hardware thread
 };

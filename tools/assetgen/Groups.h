@@ -1,30 +1,31 @@
 // The makers of each group of pictures and sounds. Each is a pure function of the
-// committed sources in this folder: it may run on any thread, in any order.
+// committed sources (this folder's code and the tables in assets/art, passed as
+// `art`): it may run on any thread, in any order.
 #pragma once
+
+#include <filesystem>
 
 #include "tools/assetgen/AssetStore.h"
 
 namespace assetgen {
 
-constexpr int kHeroineCount = 20;
-constexpr int kCharacterCount = 12;
 constexpr int kEnemyCount = 120;
 constexpr int kBossCount = 30;
 constexpr int kItemRows = 100;
 constexpr int kMusicCount = 11;
 constexpr int kEffectCount = 19;
 
-void MakeHeroines(AssetStore& store);
-void MakeCharacters(AssetStore& store);
+void MakeHeroines(AssetStore& store, const std::filesystem::path& art);
+void MakeCharacters(AssetStore& store, const std::filesystem::path& art);
 void MakeEnemies(AssetStore& store, int first, int end);
 void MakeBosses(AssetStore& store, int first, int end);
 void MakeItems(AssetStore& store, int kind);  // 0 Buki, 1 Bougu, 2 Akuse
 void MakeItemExtras(AssetStore& store);       // hatena, rarity frames
-void MakeTiles(AssetStore& store);
+void MakeTiles(AssetStore& store, const std::filesystem::path& art);
 void MakeFieldObjects(AssetStore& store);
 void MakeInterface(AssetStore& store);
 void MakeEffectPictures(AssetStore& store);
 void MakeSoundEffects(AssetStore& store);
-void MakeMusic(AssetStore& store, int track);
+void MakeMusic(AssetStore& store, const std::filesystem::path& art, int track);
 
 }  // namespace assetgen

@@ -3,9 +3,14 @@
 // drums. Every track is a whole number of bars, at least 30 s long, rendered as a
 // loop (tails wrap to the start) so it repeats without a seam.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "tools/assetgen/ArtTable.h"
 #include "tools/assetgen/Groups.h"
 #include "tools/assetgen/Rng.h"
 #include "tools/assetgen/Synth.h"
@@ -21,11 +26,11 @@ constexpr int kDorian[7] = {0, 2, 3, 5, 7, 9, 10};
 constexpr int kHarmonic[7] = {0, 2, 3, 5, 7, 8, 11};
 
 struct Track {
-  const char* mood;
+  std::string mood;
   float bpm;
   int root;             // MIDI note of the key's tonic (bass octave)
   const int* scale;
-  int prog[8];          // scale degrees of the chords, one per bar; -1 ends the list
+  std::vector<int> prog;  // scale degrees of the chords, one per bar
   Wave lead;
   float leadDuty;
   int bass;             // 0 long notes, 1 root and fifth in quarters, 2 driving eighths
@@ -34,21 +39,30 @@ struct Track {
   float density;        // chance that an eighth starts a new melody note
 };
 
-// 0-6 are the field scenes' themes (town, then the floors from shallow to deep and
-// the hidden side); 7 game end, 8 heaven, 9 battle, 10 boss and versus.
-const Track kTracks[kMusicCount] = {
-    {"town", 112, 53, kMajor, {0, 5, 3, 4, -1}, Wave::Pulse, 0.25f, 1, 1, true, 0.55f},
-    {"meadow floors", 104, 50, kDorian, {0, 6, 5, 6, -1}, Wave::Pulse, 0.5f, 1, 2, true, 0.5f},
-    {"stone floors", 118, 52, kMinor, {0, 3, 5, 4, -1}, Wave::Pulse, 0.25f, 2, 2, true, 0.55f},
-    {"ice floors", 96, 48, kMinor, {0, 5, 3, 4, 0, 5, 6, 4}, Wave::Triangle, 0.5f, 0, 1, true, 0.45f},
-    {"fire floors", 126, 47, kHarmonic, {0, 5, 3, 4, -1}, Wave::Pulse, 0.125f, 2, 3, false, 0.6f},
-    {"abyss floors", 86, 45, kMinor, {0, 1, 0, 6, -1}, Wave::Triangle, 0.5f, 0, 1, true, 0.4f},
-    {"hidden side", 100, 57, kHarmonic, {0, 3, 4, 0, 5, 3, 4, 4}, Wave::Pulse, 0.25f, 1, 2, true, 0.5f},
-    {"game end", 76, 48, kMajor, {0, 3, 5, 4, -1}, Wave::Triangle, 0.5f, 0, 0, true, 0.35f},
-    {"heaven", 80, 50, kMajor, {0, 2, 3, 0, 3, 4, 0, 4}, Wave::Sine, 0.5f, 0, 0, true, 0.35f},
-    {"battle", 150, 45, kMinor, {0, 5, 6, 0, -1}, Wave::Pulse, 0.25f, 2, 2, false, 0.65f},
-    {"boss", 160, 52, kHarmonic, {0, 5, 3, 4, -1}, Wave::Pulse, 0.125f, 2, 3, true, 0.7f},
-};
+// assets/art/music.txt: 0-6 are the field scenes' themes (town, then the floors from
+// shallow to deep and the hidden side); 7 game end, 8 heaven, 9 battle, 10 boss and
+// versus.
+Track ReadTrack(const std::filesystem::path& file, int index) {
+  static const int* const kScales[4] = {kMajor, kMinor, kDorian, kHarmonic};
+  for (const auto& row : ReadArtTable(file)) {
+    if (row.Int(0) != index) continue;
+    Track t;
+    t.mood = row.Str(1);
+    t.bpm = row.Float(2);
+    if (t.bpm < 40 || t.bpm > 240) row.Fail("bpm must lie in 40..240");
+    t.root = row.Int(3);
+    t.scale = kScales[row.Choice(4, {"major", "minor", "dorian", "harmonic"})];
+    t.prog = row.IntList(5);
+    t.lead = std::array<Wave, 3>{Wave::Pulse, Wave::Triangle, Wave::Sine}[row.Choice(6, {"pulse", "triangle", "sine"})];
+    t.leadDuty = row.Float(7);
+    t.bass = std::clamp(row.Int(8), 0, 2);
+    t.drums = std::clamp(row.Int(9), 0, 3);
+    t.arp = row.Int(10) != 0;
+    t.density = row.Float(11);
+    return t;
+  }
+  throw std::runtime_error(file.filename().string() + ": no row for track " + std::to_string(index));
+}
 
 int ScaleNote(const Track& t, int degree) {  // degree may be negative or past 7
   int oct = degree >= 0 ? degree / 7 : -((-degree + 6) / 7);
@@ -101,12 +115,9 @@ std::vector<MelodyNote> Phrase(const Track& t, const std::vector<int>& chords, i
   return notes;
 }
 
-std::vector<float> Compose(int index) {
-  const Track& t = kTracks[index];
+std::vector<float> Compose(const Track& t, int index) {
   Rng rng("bgm/" + std::to_string(index) + "/" + t.mood);
-  std::vector<int> chords;
-  for (int c : t.prog)
-    if (c >= 0) chords.push_back(c);
+  const std::vector<int>& chords = t.prog;
   const double eighth = 60.0 / t.bpm / 2, bar = eighth * 8;
   int bars = 8;
   while (bars * bar < 31.0) bars += 8;
@@ -186,9 +197,8 @@ std::vector<float> Compose(int index) {
 
 }  // namespace
 
-void MakeMusic(AssetStore& store, int track) {
-  if (track < 0 || track >= kMusicCount) return;
-  store.Sound("Sound/bgm/" + std::to_string(track), Compose(track));
+void MakeMusic(AssetStore& store, const std::filesystem::path& art, int track) {
+  store.Sound("Sound/bgm/" + std::to_string(track), Compose(ReadTrack(art / "music.txt", track), track));
 }
 
 }  // namespace assetgen

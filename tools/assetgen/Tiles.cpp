@@ -1,8 +1,11 @@
 // Tilesets: one 8 x 4 sheet of 32 x 32 tiles per theme, every theme with the same
 // tile index per purpose so that a map can change theme by swapping its tileset.
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "tools/assetgen/ArtTable.h"
 #include "tools/assetgen/Groups.h"
 #include "tools/assetgen/Rng.h"
 
@@ -36,22 +39,26 @@ constexpr TilePurpose kPurposes[] = {
 enum class Obstacle { Tree, Stalagmite, Crystal, Lava, Cloud, Mirror };
 
 struct Theme {
-  const char* name;
+  std::string name;
   std::uint32_t floor, floorDetail, path, wall, wallTop, accent, water;
   Obstacle obstacle;
 };
 
-// Town, five dungeon depths (earth, moss, ice, fire, abyss), the hidden side, heaven.
-constexpr Theme kThemes[] = {
-    {"town", 0x6dab4f, 0x4f8a3c, 0xc9b48a, 0xb0705a, 0x8c3f3a, 0xf0c850, 0x4a8fd8, Obstacle::Tree},
-    {"dungeon1", 0x8a6e52, 0x6e5540, 0xa88a68, 0x5e4838, 0x3e3028, 0xe8a040, 0x3a6a8a, Obstacle::Stalagmite},
-    {"dungeon2", 0x5e6a5a, 0x48563f, 0x7a846e, 0x4a5246, 0x2e362c, 0x9ad050, 0x2e6a5a, Obstacle::Stalagmite},
-    {"dungeon3", 0x8aa8c8, 0x6e8cb0, 0xb8d0e8, 0x4e6a94, 0x2e4470, 0x9ef0ff, 0x2a4a9a, Obstacle::Crystal},
-    {"dungeon4", 0x5a3a36, 0x422a28, 0x7a4a3e, 0x3a2426, 0x221416, 0xff7a2a, 0xd84a1a, Obstacle::Lava},
-    {"dungeon5", 0x3a3450, 0x2a2640, 0x54486e, 0x262038, 0x141024, 0xc070ff, 0x1a1030, Obstacle::Crystal},
-    {"uramen", 0x3e5e6e, 0x2e4a5a, 0x6e5a8e, 0x5a3a6e, 0x36204a, 0x50ffd0, 0x7a2a6a, Obstacle::Mirror},
-    {"tengoku", 0xf2eede, 0xdcd6c2, 0xf8e6a8, 0xe8e2f2, 0xc8c0dc, 0xffd860, 0x9ad8ff, Obstacle::Cloud},
-};
+// Town, five dungeon depths, the hidden side and heaven: assets/art/tiles.txt.
+std::vector<Theme> ReadThemes(const std::filesystem::path& file) {
+  std::vector<Theme> themes;
+  for (const auto& row : ReadArtTable(file)) {
+    Theme t;
+    t.name = row.Str(0);
+    if (t.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+      row.Fail("a theme name is lower-case letters, digits and '_'");
+    t.floor = row.Colour(1), t.floorDetail = row.Colour(2), t.path = row.Colour(3), t.wall = row.Colour(4);
+    t.wallTop = row.Colour(5), t.accent = row.Colour(6), t.water = row.Colour(7);
+    t.obstacle = static_cast<Obstacle>(row.Choice(8, {"tree", "stalagmite", "crystal", "lava", "cloud", "mirror"}));
+    themes.push_back(t);
+  }
+  return themes;
+}
 
 void Speckle(Canvas& c, int x0, int y0, Rgba base, Rgba detail, Rng& rng, int count) {
   c.Rect(x0, y0, T, T, base);
@@ -325,8 +332,8 @@ void DrawTile(Canvas& c, int index, const Theme& th, Rng& rng) {
 
 std::string TilesetJson(const Theme& th) {
   std::string j = "{\n  \"type\": \"tileset\",\n  \"version\": \"1.10\",\n  \"tiledversion\": \"1.10.2\",\n";
-  j += std::string("  \"name\": \"") + th.name + "\",\n";
-  j += std::string("  \"image\": \"") + th.name + ".png\",\n";
+  j += "  \"name\": \"" + th.name + "\",\n";
+  j += "  \"image\": \"" + th.name + ".png\",\n";
   j += "  \"imagewidth\": 256,\n  \"imageheight\": 128,\n  \"tilewidth\": 32,\n  \"tileheight\": 32,\n";
   j += "  \"columns\": 8,\n  \"tilecount\": 32,\n  \"margin\": 0,\n  \"spacing\": 0,\n  \"tiles\": [\n";
   bool first = true;
@@ -344,13 +351,13 @@ std::string TilesetJson(const Theme& th) {
 
 }  // namespace
 
-void MakeTiles(AssetStore& store) {
+void MakeTiles(AssetStore& store, const std::filesystem::path& art) {
   int order = 0;
-  for (const auto& th : kThemes) {
-    Rng rng(std::string("tiles/") + th.name);
+  for (const auto& th : ReadThemes(art / "tiles.txt")) {
+    Rng rng("tiles/" + th.name);
     Canvas sheet(8 * T, 4 * T);
     for (const auto& p : kPurposes) DrawTile(sheet, p.index, th, rng);
-    const std::string path = std::string("tiles/") + th.name;
+    const std::string path = "tiles/" + th.name;
     store.Picture(path, sheet);
     // Next to the picture sits Tiled's description of the tileset (not a sprite
     // sidecar): maps reference it, and it marks the solid tiles.

@@ -1,5 +1,5 @@
 // vorlane-assetgen: draws every picture and synthesises every sound of the game.
-//   vorlane-assetgen --out build/assets [--sheets docs/contact-sheets] [--threads N]
+//   vorlane-assetgen --out build/assets [--art assets/art] [--sheets docs/contact-sheets] [--threads N]
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -21,14 +21,15 @@ int main(int argc, char** argv) {
     };
     if (a == "--out") opt.out = value();
     else if (a == "--sheets") opt.sheets = value();
+    else if (a == "--art") opt.art = value();
     else if (a == "--threads") opt.threads = std::stoi(value());
     else {
-      std::fprintf(stderr, "usage: vorlane-assetgen --out DIR [--sheets DIR] [--threads N]\n");
+      std::fprintf(stderr, "usage: vorlane-assetgen --out DIR [--art DIR] [--sheets DIR] [--threads N]\n");
       return 2;
     }
   }
   if (opt.out.empty()) {
-    std::fprintf(stderr, "usage: vorlane-assetgen --out DIR [--sheets DIR] [--threads N]\n");
+    std::fprintf(stderr, "usage: vorlane-assetgen --out DIR [--art DIR] [--sheets DIR] [--threads N]\n");
     return 2;
   }
   try {
