@@ -1,8 +1,73 @@
 #include "app/GameRun.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 
-int RunGame(const AppOptions& /*options*/) {
-    std::fprintf(stderr, "vorlane: the game runtime is not built yet\n");
-    return 1;
+#include "app/Composition.h"
+#include "app/GameDriver.h"
+#include "engine/Engine.h"
+#include "engine/Paths.h"
+#include "engine/Random.h"
+#include "engine/SceneManager.h"
+#include "engine/SettingsStore.h"
+#include "engine/sdl/SdlBackends.h"
+
+namespace {
+
+int RunHeadless(const AppOptions& options) {
+    if (options.script.empty()) {
+        std::fprintf(stderr, "vorlane: --headless needs --script FILE (or - for standard input)\n");
+        return 2;
+    }
+    std::ifstream file;
+    std::istream* script = &std::cin;
+    if (options.script != "-") {
+        file.open(options.script);
+        if (!file) {
+            std::fprintf(stderr, "vorlane: cannot read the script %s\n", options.script.c_str());
+            return 2;
+        }
+        script = &file;
+    }
+    GameDriver::Options o;
+    o.dataDir = options.dataDir.empty() ? Paths::DataDir().string() : options.dataDir;
+    o.assetsDir = options.assetsDir;
+    o.seed = options.seed;
+    o.render = true;
+    GameDriver driver(o);
+    if (!driver.Ok()) {
+        std::fprintf(stderr, "vorlane: the game could not start: %s\n", driver.Error().c_str());
+        return 1;
+    }
+    return driver.RunScript(*script, std::cout, std::cerr);
+}
+
+int RunWindowed(const AppOptions& options) {
+    std::vector<std::filesystem::path> roots;
+    if (!options.assetsDir.empty()) roots.emplace_back(options.assetsDir);
+    roots.emplace_back(VORLANE_SOURCE_ASSETS);
+    roots.emplace_back(VORLANE_GENERATED_ASSETS);
+    Paths::SetAssetRoots(roots);
+    if (!options.dataDir.empty()) Paths::SetDataDir(options.dataDir);
+    std::string error;
+    if (!SettingsStore::Open(Paths::DataDir(), &error)) {
+        std::fprintf(stderr, "vorlane: %s\n", error.c_str());
+        return 1;
+    }
+    ResetAllGameStatics();
+    SdlBackends::WindowOptions w;
+    const int code = SdlBackends::RunWindow(w, [&] {
+        if (options.seed) Random::Seed(*options.seed);
+        ComposeGame();
+        SceneManager::LoadNow(FirstSceneName());
+    });
+    SettingsStore::CloseCurrent();
+    return code;
+}
+
+}  // namespace
+
+int RunGame(const AppOptions& options) {
+    return options.headless ? RunHeadless(options) : RunWindowed(options);
 }

@@ -10,6 +10,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/NullRenderer.h"
 #include "engine/SceneManager.h"
+#include "engine/Sprites.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/Widget.h"
@@ -70,6 +71,9 @@ void Engine::Start(Backends backends) {
     s_engine = new Engine();
     s_engine->m_backends = std::move(backends);
     g_input = EngineInputState{};
+    // Loaded pictures and clips belong to the old backends.
+    Sprites::ClearCache();
+    AudioClips::ClearCache();
     Time::Reset();
     Camera::Main().Reset();
     Tween::Clear();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Audio.h"
+#include "engine/Physics.h"
+#include "engine/Renderer.h"
+
+// The platform backends on SDL2, SDL2_ttf, SDL2_image, SDL2_mixer and Box2D. This header
+// includes none of them; the app and tests reach the platform only through it.
+namespace SdlBackends {
+
+// A software renderer drawing into an off-screen 540 x 960 surface: needs no display,
+// gives the same pixels on every machine. For the headless driver and tests.
+std::unique_ptr<Renderer> MakeOffscreenRenderer(std::string* error);
+
+// The mixer with one music channel and six effect channels; when no sound device opens
+// it logs once and returns a muted (null) device instead.
+std::unique_ptr<AudioDevice> MakeMixerAudio();
+
+// The Box2D world (zero gravity).
+std::unique_ptr<PhysicsWorld> MakeBox2dPhysics();
+
+struct WindowOptions {
+    std::string title = "Vorlane";
+    bool muted = false;  // skip the sound device
+};
+
+// Opens the portrait window (540 x 960 canvas letterboxed into a resizable window, F11
+// for fullscreen), starts the engine on SDL backends, calls `boot` once, then runs frames
+// until the window closes. Returns the exit code; when no display can be opened it prints
+// one line saying so (pointing to --headless) and returns 2.
+int RunWindow(const WindowOptions& options, const std::function<void()>& boot);
+
+// Shuts SDL's subsystems down (after Engine::Shutdown).
+void Quit();
+
+}  // namespace SdlBackends

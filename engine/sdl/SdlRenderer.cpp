@@ -1,0 +1,177 @@
+#include "engine/sdl/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace {
+constexpr int kW = 540;
+constexpr int kH = 960;
+
+SDL_Rect ToSdl(Rect r) {
+    const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+    const int x1 = static_cast<int>(std::floor(r.x + r.w)), y1 = static_cast<int>(std::floor(r.y + r.h));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void EnsureImage() {
+    static bool done = false;
+    if (!done) {
+        done = true;
+        if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Warn("PNG support missing: {}", IMG_GetError());
+    }
+}
+
+void EnsureTtf() {
+    if (!TTF_WasInit() && TTF_Init() != 0) Log::Warn("text cannot be drawn: {}", TTF_GetError());
+}
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(std::string* error) {
+    EnsureImage();
+    EnsureTtf();
+    auto r = std::unique_ptr<SdlRenderer>(new SdlRenderer());
+    r->m_surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!r->m_surface) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    r->m_renderer = SDL_CreateSoftwareRenderer(r->m_surface);
+    if (!r->m_renderer) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(r->m_renderer, SDL_BLENDMODE_BLEND);
+    r->m_fonts = std::make_unique<SdlFonts>(r->m_renderer);
+    return r;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, std::string* error) {
+    EnsureImage();
+    EnsureTtf();
+    auto r = std::unique_ptr<SdlRenderer>(new SdlRenderer());
+    r->m_window = window;
+    r->m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!r->m_renderer) r->m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r->m_renderer) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    r->m_target = SDL_CreateTexture(r->m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
+    if (!r->m_target) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(r->m_renderer, SDL_BLENDMODE_BLEND);
+    r->m_fonts = std::make_unique<SdlFonts>(r->m_renderer);
+    return r;
+}
+
+SdlRenderer::~SdlRenderer() {
+    m_fonts.reset();
+    for (SDL_Texture* t : m_textures) SDL_DestroyTexture(t);
+    if (m_target) SDL_DestroyTexture(m_target);
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_surface) SDL_FreeSurface(m_surface);
+}
+
+TextureId SdlRenderer::LoadTexture(const std::string& file) {
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s) return 0;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(m_renderer, s);
+    SDL_FreeSurface(s);
+    if (!t) return 0;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    m_textures.push_back(t);
+    return static_cast<TextureId>(m_textures.size());
+}
+
+Vec2 SdlRenderer::TextureSize(TextureId id) const {
+    if (id <= 0 || static_cast<std::size_t>(id) > m_textures.size()) return {};
+    int w = 0, h = 0;
+    SDL_QueryTexture(m_textures[static_cast<std::size_t>(id) - 1], nullptr, nullptr, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlRenderer::BeginFrame(Color clear) {
+    if (m_target) SDL_SetRenderTarget(m_renderer, m_target);
+    SDL_SetRenderDrawColor(m_renderer, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(m_renderer);
+}
+
+void SdlRenderer::DrawTexture(TextureId id, Rect src, Rect dst, Color tint, bool flipX) {
+    if (id <= 0 || static_cast<std::size_t>(id) > m_textures.size()) return;
+    SDL_Texture* t = m_textures[static_cast<std::size_t>(id) - 1];
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, tint.a);
+    const SDL_Rect s = ToSdl(src);
+    const SDL_Rect d = ToSdl(dst);
+    SDL_RenderCopyEx(m_renderer, t, &s, &d, 0.0, nullptr, flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+void SdlRenderer::FillRect(Rect dst, Color color) {
+    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+    const SDL_Rect d = ToSdl(dst);
+    SDL_RenderFillRect(m_renderer, &d);
+}
+
+float SdlRenderer::MeasureText(std::string_view utf8, int fontSize, FontKind font) {
+    return m_fonts->Measure(utf8, fontSize, font);
+}
+
+void SdlRenderer::DrawText(std::string_view utf8, int fontSize, FontKind font, Vec2 pos, Color color) {
+    int w = 0, h = 0;
+    SDL_Texture* t = m_fonts->Texture(utf8, fontSize, font, &w, &h);
+    if (!t) return;
+    SDL_SetTextureColorMod(t, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t, color.a);
+    const SDL_Rect d{static_cast<int>(std::lround(pos.x)), static_cast<int>(std::lround(pos.y)), w, h};
+    SDL_RenderCopy(m_renderer, t, nullptr, &d);
+}
+
+void SdlRenderer::SetClip(Rect clip) {
+    const SDL_Rect c = ToSdl(clip);
+    SDL_RenderSetClipRect(m_renderer, &c);
+}
+
+void SdlRenderer::ClearClip() { SDL_RenderSetClipRect(m_renderer, nullptr); }
+
+SDL_Rect SdlRenderer::CanvasInWindow() const {
+    int ww = kW, wh = kH;
+    if (m_window) SDL_GetRendererOutputSize(m_renderer, &ww, &wh);
+    const float scale = std::min(static_cast<float>(ww) / kW, static_cast<float>(wh) / kH);
+    const int w = static_cast<int>(kW * scale), h = static_cast<int>(kH * scale);
+    return {(ww - w) / 2, (wh - h) / 2, w, h};
+}
+
+void SdlRenderer::EndFrame() {
+    if (!m_target) return;  // the off-screen surface holds the frame
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    const SDL_Rect dst = CanvasInWindow();
+    SDL_RenderCopy(m_renderer, m_target, nullptr, &dst);
+    SDL_RenderPresent(m_renderer);
+}
+
+bool SdlRenderer::CaptureFrame(const std::string& file) {
+    SDL_Surface* shot = nullptr;
+    if (m_surface) {
+        shot = SDL_ConvertSurfaceFormat(m_surface, SDL_PIXELFORMAT_ABGR8888, 0);
+    } else {
+        shot = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ABGR8888);
+        if (shot) {
+            SDL_SetRenderTarget(m_renderer, m_target);
+            SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch);
+            SDL_SetRenderTarget(m_renderer, nullptr);
+        }
+    }
+    if (!shot) return false;
+    const bool ok = IMG_SavePNG(shot, file.c_str()) == 0;
+    if (!ok) Log::Warn("screenshot {} cannot be written: {}", file, IMG_GetError());
+    SDL_FreeSurface(shot);
+    return ok;
+}

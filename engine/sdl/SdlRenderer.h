@@ -1,0 +1,45 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Renderer.h"
+#include "engine/sdl/SdlFonts.h"
+
+// The renderer on SDL2: draws the 540 x 960 canvas into a target (an off-screen surface
+// with the software renderer, or a texture that is letterboxed into the window).
+class SdlRenderer : public Renderer {
+public:
+    // Off-screen, software: no window needed.
+    static std::unique_ptr<SdlRenderer> Offscreen(std::string* error);
+    // Into `window` (not owned), accelerated when possible.
+    static std::unique_ptr<SdlRenderer> ForWindow(SDL_Window* window, std::string* error);
+    ~SdlRenderer() override;
+
+    TextureId LoadTexture(const std::string& file) override;
+    Vec2 TextureSize(TextureId id) const override;
+    void BeginFrame(Color clear) override;
+    void DrawTexture(TextureId id, Rect src, Rect dst, Color tint, bool flipX) override;
+    void FillRect(Rect dst, Color color) override;
+    float MeasureText(std::string_view utf8, int fontSize, FontKind font) override;
+    void DrawText(std::string_view utf8, int fontSize, FontKind font, Vec2 pos, Color color) override;
+    void SetClip(Rect clip) override;
+    void ClearClip() override;
+    void EndFrame() override;
+    bool CaptureFrame(const std::string& file) override;
+
+    // The canvas rectangle inside the window (letterbox), window pixels.
+    SDL_Rect CanvasInWindow() const;
+
+private:
+    SdlRenderer() = default;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Surface* m_surface = nullptr;   // off-screen target
+    SDL_Texture* m_target = nullptr;    // window mode target
+    SDL_Window* m_window = nullptr;
+    std::unique_ptr<SdlFonts> m_fonts;
+    std::vector<SDL_Texture*> m_textures;
+};

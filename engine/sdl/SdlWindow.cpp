@@ -1,0 +1,219 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/sdl/SdlBackends.h"
+#include "engine/sdl/SdlRenderer.h"
+
+namespace {
+
+// Fingers (the mouse is one too, through SDL's mouse-to-touch hint) become pointer events
+// in canvas pixels; two fingers make a pinch.
+class PointerTranslator {
+public:
+    explicit PointerTranslator(SDL_Window* w) : m_window(w) {}
+
+    void Handle(const SDL_Event& ev, SdlRenderer& r) {
+        if (ev.type != SDL_FINGERDOWN && ev.type != SDL_FINGERUP && ev.type != SDL_FINGERMOTION) return;
+        const SDL_TouchFingerEvent& f = ev.tfinger;
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(m_window, &ww, &wh);
+        SDL_GetWindowSizeInPixels(m_window, &pw, &ph);
+        const SDL_Rect c = r.CanvasInWindow();
+        const float px = f.x * static_cast<float>(pw), py = f.y * static_cast<float>(ph);
+        const Vec2 canvas{(px - static_cast<float>(c.x)) * 540.0f / static_cast<float>(std::max(1, c.w)),
+                          (py - static_cast<float>(c.y)) * 960.0f / static_cast<float>(std::max(1, c.h))};
+        const SDL_FingerID id = f.fingerId;
+        PointerEvent e;
+        e.position = canvas;
+        if (ev.type == SDL_FINGERDOWN) {
+            if (m_fingers.empty()) m_primary = id;
+            m_fingers[id] = canvas;
+            e.phase = PointerPhase::Down;
+        } else if (ev.type == SDL_FINGERUP) {
+            m_fingers.erase(id);
+            e.phase = PointerPhase::Up;
+        } else {
+            auto it = m_fingers.find(id);
+            if (it == m_fingers.end()) return;  // a hovering mouse
+            e.phase = PointerPhase::Drag;
+            e.delta = canvas - it->second;
+            it->second = canvas;
+        }
+        if (m_fingers.size() >= 2) {
+            auto a = m_fingers.begin(), b = std::next(a);
+            const float d = (a->second - b->second).Length();
+            if (m_pinchDistance > 0) Engine::Get().PushPinch(d - m_pinchDistance);
+            m_pinchDistance = d;
+        } else {
+            m_pinchDistance = 0;
+        }
+        // Only the first finger steers; others only pinch.
+        if (id != m_primary) return;
+        Engine::Get().PushPointer(e);
+    }
+
+private:
+    SDL_Window* m_window;
+    std::map<SDL_FingerID, Vec2> m_fingers;
+    SDL_FingerID m_primary = 0;
+    float m_pinchDistance = 0;
+};
+
+Vec2 KeyboardAndPadStick(SDL_GameController* pad) {
+    const Uint8* k = SDL_GetKeyboardState(nullptr);
+    Vec2 v;
+    if (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A]) v.x -= 1;
+    if (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D]) v.x += 1;
+    if (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W]) v.y += 1;
+    if (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S]) v.y -= 1;
+    if (pad) {
+        const float ax = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
+        const float ay = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
+        if (std::fabs(ax) > 0.25f || std::fabs(ay) > 0.25f) v = {ax, -ay};
+    }
+    if (v.Length() > 1.0f) v = v.Normalized();
+    return v;
+}
+
+}  // namespace
+
+namespace SdlBackends {
+
+std::unique_ptr<Renderer> MakeOffscreenRenderer(std::string* error) {
+    SDL_Init(0);
+    return SdlRenderer::Offscreen(error);
+}
+
+int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "vorlane: no display to open a window on (%s); run `vorlane --headless` to play without one\n",
+                     SDL_GetError());
+        return 2;
+    }
+    // A portrait window that fits the screen.
+    int w = 540, h = 960;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < h + 60) {
+        h = usable.h - 60;
+        w = h * 540 / 960;
+    }
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::fprintf(stderr, "vorlane: no display to open a window on (%s); run `vorlane --headless` to play without one\n",
+                     SDL_GetError());
+        SDL_Quit();
+        return 2;
+    }
+    std::string error;
+    auto renderer = SdlRenderer::ForWindow(window, &error);
+    if (!renderer) {
+        std::fprintf(stderr, "vorlane: cannot draw into the window: %s\n", error.c_str());
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 2;
+    }
+    SdlRenderer* rawRenderer = renderer.get();
+    Engine::Backends backends;
+    backends.renderer = std::move(renderer);
+    backends.audio = options.muted ? MakeNullAudio() : MakeMixerAudio();
+    backends.physics = MakeBox2dPhysics();
+    Engine::Start(std::move(backends));
+    Engine& engine = Engine::Get();
+    engine.SetTextInputHandler([](bool on) {
+        if (on) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    });
+    SDL_StopTextInput();
+    boot();
+
+    SDL_GameController* pad = nullptr;
+    PointerTranslator pointers(window);
+    bool running = true;
+    bool fullscreen = false;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (running) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetPaused(true);
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetPaused(false);
+                    break;
+                case SDL_KEYDOWN:
+                    if (ev.key.keysym.sym == SDLK_F11) {
+                        fullscreen = !fullscreen;
+                        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    } else if (ev.key.keysym.sym == SDLK_ESCAPE) {
+                        engine.PushKey(Key::Escape);
+                    } else if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) {
+                        engine.PushKey(Key::Enter);
+                    } else if (ev.key.keysym.sym == SDLK_BACKSPACE) {
+                        engine.PushKey(Key::Backspace);
+                    }
+                    break;
+                case SDL_TEXTINPUT:
+                    engine.PushText(ev.text.text);
+                    break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    if (!pad) pad = SDL_GameControllerOpen(ev.cdevice.which);
+                    break;
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    if (pad) {
+                        SDL_GameControllerClose(pad);
+                        pad = nullptr;
+                    }
+                    break;
+                default:
+                    pointers.Handle(ev, *rawRenderer);
+                    break;
+            }
+        }
+        // The keyboard drives the stick only while no text field takes the keys.
+        engine.SetStick(engine.FocusedWidget() ? Vec2{} : KeyboardAndPadStick(pad));
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last) / freq));
+        last = now;
+        if (engine.Paused()) {
+            SDL_Delay(50);
+            continue;
+        }
+        engine.Frame(dt);
+        engine.Render();
+        const int fps = std::max(1, engine.TargetFrameRate());
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+        const double wait = 1.0 / fps - spent;
+        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+    if (pad) SDL_GameControllerClose(pad);
+    Engine::Shutdown();
+    SDL_DestroyWindow(window);
+    Quit();
+    return 0;
+}
+
+void Quit() {
+    if (TTF_WasInit()) TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+}  // namespace SdlBackends
