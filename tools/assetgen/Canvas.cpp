@@ -174,6 +174,18 @@ void Canvas::Blit(const Canvas& src, int dx, int dy, int scale, bool mirror) {
     }
 }
 
+void Canvas::Composite(const Canvas& src, int dx, int dy) {
+  for (int y = 0; y < src.H(); ++y)
+    for (int x = 0; x < src.W(); ++x) {
+      Rgba s = src.Get(x, y);
+      if (!s.a || !In(dx + x, dy + y)) continue;
+      Rgba& d = px_[(dy + y) * w_ + dx + x];
+      float a = s.a / 255.0f, keep = d.a / 255.0f * (1 - a), out = a + keep;
+      auto ch = [&](std::uint8_t sc, std::uint8_t dc) { return Clamp8((sc * a + dc * keep) / out); };
+      d = {ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b), Clamp8(out * 255)};
+    }
+}
+
 Canvas Canvas::Scaled(int scale) const {
   Canvas o(w_ * scale, h_ * scale);
   o.Blit(*this, 0, 0, scale);

@@ -67,6 +67,8 @@ class Canvas {
   void Recolor(Rgba from, Rgba to);
 
   void Blit(const Canvas& src, int dx, int dy, int scale = 1, bool mirror = false);
+  // Lays src over this picture, blending partly transparent pixels (for previews).
+  void Composite(const Canvas& src, int dx, int dy);
   Canvas Scaled(int scale) const;
   Canvas Mirrored() const;
   Canvas Cropped(int x, int y, int w, int h) const;

@@ -40,7 +40,7 @@ Canvas ComposeSheet(const std::string& title, const std::vector<SheetEntry>& ent
     const auto& e = entries[i];
     // A slightly lighter cell shows where a picture's transparent edges lie.
     sheet.Rect(at[i].x, at[i].y, e.picture.W(), e.picture.H(), Hex(0x3a3e4e));
-    sheet.Blit(e.picture, at[i].x, at[i].y);
+    sheet.Composite(e.picture, at[i].x, at[i].y);
     DrawSmallText(sheet, at[i].x, at[i].y + e.picture.H() + 2, e.label, Hex(0xc8c8d8), LabelScale(e));
   }
   return sheet;

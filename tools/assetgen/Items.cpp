@@ -2,6 +2,7 @@
 // "hatena" and the rarity frames "UI/star1".."UI/star5". Row r is shape r % 10 in
 // material rank r / 20: plain wood and bronze, iron, steel, gold with gems, and
 // glowing crystal, so a list reads from plain to splendid.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -152,7 +153,8 @@ void Armour(Canvas& c, int shape, const Mat& m) {
 }
 
 void Accessory(Canvas& c, int shape, const Mat& m) {
-  Rgba mt = m.metal, ml = Shade(mt, 0.4f), gem = m.gem;
+  // Plain accessories have dull stones; the stones clear up rank by rank.
+  Rgba mt = m.metal, ml = Shade(mt, 0.4f), gem = Mix(m.gem, Hex(0x8a8478), std::max(0.0f, 0.6f - 0.3f * m.rank));
   switch (shape) {
     case 0:  // ring
       c.Circle(16, 19, 8, mt), c.Circle(16, 19, 5, Rgba{}), c.Circle(16, 9, 4, gem), c.Set(15, 8, Hex(0xffffff));
@@ -207,6 +209,14 @@ Canvas DrawItem(int kind, int row) {
   else if (kind == 1) Armour(c, row % 10, m);
   else Accessory(c, row % 10, m);
   c.Outline(kInk);
+  if (m.rank >= 4 || (kind == 2 && m.rank >= 3)) {
+    // A soft glow behind the finest pieces.
+    Canvas glow(32, 32);
+    glow.Circle(16, 16, 15, WithAlpha(m.gem, 50));
+    glow.Circle(16, 16, 11, WithAlpha(Shade(m.gem, 0.3f), 60));
+    glow.Blit(c, 0, 0);
+    c = glow;
+  }
   if (m.rank >= 4) {
     // Splendid items sparkle.
     Rng rng("sparkle" + std::to_string(kind * 1000 + row));
