@@ -151,7 +151,7 @@ void ReinitLines() {
     if (LineCanvas::s_current) LineCanvas::s_current->Init();
 }
 
-int BossTableNumber(const BossObject* boss) { return boss ? boss->bossTableNumber : 0; }
+int BossTableNumber(const BossObject* boss) { return boss ? boss->bossTableNumber : -1; }
 
 void CreateHomeKaidan(BossObject* boss) {
     if (boss) boss->CreateHomeKaidan();

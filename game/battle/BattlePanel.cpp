@@ -142,7 +142,7 @@ void BattlePanel::Init() {
     if (isBossBool) {
         BattleData::PlayBGM(kBossBgm);
         gekirareText->SetActive(false);
-        bEnemy->BossInit(BattleData::BossTableNumber(bossObject), save.nowEnemyLevel);
+        bEnemy->BossInit(BattleData::BossTableNumber(bossObject.Get()), save.nowEnemyLevel);
         battleText->SetText(BattleTexts::BossAppears());
     } else {
         BattleData::PlayBGM(kNormalBgm);
@@ -264,7 +264,7 @@ void BattlePanel::Win() {
     bEnemy->SetActive(false);
     save.playerSaveData.totalEnemyCount += 1;
     if (isBossBool) {
-        const int bossNum = BattleData::BossTableNumber(bossObject);
+        const int bossNum = BattleData::BossTableNumber(bossObject.Get());
         save.bossGekihaNumber += 1;
         if (bEnemy->bossMaster) save.heroSaveData.endCount += bEnemy->bossMaster->PlusCount;
         if (bossNum >= 0 && bossNum < static_cast<int>(save.bossGekihaList.size())) {
@@ -272,7 +272,7 @@ void BattlePanel::Win() {
         }
         save.heroSaveData.bossCount += 1;
         save.playerSaveData.totalBossCount += 1;
-        BattleData::CreateHomeKaidan(bossObject);
+        BattleData::CreateHomeKaidan(bossObject.Get());
     }
     save.moneyData.gold += bEnemy->goldAmount;
     save.heroSaveData.totalExp += bEnemy->expAmount;

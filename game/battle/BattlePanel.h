@@ -56,7 +56,7 @@ public:
     UIImage* deathEffect = nullptr;
     bool isBattling = false;
     bool isBossBool = false;
-    BossObject* bossObject = nullptr;
+    Ref<BossObject> bossObject;  // the boss on the field being fought
     std::string hukkatuStageName;
     Widget* gggg = nullptr;
 

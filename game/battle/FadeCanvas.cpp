@@ -2,6 +2,7 @@
 
 #include "engine/Fader.h"
 #include "engine/Log.h"
+#include "game/field/BossObject.h"
 #include "game/battle/BattleData.h"
 
 FadeCanvas* FadeCanvas::s_FadeCanvas = nullptr;

@@ -1,0 +1,57 @@
+#pragma once
+
+// The real game booted in-process on the virtual clock (1/30 s per frame), with null
+// rendering and audio and Box2D physics, over the fixture maps and tables of this folder
+// (a plain floor, a floor with a boss, and a weapon and an armour row 0 strong enough for a
+// fresh hero to win against low-level enemies and still fall to high-level ones).
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/Math.h"
+
+class BattlePanel;
+class DesktopHost;
+class SaveData;
+
+class BattleGame {
+public:
+    struct Options {
+        std::filesystem::path dataDir;
+        std::uint64_t seed = 1;
+        // Changes made to the save record (then saved) before the boot reads it.
+        std::function<void(SaveData&)> prepare;
+    };
+
+    explicit BattleGame(Options options);
+    ~BattleGame();
+
+    // Boots again on the same data folder, as a player restarting the game.
+    void Reboot();
+
+    void Frames(int n);
+    void Seconds(float s) { Frames(static_cast<int>(s * 30.0f + 0.5f)); }
+    // Presses and releases at the centre of the widget at `path`; false when it is not shown.
+    bool Tap(const std::string& path);
+    bool Shown(const std::string& path) const;
+    std::string Text(const std::string& path) const;
+    // Holds the stick in `direction` until the gauge opens a battle (or `maxSeconds` pass).
+    bool WalkUntilBattle(Vec2 direction = {0, 1}, float maxSeconds = 20.0f);
+    // Waits until the battle panel is open and waiting for the tap.
+    bool WaitForBattlePanel(float maxSeconds = 5.0f);
+    // Taps to start and lets the fight run until it ends and the result view shows.
+    bool FightUntilResult(float maxSeconds = 60.0f);
+
+    std::string SceneName() const;
+    SaveData& Save() const;
+    BattlePanel& Panel() const;
+    DesktopHost& Host() const;
+    int MusicNumber() const;
+
+    static constexpr const char* kPanel = "CommonCanvas/battlePanel";
+
+private:
+    void Boot();
+    Options m_options;
+};
