@@ -74,27 +74,32 @@ struct MelodyNote {
   int slot, length, degree;
 };
 
-// One four-bar phrase: a list of notes on the eighth-note grid.
-std::vector<MelodyNote> Phrase(const Track& t, const std::vector<int>& chords, int firstBar, Rng& rng, bool cadence) {
+// The chord tone of `chord` nearest to degree `near`, within the melody's range.
+int NearestChordTone(int chord, int near) {
+  int best = near, bestDist = 99;
+  for (int k = -1; k <= 3; ++k)
+    for (int ct : {0, 2, 4}) {
+      int d = chord + ct + 7 * k;
+      if (d >= 10 && d <= 22 && std::abs(d - near) < bestDist) best = d, bestDist = std::abs(d - near);
+    }
+  return best;
+}
+
+// One phrase of `bars` bars from the first chord on: notes on the eighth-note grid.
+std::vector<MelodyNote> Phrase(const Track& t, const std::vector<int>& chords, int bars, Rng& rng, bool cadence) {
   std::vector<MelodyNote> notes;
-  int cur = 14 + chords[firstBar % chords.size()];  // two octaves over the bass
-  for (int bar = 0; bar < 4; ++bar) {
-    int chord = chords[(firstBar + bar) % chords.size()];
+  int cur = 14 + chords[0];  // two octaves over the bass
+  for (int bar = 0; bar < bars; ++bar) {
+    int chord = chords[bar % chords.size()];
     for (int s = 0; s < 8; ++s) {
       bool strong = s % 4 == 0;
       if (!strong && !rng.Chance(t.density)) continue;
       if (strong && s && rng.Chance(0.2f)) continue;
       int target;
       if (strong) {
-        // On the beat, land on a chord tone near the current note.
-        int best = cur, bestDist = 99;
-        for (int k = -1; k <= 3; ++k)
-          for (int ct : {0, 2, 4}) {
-            int d = chord + ct + 7 * k;
-            int dist = std::abs(d - cur) + (rng.Chance(0.3f) ? 1 : 0);
-            if (dist < bestDist && d >= 10 && d <= 22) best = d, bestDist = dist;
-          }
-        target = best;
+        // On the beat, land on a chord tone near the current note (now and then one
+        // step further, so the line does not stall).
+        target = NearestChordTone(chord, cur + (rng.Chance(0.3f) ? (rng.Chance(0.5f) ? 2 : -2) : 0));
       } else {
         target = cur + (rng.Chance(0.5f) ? 1 : -1) * (rng.Chance(0.75f) ? 1 : 2);
       }
@@ -102,14 +107,16 @@ std::vector<MelodyNote> Phrase(const Track& t, const std::vector<int>& chords, i
       notes.push_back({bar * 8 + s, 1, cur});
     }
   }
+  const int lastBar = (bars - 1) * 8;
   if (cadence) {
-    // The last phrase comes home: the tonic held through the final bar.
-    while (!notes.empty() && notes.back().slot >= 24) notes.pop_back();
-    notes.push_back({24, 6, 14});
+    // The loop's last phrase holds one long chord tone of its final bar, the one
+    // nearest the tonic, which leads back into the first bar.
+    while (!notes.empty() && notes.back().slot >= lastBar) notes.pop_back();
+    notes.push_back({lastBar, 6, NearestChordTone(chords[(bars - 1) % chords.size()], 14)});
   }
   // Each note lasts until the next one starts (at most a half note).
   for (size_t i = 0; i < notes.size(); ++i) {
-    int next = i + 1 < notes.size() ? notes[i + 1].slot : 32;
+    int next = i + 1 < notes.size() ? notes[i + 1].slot : bars * 8;
     notes[i].length = std::clamp(next - notes[i].slot, 1, notes[i].length > 1 ? notes[i].length : 4);
   }
   return notes;
@@ -124,19 +131,23 @@ std::vector<float> Compose(const Track& t, int index) {
   std::vector<float> out(static_cast<size_t>(std::lround(bars * bar * kSampleRate)), 0.0f);
   auto at = [&](int b, double slot) { return (b * 8 + slot) * eighth; };
 
-  // Four-bar phrases laid out A A B A, the last block a variant of A that cadences.
-  auto a = Phrase(t, chords, 0, rng, false), bph = Phrase(t, chords, 0, rng, false);
+  // Phrases span four bars, or eight over an eight-chord progression, and follow
+  // A A B A (A B for eight-bar phrases); the last one is A' that leads back to the
+  // start of the loop.
+  const int phraseBars = chords.size() % 8 == 0 ? 8 : 4, blocks = bars / phraseBars;
+  auto a = Phrase(t, chords, phraseBars, rng, false), bph = Phrase(t, chords, phraseBars, rng, false);
   std::vector<MelodyNote> end;  // A': the first half of A, then a new ending
   for (const auto& m : a)
-    if (m.slot < 16) end.push_back(m);
-  for (const auto& m : Phrase(t, chords, 0, rng, true))
-    if (m.slot >= 16) end.push_back(m);
+    if (m.slot < phraseBars * 4) end.push_back(m);
+  for (const auto& m : Phrase(t, chords, phraseBars, rng, true))
+    if (m.slot >= phraseBars * 4) end.push_back(m);
   std::uint64_t seed = 7;
-  for (int block = 0; block < bars / 4; ++block) {
-    const auto& ph = (block % 4 == 2) ? bph : (block == bars / 4 - 1 ? end : a);
+  for (int block = 0; block < blocks; ++block) {
+    bool isB = phraseBars == 8 ? block % 2 == 1 : block % 4 == 2;
+    const auto& ph = block == blocks - 1 ? end : (isB ? bph : a);
     for (const auto& m : ph) {
       Note n;
-      n.wave = t.lead, n.duty = t.leadDuty, n.start = at(block * 4, m.slot), n.length = m.length * eighth * 0.9;
+      n.wave = t.lead, n.duty = t.leadDuty, n.start = at(block * phraseBars, m.slot), n.length = m.length * eighth * 0.9;
       n.freq = MidiHz(static_cast<float>(ScaleNote(t, m.degree)));
       n.volume = t.lead == Wave::Pulse ? 0.16f : 0.3f;
       n.decay = 0.15f, n.sustain = 0.6f, n.release = 0.08f;
