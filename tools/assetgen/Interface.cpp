@@ -281,6 +281,41 @@ void MakeInterface(AssetStore& store) {
   icon.Outline(kInk);
   Sheet(store, g, order, "UI/app_icon", icon, {}, 2);
 
+  // Backdrops, drawn at a quarter of the 540 x 960 canvas (scale them by 4): the
+  // title's night sky over a stair into the depths, and the battle's arena.
+  Canvas titleBg(135, 240);
+  for (int y = 0; y < 240; ++y) titleBg.Rect(0, y, 135, 1, Mix(Hex(0x120c2e), Hex(0x5a3a8a), y / 239.0f));
+  {
+    Rng rng("UI/title_bg");
+    for (int k = 0; k < 70; ++k) {
+      int x = rng.Int(0, 135), y = rng.Int(0, 150);
+      titleBg.Set(x, y, Mix(Hex(0xfff8d8), Hex(0x8a7ac8), rng.Float() * 0.6f));
+    }
+    Star(titleBg, 30, 30, 3, Hex(0xfff0a0)), Star(titleBg, 104, 52, 2, Hex(0xfff0a0));
+    titleBg.Circle(100, 28, 10, Hex(0xf8f0d0)), titleBg.Circle(104, 25, 9, Mix(Hex(0x120c2e), Hex(0x5a3a8a), 0.1f));
+    for (int x = 0; x < 135; ++x) {  // hills
+      int h = 168 + static_cast<int>(8 * std::sin(x * 0.05f) + 5 * std::sin(x * 0.13f + 1));
+      titleBg.Rect(x, h, 1, 240 - h, Hex(0x2a1e48));
+    }
+    for (int s = 0; s < 9; ++s) {  // the stair down
+      int w = 70 - s * 6;
+      titleBg.Rect(67 - w / 2, 178 + s * 7, w, 6, Shade(Hex(0xa898b8), -0.08f * s));
+      titleBg.Rect(67 - w / 2, 184 + s * 7, w, 1, Hex(0x1a1230));
+    }
+    titleBg.Rect(52, 241 - 12, 31, 12, Hex(0x0a0618));
+  }
+  Sheet(store, g, order, "UI/title_bg", titleBg, {}, 2);
+
+  Canvas battleBg(135, 120);
+  for (int y = 0; y < 120; ++y) battleBg.Rect(0, y, 135, 1, Mix(Hex(0x2a2450), Hex(0x4a3a5a), y / 119.0f));
+  battleBg.Ellipse(67, 100, 60, 14, Hex(0x5a4a6a));
+  battleBg.Ellipse(67, 99, 56, 12, Hex(0x6a5a7a));
+  for (int k = 0; k < 5; ++k) {
+    int x = 8 + k * 30;
+    battleBg.Rect(x, 20, 6, 70, Hex(0x3a3060)), battleBg.Rect(x - 2, 18, 10, 4, Hex(0x4a4070));
+  }
+  Sheet(store, g, order, "UI/battle_bg", battleBg, {}, 2);
+
   Canvas title(160, 40);
   DrawSmallText(title, 3, 5, "VORLANE", Hex(0x4a2a6a), 6);
   DrawSmallText(title, 1, 3, "VORLANE", Hex(0xf8e070), 6);
