@@ -49,6 +49,10 @@ void BattleGame::Boot() {
     Random::Seed(m_options.seed);
     Engine::Backends backends;
     backends.physics = SdlBackends::MakeBox2dPhysics();
+    if (m_options.render) {
+        backends.renderer = SdlBackends::MakeOffscreenRenderer(&error);
+        if (!backends.renderer) throw std::runtime_error(error);
+    }
     Engine::Start(std::move(backends));
     ComposeGame();
     if (m_options.prepare) {
@@ -61,7 +65,10 @@ void BattleGame::Boot() {
 }
 
 void BattleGame::Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Get().Frame(1.0f / 30.0f);
+    for (int i = 0; i < n; ++i) {
+        Engine::Get().Frame(1.0f / 30.0f);
+        if (m_options.render) Engine::Get().Render();
+    }
 }
 
 bool BattleGame::Shown(const std::string& path) const {

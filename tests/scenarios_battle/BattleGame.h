@@ -20,6 +20,7 @@ public:
     struct Options {
         std::filesystem::path dataDir;
         std::uint64_t seed = 1;
+        bool render = false;  // the off-screen software renderer instead of the null one
         // Changes made to the save record (then saved) before the boot reads it.
         std::function<void(SaveData&)> prepare;
     };
@@ -30,6 +31,7 @@ public:
     // Boots again on the same data folder, as a player restarting the game.
     void Reboot();
 
+    // Runs frames (and draws each when rendering).
     void Frames(int n);
     void Seconds(float s) { Frames(static_cast<int>(s * 30.0f + 0.5f)); }
     // Presses and releases at the centre of the widget at `path`; false when it is not shown.
