@@ -2,7 +2,8 @@
 """Writes the starter field maps (Tiled JSON) next to this script.
 
 The maps stay editable in Tiled; this script is only how the first versions were laid
-out. Run it again after changing a layout below (it overwrites the .json files it makes).
+out. Run it again after changing a layout below (it overwrites the .json files it makes;
+name maps to write only those: make_maps.py Floor1 Floor2).
 Tile ids follow docs/assets.md (every theme has the same tile at the same index).
 """
 import json
@@ -207,29 +208,39 @@ def floor2():
 
 
 def floor3():
-    m = Map("Floor3", "dungeon3", 12, 20)
-    controller(m, "GameMaster", 3, ["地下3层", "B3F", "地下3层", "지하 3층"], ["StartPoint0"])
-    m.tile(5, 18, UP)
-    m.tile(6, 18, UP)
-    for (x, y) in [(3, 8), (8, 8), (5, 5)]:
+    m = Map("Floor3", "dungeon3", 12, 24)
+    controller(m, "GameMaster", 3, ["地下3层", "B3F", "地下3层", "지하 3층"], ["StartPoint0", "StartPoint1"])
+    m.tile(5, 22, UP)
+    m.tile(6, 22, UP)
+    m.tile(5, 2, DOWN)
+    m.tile(6, 2, DOWN)
+    for (x, y) in [(3, 12), (8, 12), (5, 8), (2, 6), (9, 16)]:
         m.solid(x, y, ROCK)
+    m.scatter([(4, 18), (7, 10), (3, 4)], CRACK)
     m.point("LineCanvas", "LineCanvas", 0, 0, mapMonsterStartNum=5, mapRareNumber=32, mapRareRate=1.0)
-    m.obj("ChangeLine", "Line1", 1, 13, 10, 5, level=20, rareEnemyNum=38, rareRate=5.0)
-    m.obj("MoveFloor", "ToFloor2", 5, 18, 2, 1, nextFloorName="Floor2", nextFloorPointNum=1)
-    m.point("StartPoint", "StartPoint0", 5, 16)
+    m.obj("ChangeLine", "Line1", 1, 17, 10, 5, level=20, rareEnemyNum=38, rareRate=5.0)
+    m.obj("MoveFloor", "ToFloor2", 5, 22, 2, 1, nextFloorName="Floor2", nextFloorPointNum=1)
+    m.obj("MoveFloor", "ToFloor4", 5, 2, 2, 1, nextFloorName="Floor4", nextFloorPointNum=0)
+    m.point("StartPoint", "StartPoint0", 5, 20)
+    m.point("StartPoint", "StartPoint1", 5, 4)
     return m
 
 
 def uramen1():
-    m = Map("Uramen1", "uramen", 12, 16)
-    controller(m, "GameMaster", 5, ["里侧的世界", "The Hidden Side", "里侧的世界", "뒷면의 세계"], ["StartPoint0"])
-    m.tile(5, 14, RUNE)
-    for (x, y) in [(2, 5), (9, 5), (5, 8)]:
+    m = Map("Uramen1", "uramen", 12, 20)
+    controller(m, "GameMaster", 5, ["里侧的世界", "The Hidden Side", "里侧的世界", "뒷면의 세계"],
+               ["StartPoint0", "StartPoint1"])
+    m.tile(5, 18, RUNE)
+    m.tile(5, 2, DOWN)
+    m.tile(6, 2, DOWN)
+    for (x, y) in [(2, 9), (9, 9), (5, 12)]:
         m.solid(x, y, PILLAR)
     m.point("LineCanvas", "LineCanvas", 0, 0, mapMonsterStartNum=20, mapRareNumber=39, mapRareRate=2.0)
-    m.obj("ChangeLine", "Line1", 1, 9, 10, 5, level=100, rareEnemyNum=39, rareRate=10.0)
-    m.obj("MoveFloor", "ToTown", 5, 14, 2, 1, nextFloorName="Town1", nextFloorPointNum=2)
-    m.point("StartPoint", "StartPoint0", 5, 12)
+    m.obj("ChangeLine", "Line1", 1, 13, 10, 5, level=100, rareEnemyNum=39, rareRate=10.0)
+    m.obj("MoveFloor", "ToTown", 5, 18, 2, 1, nextFloorName="Town1", nextFloorPointNum=2)
+    m.obj("MoveFloor", "ToUramen2", 5, 2, 2, 1, nextFloorName="Uramen2", nextFloorPointNum=0)
+    m.point("StartPoint", "StartPoint0", 5, 16)
+    m.point("StartPoint", "StartPoint1", 5, 4)
     return m
 
 
@@ -248,7 +259,11 @@ def tengoku():
     return m
 
 
+MAPS = {"Town1": town1, "Floor1": floor1, "Floor2": floor2, "Floor3": floor3, "Uramen1": uramen1,
+        "Tengoku": tengoku}
+
 if __name__ == "__main__":
+    import sys
     here = os.path.dirname(os.path.abspath(__file__))
-    for make in (town1, floor1, floor2, floor3, uramen1, tengoku):
-        make().write(here)
+    for name in sys.argv[1:] or MAPS:
+        MAPS[name]().write(here)
