@@ -11,8 +11,9 @@
 #include "game/shell/SaveData.h"
 #include "game/shell/TextPanel.h"
 
-FieldGame::FieldGame() {
+FieldGame::FieldGame(bool render) {
     GameDriver::Options options;
+    options.render = render;
     options.seed = 7;
     options.firstScene = "Load";
     m_driver = std::make_unique<GameDriver>(options);

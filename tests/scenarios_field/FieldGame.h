@@ -13,7 +13,8 @@ class SaveData;
 // scenario starts: a floor, a place on it, a movement mode.
 class FieldGame {
 public:
-    FieldGame();
+    // `render`: draw every frame with the software renderer (benchmarks of the whole frame).
+    explicit FieldGame(bool render = false);
 
     GameDriver& Driver() { return *m_driver; }
     SaveData& Save();
