@@ -2,7 +2,7 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/Audio.h"
+#include "engine/NullAudio.h"
 #include "engine/Time.h"
 
 namespace {
@@ -31,57 +31,57 @@ float WavLength(const std::string& file) {
     return 1.0f;
 }
 
-class NullAudio : public AudioDevice {
-public:
-    ClipId LoadClip(const std::string& file) override {
-        std::ifstream probe(file, std::ios::binary);
-        if (!probe) return 0;
-        m_lengths.push_back(WavLength(file));
-        return static_cast<ClipId>(m_lengths.size());
-    }
-    float ClipLength(ClipId clip) const override {
-        return clip > 0 && static_cast<std::size_t>(clip) <= m_lengths.size()
-                   ? m_lengths[static_cast<std::size_t>(clip) - 1]
-                   : 0.0f;
-    }
-    void PlayMusic(ClipId clip, bool loop) override {
-        m_music = clip;
-        m_musicLoop = loop;
-        m_musicStart = Time::Now();
-    }
-    void StopMusic() override { m_music = 0; }
-    bool MusicPlaying() const override {
-        if (!m_music) return false;
-        return m_musicLoop || Time::Now() < m_musicStart + ClipLength(m_music);
-    }
-    void SetMusicVolume(float, bool) override {}
-    void PlayEffect(int channel, ClipId clip) override {
-        if (channel < 0 || channel >= kEffectChannels) return;
-        m_effects[static_cast<std::size_t>(channel)] = {clip, Time::Now()};
-    }
-    void StopEffect(int channel) override {
-        if (channel >= 0 && channel < kEffectChannels) m_effects[static_cast<std::size_t>(channel)] = {};
-    }
-    bool EffectPlaying(int channel) const override {
-        if (channel < 0 || channel >= kEffectChannels) return false;
-        const auto& e = m_effects[static_cast<std::size_t>(channel)];
-        return e.clip != 0 && Time::Now() < e.start + ClipLength(e.clip);
-    }
-    void SetEffectVolume(int, float, bool) override {}
-    bool Audible() const override { return false; }
-
-private:
-    struct Playing {
-        ClipId clip = 0;
-        double start = 0;
-    };
-    std::vector<float> m_lengths;
-    ClipId m_music = 0;
-    bool m_musicLoop = false;
-    double m_musicStart = 0;
-    std::array<Playing, kEffectChannels> m_effects{};
-};
-
 }  // namespace
+
+ClipId NullAudio::LoadClip(const std::string& file) {
+    std::ifstream probe(file, std::ios::binary);
+    if (!probe) return 0;
+    m_lengths.push_back(WavLength(file));
+    return static_cast<ClipId>(m_lengths.size());
+}
+
+float NullAudio::ClipLength(ClipId clip) const {
+    return clip > 0 && static_cast<std::size_t>(clip) <= m_lengths.size() ? m_lengths[static_cast<std::size_t>(clip) - 1]
+                                                                          : 0.0f;
+}
+
+void NullAudio::PlayMusic(ClipId clip, bool loop) {
+    m_music = clip;
+    m_musicLoop = loop;
+    m_musicStart = Time::Now();
+    ++musicStarts;
+}
+
+bool NullAudio::MusicPlaying() const {
+    if (!m_music) return false;
+    return m_musicLoop || Time::Now() < m_musicStart + ClipLength(m_music);
+}
+
+void NullAudio::PlayEffect(int channel, ClipId clip) {
+    if (channel < 0 || channel >= kEffectChannels) return;
+    m_effects[static_cast<std::size_t>(channel)].clip = clip;
+    m_effects[static_cast<std::size_t>(channel)].start = Time::Now();
+    ++effectPlays;
+}
+
+void NullAudio::StopEffect(int channel) {
+    if (channel >= 0 && channel < kEffectChannels) m_effects[static_cast<std::size_t>(channel)].clip = 0;
+}
+
+bool NullAudio::EffectPlaying(int channel) const {
+    if (channel < 0 || channel >= kEffectChannels) return false;
+    const auto& e = m_effects[static_cast<std::size_t>(channel)];
+    return e.clip != 0 && Time::Now() < e.start + ClipLength(e.clip);
+}
+
+void NullAudio::SetEffectVolume(int channel, float volume, bool muted) {
+    if (channel < 0 || channel >= kEffectChannels) return;
+    m_effects[static_cast<std::size_t>(channel)].volume = volume;
+    m_effects[static_cast<std::size_t>(channel)].muted = muted;
+}
+
+bool NullAudio::EffectMuted(int channel) const {
+    return channel >= 0 && channel < kEffectChannels && m_effects[static_cast<std::size_t>(channel)].muted;
+}
 
 std::unique_ptr<AudioDevice> MakeNullAudio() { return std::make_unique<NullAudio>(); }
