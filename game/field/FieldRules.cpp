@@ -89,10 +89,12 @@ void MoveToward(float& x, float& y, float tx, float ty, float maxStep) {
 }
 
 void ClampKnob(float& dx, float& dy, float radius) {
-    if (std::sqrt(dx * dx + dy * dy) <= radius) return;
-    const float angle = std::atan2(dy, dx);
-    dx = std::cos(angle) * radius;
-    dy = std::sin(angle) * radius;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length <= radius) return;
+    // Scaled along its own direction, so a drag straight up keeps x exactly 0.
+    const float k = radius / length;
+    dx *= k;
+    dy *= k;
 }
 
 RareRoll DecideRareRoll(float rareRate, int c, int eDraw, int x) {

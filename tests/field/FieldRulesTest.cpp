@@ -141,6 +141,10 @@ TEST(Movement, StickSpeedAndKnob) {
     ClampKnob(dx, dy, 100);
     EXPECT_NEAR(dx, 60, 1e-3);
     EXPECT_NEAR(dy, 80, 1e-3);
+    float ux = 0, uy = 150;  // straight up past the rim: x stays exactly 0
+    ClampKnob(ux, uy, 100);
+    EXPECT_EQ(ux, 0.0f);
+    EXPECT_FLOAT_EQ(uy, 100);
     float ix = 30, iy = -40;  // inside: unchanged
     ClampKnob(ix, iy, 100);
     EXPECT_FLOAT_EQ(ix, 30);

@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
 #include "game/field/Hero.h"
+#include "game/field/Joystick.h"
 #include "game/field/TouchPoint.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/SaveData.h"
@@ -78,6 +79,38 @@ TEST(FieldScenario, HeldStickDrainsTheGaugeOnlyOnFloorsAndNeverUnderAPanel) {
     game.Driver().Stick({1, 0}, 30);
     EXPECT_EQ(game.Gauge(), townGauge);
     EXPECT_GT(game.HeroAt().x, townAt.x + 1.0f);
+}
+
+TEST(FieldScenario, StickFollowsTheFingerAndLettingGoStopsTheHero) {
+    FieldGame game;
+    game.Enter("Town1");
+    auto* stick = dynamic_cast<Joystick*>(game.Driver().Find("CommonCanvas/joyPad"));
+    ASSERT_TRUE(stick);
+    EXPECT_FALSE(stick->Shown());
+
+    game.Driver().Press({270, 600});
+    EXPECT_TRUE(stick->Shown());
+    game.Driver().Drag({270, 450});  // 150 px up: the knob stops on the 100 px circle
+    EXPECT_NEAR(stick->Position().x, 0.0f, 1e-4);
+    EXPECT_NEAR(stick->Position().y, 1.0f, 1e-4);
+    const Vec2 before = game.HeroAt();
+    game.Driver().Frames(15);  // half a second: 25 steps of 0.08
+    EXPECT_NEAR(game.HeroAt().y - before.y, 0.08f * 25, 0.1f);
+    EXPECT_EQ(Hero::s_hero->touchPoint->stateNumber, 0);  // straight up with x exactly 0 keeps the facing
+
+    game.Driver().Release({270, 450});
+    EXPECT_FALSE(stick->Shown());
+    const Vec2 stopped = game.HeroAt();
+    game.Driver().Frames(5);
+    EXPECT_NEAR(game.HeroAt().y, stopped.y, 1e-4);
+
+    // A press while a panel covers the field does not bring the stick.
+    CommonCanvas::s_CommonCanvas->textPanel->ShowMsgText("……");
+    Engine::Get().PushPointer({PointerPhase::Down, {270, 300}, {}, 0});
+    game.Driver().Frames(1);
+    EXPECT_FALSE(stick->Shown());
+    Engine::Get().PushPointer({PointerPhase::Up, {270, 300}, {}, 0});
+    game.Driver().Frames(1);
 }
 
 TEST(FieldScenario, CrossingALineSetsTheAreaLevelAndTheEnemyRows) {
