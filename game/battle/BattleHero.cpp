@@ -12,7 +12,7 @@ namespace {
 
 // Layout of the hero side, in pixels of its own rect.
 constexpr Rect kImage{20, 10, 96, 96};
-constexpr Rect kHpText{130, 14, 200, 30};
+constexpr Rect kHpText{130, 14, 300, 30};
 constexpr Rect kHpBar{130, 50, 260, 12};
 constexpr Rect kSpeedBar{130, 66, 260, 10};
 

@@ -11,7 +11,7 @@ constexpr Rect kItemBlock{90, 110, 300, 170};
 }  // namespace
 
 BattleLose::BattleLose(Rect area, BattlePanel* panel) : Widget("battleLose", area), battlePanel(panel) {
-    color = Color{26, 24, 48, 240};
+    color = Color{26, 24, 48, 255};
     raycastTarget = true;
     auto* title = AddChild<UIText>("title", Rect{0, 20, rect.w, 50}, "<color=red>战败</color>", 40);
     title->align = TextAlign::Center;
@@ -28,18 +28,18 @@ BattleLose::BattleLose(Rect area, BattlePanel* panel) : Widget("battleLose", are
     getName = getObject->AddChild<UIText>("getName", Rect{0, 110, kItemBlock.w, 40}, "", 26);
     getName->align = TextAlign::Center;
 
-    auto* crystalIcon = AddChild<UIImage>("crystalIcon", Rect{150, 296, 36, 36}, Color{122, 216, 255, 255});
+    auto* crystalIcon = AddChild<UIImage>("crystalIcon", Rect{150, 280, 36, 36}, Color{122, 216, 255, 255});
     crystalIcon->sprite = Sprites::Load("UI/crystal");
     if (crystalIcon->sprite.Valid()) crystalIcon->color = Color::White();
-    haveCrystalText = AddChild<UIText>("haveCrystalText", Rect{190, 296, 150, 36}, ": 0", 26);
+    haveCrystalText = AddChild<UIText>("haveCrystalText", Rect{190, 280, 150, 36}, ": 0", 26);
 
-    hukkatuButton = AddChild<UIButton>("hukkatuButton", Rect{40, 350, 190, 80}, "水晶复活", [this] { battlePanel->Hukkatu(); });
+    hukkatuButton = AddChild<UIButton>("hukkatuButton", Rect{40, 325, 190, 75}, "水晶复活", [this] { battlePanel->Hukkatu(); });
     hukkatuButton->sprite = Sprites::Load("UI/button_gold");
-    movieButton = AddChild<UIButton>("movieButton", Rect{250, 350, 190, 80}, "视频复活", [this] { battlePanel->Moviefuhuo(); });
+    movieButton = AddChild<UIButton>("movieButton", Rect{250, 325, 190, 75}, "视频复活", [this] { battlePanel->Moviefuhuo(); });
     movieButton->sprite = Sprites::Load("UI/button");
-    shopButton = AddChild<UIButton>("shopButton", Rect{40, 450, 190, 80}, "商店", [this] { PressShopButton(); });
+    shopButton = AddChild<UIButton>("shopButton", Rect{40, 410, 190, 75}, "商店", [this] { PressShopButton(); });
     shopButton->sprite = Sprites::Load("UI/button");
-    closeButton = AddChild<UIButton>("closeButton", Rect{250, 450, 190, 80}, "关闭", [this] { battlePanel->SelfClose(); });
+    closeButton = AddChild<UIButton>("closeButton", Rect{250, 410, 190, 75}, "关闭", [this] { battlePanel->SelfClose(); });
     closeButton->sprite = Sprites::Load("UI/button_red");
 }
 

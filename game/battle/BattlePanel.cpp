@@ -32,7 +32,7 @@ constexpr Rect kHero{50, 500, 440, 120};
 constexpr Rect kHeroStan{60, 480, 64, 32};
 constexpr Rect kMessage{30, 640, 480, 190};
 constexpr Rect kNigeru{350, 850, 170, 80};
-constexpr Rect kResultView{30, 240, 480, 560};
+constexpr Rect kResultView{30, 130, 480, 500};  // above the message box
 constexpr float kDeathSide = 128.0f;
 
 const char* const kBrelmoBattle = "brelmobattle";

@@ -18,7 +18,7 @@ constexpr float kCrystalChance = 1.8f;
 }  // namespace
 
 BattleWin::BattleWin(Rect area, BattlePanel* panel) : Widget("battleWin", area), battlePanel(panel) {
-    color = Color{26, 24, 48, 240};
+    color = Color{26, 24, 48, 255};
     raycastTarget = true;
     auto* title = AddChild<UIText>("title", Rect{0, 20, rect.w, 50}, "<color=orange>胜利</color>", 40);
     title->align = TextAlign::Center;
