@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
-#include <ctime>
 #include <limits>
 
 namespace backend {
@@ -118,13 +117,6 @@ bool ReadBody(const ClassDef& cls, std::string_view body, std::vector<std::pair<
     return true;
 }
 
-json ValueJson(const FieldValue& v) {
-    if (auto* n = std::get_if<std::int64_t>(&v)) return *n;
-    if (auto* t = std::get_if<std::string>(&v)) return *t;
-    if (auto* l = std::get_if<std::vector<std::int64_t>>(&v)) return *l;
-    return nullptr;
-}
-
 ApiReply FromStatus(WriteStatus w) {
     switch (w) {
         case WriteStatus::Ok: return {200, "{}"};
@@ -143,25 +135,121 @@ ApiReply ApiError(int status, std::string_view message) {
     return {status, j.dump()};
 }
 
+namespace {
+
+// Days since 1970-01-01 → civil date (proleptic Gregorian); no locale, no lock.
+void CivilFromDays(std::int64_t z, int* y, unsigned* m, unsigned* d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    *d = doy - (153 * mp + 2) / 5 + 1;
+    *m = mp < 10 ? mp + 3 : mp - 9;
+    *y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (*m <= 2));
+}
+
+void Digits(std::string& out, unsigned v, int width) {
+    char buf[12];
+    for (int i = width - 1; i >= 0; --i) {
+        buf[i] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+    out.append(buf, static_cast<std::size_t>(width));
+}
+
+void AppendIso(std::string& out, std::int64_t ms) {
+    std::int64_t secs = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    unsigned milli = static_cast<unsigned>(ms - secs * 1000);
+    std::int64_t days = secs >= 0 ? secs / 86400 : (secs - 86399) / 86400;
+    unsigned sod = static_cast<unsigned>(secs - days * 86400);
+    int y;
+    unsigned m, d;
+    CivilFromDays(days, &y, &m, &d);
+    Digits(out, static_cast<unsigned>(y), 4);
+    out += '-';
+    Digits(out, m, 2);
+    out += '-';
+    Digits(out, d, 2);
+    out += 'T';
+    Digits(out, sod / 3600, 2);
+    out += ':';
+    Digits(out, sod / 60 % 60, 2);
+    out += ':';
+    Digits(out, sod % 60, 2);
+    out += '.';
+    Digits(out, milli, 3);
+    out += 'Z';
+}
+
+// A JSON string; the text is valid UTF-8 (checked when it was stored).
+void AppendJsonString(std::string& out, std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (char ch : s) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+void AppendValue(std::string& out, const FieldValue& v) {
+    if (auto* n = std::get_if<std::int64_t>(&v)) {
+        out += std::to_string(*n);
+    } else if (auto* t = std::get_if<std::string>(&v)) {
+        AppendJsonString(out, *t);
+    } else if (auto* l = std::get_if<std::vector<std::int64_t>>(&v)) {
+        out += '[';
+        for (std::size_t i = 0; i < l->size(); ++i) {
+            if (i) out += ',';
+            out += std::to_string((*l)[i]);
+        }
+        out += ']';
+    } else {
+        out += "null";
+    }
+}
+
+void AppendObject(std::string& out, const ClassDef& cls, const StoredObject& o) {
+    out += "{\"objectId\":";
+    AppendJsonString(out, o.objectId);
+    out += ",\"createdAt\":\"";
+    AppendIso(out, o.createdAtMs);
+    out += "\",\"updatedAt\":\"";
+    AppendIso(out, o.updatedAtMs);
+    out += '"';
+    for (std::size_t i = 0; i < cls.fields.size() && i < o.values.size(); ++i) {
+        if (std::holds_alternative<std::monostate>(o.values[i])) continue;
+        out += ",\"";
+        out += cls.fields[i].name;
+        out += "\":";
+        AppendValue(out, o.values[i]);
+    }
+    out += '}';
+}
+
+}  // namespace
+
 std::string IsoTime(std::int64_t ms) {
-    std::time_t secs = static_cast<std::time_t>(ms / 1000);
-    std::tm tm{};
-    gmtime_r(&secs, &tm);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
-    return buf;
+    std::string out;
+    AppendIso(out, ms);
+    return out;
 }
 
 std::string ObjectJson(const ClassDef& cls, const StoredObject& o) {
-    json j = json::object();
-    j["objectId"] = o.objectId;
-    j["createdAt"] = IsoTime(o.createdAtMs);
-    j["updatedAt"] = IsoTime(o.updatedAtMs);
-    for (std::size_t i = 0; i < cls.fields.size() && i < o.values.size(); ++i) {
-        if (!std::holds_alternative<std::monostate>(o.values[i])) j[cls.fields[i].name] = ValueJson(o.values[i]);
-    }
-    return j.dump();
+    std::string out;
+    AppendObject(out, cls, o);
+    return out;
 }
 
 bool ParseQuery(const ClassDef& cls, std::string_view where, std::string_view order, std::string_view limit,
@@ -284,10 +372,12 @@ ApiReply ObjectApi::Find(std::string_view className, std::string_view where, std
     std::string error;
     if (!ParseQuery(*cls, where, order, limit, &q, &error)) return ApiError(400, error);
     std::vector<StoredObject> found = conn_.Query(q);
-    std::string body = "{\"results\":[";
+    std::string body;
+    body.reserve(64 + found.size() * 400);
+    body += "{\"results\":[";
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (i) body += ',';
-        body += ObjectJson(*cls, found[i]);
+        AppendObject(body, *cls, found[i]);
     }
     body += "]}";
     return {200, std::move(body)};

@@ -28,6 +28,14 @@ using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 }
 
 DbPtr OpenDb(const std::string& path) {
+    // SQLite's allocation statistics take one process-wide lock per allocation, which
+    // serialises all server threads; nothing reads them. (Only possible before SQLite's
+    // first use in the process; later it is a harmless no-op.)
+    static const bool kStatsOff = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)kStatsOff;
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -37,8 +45,10 @@ DbPtr OpenDb(const std::string& path) {
     }
     sqlite3_busy_timeout(raw, 10000);
     // WAL lets readers run beside the one writer; FULL makes every acknowledged commit
-    // survive a crash of the process or the machine.
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
+    // survive a crash of the process or the machine. Reads go through a memory map (no
+    // copy per page) and a 16 MiB cache per connection.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON",
+                               "PRAGMA mmap_size=1073741824", "PRAGMA cache_size=-16384"}) {
         if (sqlite3_exec(raw, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(raw, pragma);
     }
     return db;

@@ -2,6 +2,8 @@
 
 // A real vorlane-server process on 127.0.0.1 for tests, and a small blocking HTTP client.
 
+#include <utility>
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
