@@ -2,16 +2,11 @@
 
 #include <stdexcept>
 
-#include "app/Composition.h"
+#include "app/GameDriver.h"
 #include "engine/Engine.h"
-#include "engine/Paths.h"
-#include "engine/Random.h"
-#include "engine/SceneManager.h"
 #include "engine/SettingsStore.h"
-#include "engine/Time.h"
 #include "engine/UIText.h"
 #include "engine/Widget.h"
-#include "engine/sdl/SdlBackends.h"
 #include "game/battle/BattlePanel.h"
 #include "game/publisher/DesktopHost.h"
 #include "game/publisher/PublisherInstall.h"
@@ -25,11 +20,7 @@ BattleGame::BattleGame(Options options) : m_options(std::move(options)) {
     Boot();
 }
 
-BattleGame::~BattleGame() {
-    if (Engine::Running()) Engine::Shutdown();
-    SaveData::DropInstance();
-    SettingsStore::CloseCurrent();
-}
+BattleGame::~BattleGame() = default;
 
 void BattleGame::Reboot() {
     m_options.prepare = nullptr;
@@ -37,62 +28,37 @@ void BattleGame::Reboot() {
 }
 
 void BattleGame::Boot() {
-    if (Engine::Running()) Engine::Shutdown();
-    SaveData::DropInstance();
-    SettingsStore::CloseCurrent();
-    Paths::SetDataDir(m_options.dataDir);
-    Paths::SetAssetRoots({VORLANE_BATTLE_FIXTURES, VORLANE_SOURCE_ASSETS, VORLANE_GENERATED_ASSETS});
-    std::string error;
-    if (!SettingsStore::Open(m_options.dataDir, &error)) throw std::runtime_error(error);
-    ResetAllGameStatics();
-    Time::Reset();
-    Random::Seed(m_options.seed);
-    Engine::Backends backends;
-    backends.physics = SdlBackends::MakeBox2dPhysics();
-    if (m_options.render) {
-        backends.renderer = SdlBackends::MakeOffscreenRenderer(&error);
-        if (!backends.renderer) throw std::runtime_error(error);
-    }
-    Engine::Start(std::move(backends));
-    ComposeGame();
+    m_driver.reset();
     if (m_options.prepare) {
+        // The save as the player's installation holds it before the game starts.
+        std::string error;
+        if (!SettingsStore::Open(m_options.dataDir, &error)) throw std::runtime_error(error);
+        SaveData::DropInstance();
         SaveData& save = SaveData::Instance();
         m_options.prepare(save);
         save.Save();
+        SaveData::DropInstance();
+        SettingsStore::CloseCurrent();
     }
-    if (!SceneManager::LoadNow("Load", &error)) throw std::runtime_error(error);
+    GameDriver::Options o;
+    o.dataDir = m_options.dataDir.string();
+    o.assetsDir = VORLANE_BATTLE_FIXTURES;
+    o.seed = m_options.seed;
+    o.render = m_options.render;
+    o.firstScene = "Load";
+    m_driver = std::make_unique<GameDriver>(o);
+    if (!m_driver->Ok()) throw std::runtime_error(m_driver->Error());
     Frames(10);
 }
 
-void BattleGame::Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-        Engine::Get().Frame(1.0f / 30.0f);
-        if (m_options.render) Engine::Get().Render();
-    }
-}
+void BattleGame::Frames(int n) { m_driver->Frames(n); }
 
-bool BattleGame::Shown(const std::string& path) const {
-    Widget* w = Engine::FindWidget(path);
-    return w && w->ActiveInHierarchy();
-}
+bool BattleGame::Shown(const std::string& path) const { return m_driver->IsActive(path); }
 
-bool BattleGame::Tap(const std::string& path) {
-    Widget* w = Engine::FindWidget(path);
-    if (!w || !w->ActiveInHierarchy()) return false;
-    const Rect r = w->ScreenRect();
-    PointerEvent e;
-    e.position = {r.x + r.w / 2, r.y + r.h / 2};
-    e.phase = PointerPhase::Down;
-    Engine::Get().PushPointer(e);
-    Frames(1);
-    e.phase = PointerPhase::Up;
-    Engine::Get().PushPointer(e);
-    Frames(1);
-    return true;
-}
+bool BattleGame::Tap(const std::string& path) { return m_driver->Tap(path); }
 
 std::string BattleGame::Text(const std::string& path) const {
-    auto* t = dynamic_cast<UIText*>(Engine::FindWidget(path));
+    auto* t = dynamic_cast<UIText*>(m_driver->Find(path));
     return t ? t->GetText() : std::string{};
 }
 
@@ -105,13 +71,11 @@ bool BattleGame::WaitForBattlePanel(float maxSeconds) {
 }
 
 bool BattleGame::WalkUntilBattle(Vec2 direction, float maxSeconds) {
-    Engine::Get().SetStick(direction);
     bool opened = false;
     for (int i = 0; i < static_cast<int>(maxSeconds * 30) && !opened; ++i) {
-        Frames(1);
+        m_driver->Stick(direction, 1);
         opened = CommonCanvas::isSomeThingPanelOpen;
     }
-    Engine::Get().SetStick({0, 0});
     return opened && WaitForBattlePanel();
 }
 
@@ -124,7 +88,7 @@ bool BattleGame::FightUntilResult(float maxSeconds) {
     return false;
 }
 
-std::string BattleGame::SceneName() const { return SceneManager::ActiveSceneName(); }
+std::string BattleGame::SceneName() const { return m_driver->SceneName(); }
 SaveData& BattleGame::Save() const { return SaveData::Instance(); }
 BattlePanel& BattleGame::Panel() const {
     return *static_cast<BattlePanel*>(CommonCanvas::s_CommonCanvas->battlePanel);

@@ -1,17 +1,19 @@
 #pragma once
 
-// The real game booted in-process on the virtual clock (1/30 s per frame), with null
-// rendering and audio and Box2D physics, over the fixture maps and tables of this folder
-// (a plain floor, a floor with a boss, and a weapon and an armour row 0 strong enough for a
-// fresh hero to win against low-level enemies and still fall to high-level ones).
+// The real game through the headless driver (GameDriver: virtual clock, null audio, Box2D),
+// over the fixture maps and tables of this folder (a plain floor, a floor with a boss, and
+// a weapon and an armour row 0 strong enough for a fresh hero to win against low-level
+// enemies and still fall to high-level ones), with the steps a battle needs.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/Math.h"
 
 class BattlePanel;
+class GameDriver;
 class DesktopHost;
 class SaveData;
 
@@ -37,6 +39,7 @@ public:
     // Presses and releases at the centre of the widget at `path`; false when it is not shown.
     bool Tap(const std::string& path);
     bool Shown(const std::string& path) const;
+    // The text of the text widget at `path`, markup included.
     std::string Text(const std::string& path) const;
     // Holds the stick in `direction` until the gauge opens a battle (or `maxSeconds` pass).
     bool WalkUntilBattle(Vec2 direction = {0, 1}, float maxSeconds = 20.0f);
@@ -56,4 +59,5 @@ public:
 private:
     void Boot();
     Options m_options;
+    std::unique_ptr<GameDriver> m_driver;
 };
