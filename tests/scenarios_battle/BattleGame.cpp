@@ -98,3 +98,12 @@ int BattleGame::MusicNumber() const {
     SoundManager* s = SoundManager::Instance();
     return s ? s->MusicNumber() : -1;
 }
+
+bool BattleGame::EffectPlaying(int number) const {
+    SoundManager* s = SoundManager::Instance();
+    if (!s) return false;
+    for (int ch = 0; ch < SoundManager::kEffectChannels; ++ch) {
+        if (s->EffectOnChannel(ch) == number) return true;
+    }
+    return false;
+}

@@ -53,6 +53,8 @@ public:
     BattlePanel& Panel() const;
     DesktopHost& Host() const;
     int MusicNumber() const;
+    // Whether sound effect `number` plays on one of the effect channels now.
+    bool EffectPlaying(int number) const;
 
     static constexpr const char* kPanel = "CommonCanvas/battlePanel";
 

@@ -39,6 +39,8 @@ TEST(BattleScenario, FreshHeroWalksIntoABattleAndWins) {
 
     ASSERT_TRUE(game.FightUntilResult());
     ASSERT_TRUE(game.Shown(kPanel + "/battleWin"));
+    EXPECT_TRUE(game.EffectPlaying(7));
+    EXPECT_EQ(game.MusicNumber(), -1);  // the battle music stops for the result
     // A level-1 enemy of row 0: 124 experience (levels 1 -> 11) and 179 gold.
     game.Reboot();  // what was saved
     const SaveData& save = game.Save();
@@ -74,6 +76,7 @@ TEST(BattleScenario, FleeingCostsATenthOfTheGold) {
     EXPECT_EQ(game.Text(kPanel + "/nigeruButton/nigeruCostText"), "x 99");
     ASSERT_TRUE(game.Tap(kPanel + "/battleStartButton"));
     ASSERT_TRUE(game.Tap(kPanel + "/nigeruButton"));
+    EXPECT_TRUE(game.EffectPlaying(2));
     EXPECT_EQ(game.Text(kPanel + "/battleText/text"), "99G被敌人收走，得到了原谅。\n战斗次数减少1次。\n结束战斗。");
     EXPECT_EQ(game.Save().moneyData.gold, 900);
     game.Seconds(2.1f);
@@ -92,6 +95,7 @@ TEST(BattleScenario, DefeatOnTheLastDaysGoesToHeavenAndAReviveUndoesIt) {
     ASSERT_TRUE(game.WalkUntilBattle());
     ASSERT_TRUE(game.FightUntilResult());
     ASSERT_TRUE(game.Shown(kPanel + "/battleLose"));
+    EXPECT_TRUE(game.EffectPlaying(8));
     EXPECT_EQ(game.Text(kPanel + "/battleText/text"), "战败了。\n剩余寿命<color=red>0</color>日。");
     EXPECT_EQ(game.Save().heroSaveData.endCount, 0);
     EXPECT_EQ(game.Save().heroSaveData.nowStageName, "Tengoku");
