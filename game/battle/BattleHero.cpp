@@ -6,6 +6,7 @@
 #include "game/battle/BattleEnemy.h"
 #include "game/battle/BattlePanel.h"
 #include "game/battle/BattleRules.h"
+#include "game/shell/CommonCanvas.h"
 #include "game/shell/SaveData.h"
 
 namespace {
@@ -30,7 +31,11 @@ void BattleHero::Init() {
     BattleCharacter::Init();
     isStan = false;
     stanTimer = 0.0f;
-    const auto frames = Sprites::LoadAll("Hero/" + std::to_string(SaveData::Instance().heroSaveData.girlNumber));
+    // The current heroine's frames, as the shell loaded them (a stand-in without a shell).
+    const CommonCanvas* canvas = CommonCanvas::s_CommonCanvas;
+    const std::vector<Sprite> frames =
+        canvas ? canvas->nowGirlImageList
+               : Sprites::LoadAll("Hero/" + std::to_string(SaveData::Instance().heroSaveData.girlNumber));
     const int order[4] = {3, 4, 5, 4};
     for (int i = 0; i < 4; ++i) {
         imageList[static_cast<std::size_t>(i)] =

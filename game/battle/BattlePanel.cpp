@@ -34,6 +34,8 @@ constexpr Rect kMessage{30, 640, 480, 190};
 constexpr Rect kNigeru{350, 850, 170, 80};
 constexpr Rect kResultView{30, 130, 480, 500};  // above the message box
 constexpr float kDeathSide = 128.0f;
+// Free damage numbers and effects each pool keeps between battles' bursts.
+constexpr int kPooledKept = 8;
 
 const char* const kBrelmoBattle = "brelmobattle";
 const char* const kBrelmoLose = "brelmolose";
@@ -98,6 +100,7 @@ BattlePanel::BattlePanel() : PanelParent("battlePanel") {
     effectLayer = AddChild<Widget>("effectLayer", Rect{0, 0, kCanvasWidth, kCanvasHeight});
     auto makePool = [this](const char* name, std::unique_ptr<GameObject> templ) {
         auto* pool = AddChild<Pool>(nullptr, name);
+        pool->prepareCount = kPooledKept;
         templ->SetActive(false);
         pool->templateObject = pool->Attach(std::move(templ));
         return pool;
