@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/Camera.h"
 #include "engine/MapTypeRegistry.h"
 #include "engine/Physics.h"
@@ -84,8 +86,15 @@ void ChangeLine::Draw(Renderer& r) {
     const Vec2 topLeft = cam.WorldToScreen({c.x - size.x / 2, c.y + size.y / 2});
     const Vec2 bottomRight = cam.WorldToScreen({c.x + size.x / 2, c.y - size.y / 2});
     const Rect band{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
-    r.FillRect(band, rareEffectShown ? Color{255, 80, 200, 90} : Color{120, 200, 255, 50});
-    r.DrawText(text, 20, FontKind::Smooth, {band.x + 6, band.y + 2}, Color::White());
-    if (rareTextShown)
-        r.DrawText(rareText, 20, FontKind::Smooth, {band.x + 6, band.y + 2 + LineHeight(20)}, Color{255, 220, 60, 255});
+    if (band.y > kCanvasHeight || band.y + band.h < 0 || band.x > kCanvasWidth || band.x + band.w < 0) return;
+    r.FillRect(band, rareEffectShown ? Color{255, 80, 200, 70} : Color{120, 200, 255, 28});
+    // The line itself: bars along both edges, labelled on the lower one (the side a hero
+    // coming from the floor's start meets first).
+    const Color bar = rareEffectShown ? Color{255, 90, 210, 220} : Color{140, 210, 255, 160};
+    r.FillRect({band.x, band.y, band.w, 4}, bar);
+    r.FillRect({band.x, band.y + band.h - 4, band.w, 4}, bar);
+    const float x = std::max(band.x + 8, 8.0f);
+    const float y = band.y + band.h - 10 - LineHeight(22) * (rareTextShown ? 2.0f : 1.0f);
+    r.DrawText(text, 22, FontKind::Smooth, {x, y}, Color::White());
+    if (rareTextShown) r.DrawText(rareText, 22, FontKind::Smooth, {x, y + LineHeight(22)}, Color{255, 220, 60, 255});
 }

@@ -22,6 +22,7 @@ void Joystick::Awake() {
         _stick->sprite = Sprites::Load("UI/stick_knob");
     }
     _stick->raycastTarget = false;
+    _base = Sprites::Load("UI/stick_base");
     raycastTarget = false;
     SetShown(false);
     if (!_subscribed) {
@@ -81,7 +82,10 @@ void Joystick::OnEndDrag() { OnEndPress(); }
 void Joystick::DrawWidget(Renderer& r) {
     if (!Shown()) return;
     const Rect sr = ScreenRect();
-    r.FillRect(sr, Color{255, 255, 255, 60});
+    if (_base.Valid())
+        r.DrawTexture(_base.texture, _base.src, sr, Color{255, 255, 255, 200}, false);
+    else
+        r.FillRect(sr, Color{255, 255, 255, 60});
 }
 
 std::string Joystick::Describe() const {

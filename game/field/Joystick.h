@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Math.h"
+#include "engine/Sprites.h"
 #include "engine/Widget.h"
 
 class UIImage;
@@ -35,6 +36,7 @@ private:
     void PutKnob(Vec2 offset);  // offset from the centre, canvas pixels, y up
 
     UIImage* _stick = nullptr;
+    Sprite _base;  // the ring under the knob
     Vec2 _position;
     Vec2 _center;  // canvas pixels
     bool _subscribed = false;
