@@ -51,7 +51,7 @@ TEST(ResponseFuzz, ReadingAnyAnswerIsSafe) {
         ++read;
         for (const auto& d : out) {
             ASSERT_FALSE(MbaasManager::HasBadIndex(d, rows)) << s;
-            ASSERT_LE(d.gold, 200000) << s;
+            ASSERT_LE(d.gold, 21 * 9999) << s;  // the cap at best level 8399
         }
     }
     Log::SetQuiet(false);
