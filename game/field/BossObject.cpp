@@ -28,7 +28,8 @@ void BossObject::Awake() {
 
 void BossObject::Start() {
     const std::vector<int>& beaten = SaveData::Instance().bossGekihaList;
-    if (bossTableNumber >= 0 && bossTableNumber < static_cast<int>(beaten.size()) && beaten[bossTableNumber] != 0) {
+    if (bossTableNumber >= 0 && bossTableNumber < static_cast<int>(beaten.size()) &&
+        beaten[bossTableNumber] != 0) {
         CreateHomeKaidan();
         return;
     }

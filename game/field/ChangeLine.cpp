@@ -96,5 +96,6 @@ void ChangeLine::Draw(Renderer& r) {
     const float x = std::max(band.x + 8, 8.0f);
     const float y = band.y + band.h - 10 - LineHeight(22) * (rareTextShown ? 2.0f : 1.0f);
     r.DrawText(text, 22, FontKind::Smooth, {x, y}, Color::White());
-    if (rareTextShown) r.DrawText(rareText, 22, FontKind::Smooth, {x, y + LineHeight(22)}, Color{255, 220, 60, 255});
+    if (rareTextShown)
+        r.DrawText(rareText, 22, FontKind::Smooth, {x, y + LineHeight(22)}, Color{255, 220, 60, 255});
 }

@@ -18,7 +18,9 @@ std::string CrystalObject::Message(std::int32_t amount) {
     return fmt::format("写着「道歉」的彩虹沙漏<color=yellow> {} </color>个掉落了……", amount);
 }
 
-void CrystalObject::Awake() { FieldPickup::Build(*this, "Field/crystal", Color{120, 220, 255, 255}); }
+void CrystalObject::Awake() {
+    FieldPickup::Build(*this, "Field/crystal", Color{120, 220, 255, 255});
+}
 
 void CrystalObject::Start() {
     if (FieldPickup::Taken(SaveData::Instance().crystalObjectList, indexNum)) GameObject::Destroy(this);

@@ -1,9 +1,9 @@
 #include "game/field/FieldRules.h"
 
-#include "engine/Random.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/Random.h"
 
 namespace FieldRules {
 
@@ -43,8 +43,7 @@ std::int64_t TotalExpForLevel(int level) {
     return n;
 }
 
-GaugeStep StepBattleLimit(float& battleLimit, bool isNotField, float addEncount, float rate,
-                          float dt) {
+GaugeStep StepBattleLimit(float& battleLimit, bool isNotField, float addEncount, float rate, float dt) {
     if (isNotField) return GaugeStep::Still;
     if (battleLimit > 0.0f) {
         battleLimit -= (addEncount + rate) * dt;

@@ -16,7 +16,7 @@ struct HeroLevelState {
     std::int64_t nextExp = KOTEI_EXP;       // size of the last level step
     std::int64_t nextTotalExp = KOTEI_EXP;  // total experience of the next level
     std::int64_t nextLevelAmount = KOTEI_EXP;
-    int furiwakePoint = 0;                  // unspent stat points
+    int furiwakePoint = 0;  // unspent stat points
 };
 
 // Brings a saved level and threshold up to date with `totalExp`. The climb continues
@@ -31,7 +31,9 @@ HeroLevelState CalcHeroLevel(std::int64_t totalExp, std::int64_t savedNextTotalE
 std::int64_t TotalExpForLevel(int level);
 
 // Five stat points per level above the first.
-inline std::int64_t StatPointsForLevel(int level) { return 5LL * level - 5; }
+inline std::int64_t StatPointsForLevel(int level) {
+    return 5LL * level - 5;
+}
 
 // ---- battle-limit gauge ----
 
@@ -43,8 +45,7 @@ enum class GaugeStep {
 
 // One drain step of the gauge (rate in gauge units per second, dt in seconds). A gauge
 // driven to 0 or below by a step opens the battle on the next step.
-GaugeStep StepBattleLimit(float& battleLimit, bool isNotField, float addEncount, float rate,
-                          float dt);
+GaugeStep StepBattleLimit(float& battleLimit, bool isNotField, float addEncount, float rate, float dt);
 
 // ---- directions and movement ----
 
@@ -67,18 +68,24 @@ int FacingFromStick(int current, float stickX, float stickY);
 
 // Walk cycle: frame offsets 1, 0, 1, 2 within a facing.
 inline constexpr int WALK_CYCLE[4] = {1, 0, 1, 2};
-inline int WalkFrame(int stateNumber, int spriteNum) { return WALK_CYCLE[spriteNum & 3] + stateNumber; }
-inline int NextWalkStep(int spriteNum) { return (spriteNum + 1) & 3; }
+inline int WalkFrame(int stateNumber, int spriteNum) {
+    return WALK_CYCLE[spriteNum & 3] + stateNumber;
+}
+inline int NextWalkStep(int spriteNum) {
+    return (spriteNum + 1) & 3;
+}
 
 // Moves (x, y) toward (tx, ty) by at most maxStep without overshooting.
 void MoveToward(float& x, float& y, float tx, float ty, float maxStep);
 
-inline constexpr float TAP_SPEED = 9.0f;          // TouchPoint.speed; /100 per physics step
+inline constexpr float TAP_SPEED = 9.0f;  // TouchPoint.speed; /100 per physics step
 inline constexpr float TAP_ARRIVE_DISTANCE = 0.12f;
-inline constexpr float STICK_SPEED = 200.0f;      // TouchPoint.SPEED
+inline constexpr float STICK_SPEED = 200.0f;  // TouchPoint.SPEED
 
 // Stick-mode distance per physics step at full tilt: (200 + addMove) / 2500.
-inline float StickStep(float addMove) { return (STICK_SPEED + addMove) / 2500.0f; }
+inline float StickStep(float addMove) {
+    return (STICK_SPEED + addMove) / 2500.0f;
+}
 
 // The knob of the stick: the touched offset (dx, dy) from the centre, kept inside the
 // circle of `radius` in the same direction.
@@ -87,10 +94,10 @@ void ClampKnob(float& dx, float& dy, float radius);
 // ---- rare alerts of encounter lines ----
 
 struct RareRoll {
-    bool alert = false;      // the line is highlighted
-    int percent = 0;         // e: 0..100, the shown chance minus one
-    bool showText = false;   // e >= 30 shows "超稀有警报发布中 e%"
-    bool gekirare = false;   // the line holds a very rare encounter
+    bool alert = false;     // the line is highlighted
+    int percent = 0;        // e: 0..100, the shown chance minus one
+    bool showText = false;  // e >= 30 shows "超稀有警报发布中 e%"
+    bool gekirare = false;  // the line holds a very rare encounter
 };
 
 // The decision from the three draws: c in [0, 100) against rareRate, eDraw in [0, 103)

@@ -21,7 +21,9 @@ void Missing(const char* what) {
     static std::set<std::string> logged;
     if (logged.insert(what).second) Log::Info("the field found no {}", what);
 }
-CommonCanvas* Canvas() { return CommonCanvas::s_CommonCanvas; }
+CommonCanvas* Canvas() {
+    return CommonCanvas::s_CommonCanvas;
+}
 Header* Hud() {
     if (Header::s_header) return Header::s_header;
     Missing("heads-up display");
@@ -33,20 +35,34 @@ const AkuseAbility* Akuse() {
 }
 }  // namespace
 
-bool IsSomeThingPanelOpen() { return CommonCanvas::isSomeThingPanelOpen; }
-void SetSomeThingPanelOpen(bool open) { CommonCanvas::isSomeThingPanelOpen = open; }
-bool IsNotField() { return CommonCanvas::isNotField; }
-void SetNotField(bool notField) { CommonCanvas::isNotField = notField; }
+bool IsSomeThingPanelOpen() {
+    return CommonCanvas::isSomeThingPanelOpen;
+}
+void SetSomeThingPanelOpen(bool open) {
+    CommonCanvas::isSomeThingPanelOpen = open;
+}
+bool IsNotField() {
+    return CommonCanvas::isNotField;
+}
+void SetNotField(bool notField) {
+    CommonCanvas::isNotField = notField;
+}
 
-int AddEncount() { return Akuse() ? Akuse()->addEncount : 0; }
-int AddMove() { return Akuse() ? Akuse()->addMove : 0; }
+int AddEncount() {
+    return Akuse() ? Akuse()->addEncount : 0;
+}
+int AddMove() {
+    return Akuse() ? Akuse()->addMove : 0;
+}
 
 int CalcEndCount() {
     if (CommonCanvas* c = Canvas()) return c->CalcEndCount();
     return Boot::CalcEndCount(SaveData::Instance(), 0);
 }
 
-void SetSceneData(std::string_view sceneName) { CommonCanvas::SetSceneData(std::string(sceneName)); }
+void SetSceneData(std::string_view sceneName) {
+    CommonCanvas::SetSceneData(std::string(sceneName));
+}
 
 std::vector<Sprite> NowGirlImages() {
     if (CommonCanvas* c = Canvas(); c && !c->nowGirlImageList.empty()) return c->nowGirlImageList;
@@ -61,7 +77,8 @@ std::string GirlName(int row) {
 
 std::string BossImageString(int row) {
     CommonCanvas* c = Canvas();
-    if (!c || row < 0 || row >= static_cast<int>(c->bossMasterTable.masters.size())) return std::to_string(row);
+    if (!c || row < 0 || row >= static_cast<int>(c->bossMasterTable.masters.size()))
+        return std::to_string(row);
     return c->bossMasterTable.masters[row].ImageString;
 }
 
@@ -87,8 +104,12 @@ void SetCharaCount(int got, int all) {
     h->allCharaCount = all;
     if (h->newCharacterText) h->newCharacterText->SetText(std::to_string(got) + "/" + std::to_string(all));
 }
-int GetCharaCount() { return Header::s_header ? Header::s_header->getCharaCount : 0; }
-int AllCharaCount() { return Header::s_header ? Header::s_header->allCharaCount : 0; }
+int GetCharaCount() {
+    return Header::s_header ? Header::s_header->getCharaCount : 0;
+}
+int AllCharaCount() {
+    return Header::s_header ? Header::s_header->allCharaCount : 0;
+}
 
 namespace {
 TextPanel* Talk() {

@@ -17,8 +17,8 @@
 #include "game/field/JapaneseNPC.h"
 #include "game/field/Joystick.h"
 #include "game/field/LineCanvas.h"
-#include "game/field/MoveFloor.h"
 #include "game/field/MoveFlooeLimit.h"
+#include "game/field/MoveFloor.h"
 #include "game/field/NPC.h"
 #include "game/field/OneDropItem.h"
 #include "game/field/ReStart.h"
@@ -36,9 +36,8 @@
 namespace {
 template <typename T>
 void Add(const char* name) {
-    MapTypeRegistry::Register(name, [](const MapObjectData& d) -> std::unique_ptr<GameObject> {
-        return std::make_unique<T>(d);
-    });
+    MapTypeRegistry::Register(
+        name, [](const MapObjectData& d) -> std::unique_ptr<GameObject> { return std::make_unique<T>(d); });
 }
 }  // namespace
 

@@ -48,7 +48,9 @@ GameMaster::GameMaster(const MapObjectData& data)
       m_startPointNames(NamesOr(data, "startPointList")),
       m_girlNames(NamesOr(data, "floorGilrList")) {}
 
-void GameMaster::Awake() { FieldShell::SetNotField(m_sceneName == "Town1" || m_sceneName == "Tengoku"); }
+void GameMaster::Awake() {
+    FieldShell::SetNotField(m_sceneName == "Town1" || m_sceneName == "Tengoku");
+}
 
 void GameMaster::ResolveLists() {
     startPointList = SceneObjects<StartPoint>(m_startPointNames);

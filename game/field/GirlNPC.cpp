@@ -10,7 +10,8 @@ GirlNPC::GirlNPC(const MapObjectData& data)
       minAppearNum(data.GetInt("minAppearNum")),
       maxAppearNum(data.GetInt("maxAppearNum")),
       getGirlNumber(data.GetInt("getGirlNumber")),
-      girlTalkList(data.Has("girlTalkList") ? data.GetStringList("girlTalkList") : std::vector<std::string>{}) {}
+      girlTalkList(data.Has("girlTalkList") ? data.GetStringList("girlTalkList")
+                                            : std::vector<std::string>{}) {}
 
 std::string GirlNPC::FoundMessage(const std::string& name) {
     return "＜新勇者获得＞\n<color=orange>" + name + "</color>下次起可以选择了！";

@@ -7,7 +7,9 @@ GoldGetEffect::GoldGetEffect(std::string name, Rect r) : UIImage(std::move(name)
     preserveAspect = true;
 }
 
-void GoldGetEffect::SelfClose() { SetActive(false); }
+void GoldGetEffect::SelfClose() {
+    SetActive(false);
+}
 
 void GoldGetEffect::OnEnable() {
     After(kShowSeconds, [this] { SelfClose(); });

@@ -18,7 +18,9 @@ std::string GoldObject::Message(std::int32_t amount) {
     return fmt::format("金钱<color=yellow> {} </color>G拾得了。", amount);
 }
 
-void GoldObject::Awake() { FieldPickup::Build(*this, "Field/gold", Color{255, 210, 40, 255}); }
+void GoldObject::Awake() {
+    FieldPickup::Build(*this, "Field/gold", Color{255, 210, 40, 255});
+}
 
 void GoldObject::Start() {
     if (FieldPickup::Taken(SaveData::Instance().goldObjectList, indexNum)) GameObject::Destroy(this);

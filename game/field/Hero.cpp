@@ -16,7 +16,9 @@
 
 Hero* Hero::s_hero = nullptr;
 
-Hero::Hero() : GameObject("Hero") { SetTag("Hero"); }
+Hero::Hero() : GameObject("Hero") {
+    SetTag("Hero");
+}
 
 void Hero::Awake() {
     if (s_hero && s_hero != this && !s_hero->IsDestroyed()) {
@@ -86,7 +88,9 @@ void Hero::AddHeroExp(int addExp) {
     }
 }
 
-void Hero::CalcBattleLimit(float rate) { CalcBattleLimit(rate, Time::DeltaTime()); }
+void Hero::CalcBattleLimit(float rate) {
+    CalcBattleLimit(rate, Time::DeltaTime());
+}
 
 void Hero::CalcBattleLimit(float rate, float dt) {
     float& limit = SaveData::Instance().heroSaveData.battleLimit;
@@ -115,8 +119,9 @@ void Hero::DamageEffect() {
     SpriteObject* image = childImage;
     const Color own = image->color;
     image->After(0.01f, [this, image, own] {
-        Tween::ColorTo(*image, Color{255, 0, 0, own.a}, own, 0.5f, [image](Color c) { image->color = c; },
-                       [this] { m_damageFlashing = false; });
+        Tween::ColorTo(
+            *image, Color{255, 0, 0, own.a}, own, 0.5f, [image](Color c) { image->color = c; },
+            [this] { m_damageFlashing = false; });
     });
 }
 

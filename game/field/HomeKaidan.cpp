@@ -6,7 +6,8 @@
 #include "game/field/FieldShell.h"
 
 HomeKaidan::HomeKaidan(const MapObjectData& data)
-    : HomeKaidan(data.name.empty() ? "HomeKaidan" : data.name, data.position, FieldBodies::SizeOr(data, {1, 1})) {}
+    : HomeKaidan(data.name.empty() ? "HomeKaidan" : data.name, data.position,
+                 FieldBodies::SizeOr(data, {1, 1})) {}
 
 HomeKaidan::HomeKaidan(std::string name, Vec2 position, Vec2 sz) : GameObject(std::move(name)), size(sz) {
     SetLocalPosition(position);

@@ -2,4 +2,6 @@
 
 #include "game/shell/SaveData.h"
 
-void JapaneseNPC::Start() { SetActive(SaveData::Instance().playerSaveData.maxLevel < kLevelLimit); }
+void JapaneseNPC::Start() {
+    SetActive(SaveData::Instance().playerSaveData.maxLevel < kLevelLimit);
+}

@@ -7,8 +7,8 @@
 #include "engine/Sprites.h"
 #include "engine/UIImage.h"
 #include "game/field/FieldRules.h"
-#include "game/field/TouchEventHandler.h"
 #include "game/field/FieldShell.h"
+#include "game/field/TouchEventHandler.h"
 #include "game/shell/SaveData.h"
 
 Joystick::Joystick() : Widget("joyPad", {0, 0, kBaseSize, kBaseSize}) {}
@@ -16,9 +16,9 @@ Joystick::Joystick() : Widget("joyPad", {0, 0, kBaseSize, kBaseSize}) {}
 void Joystick::Awake() {
     _stick = dynamic_cast<UIImage*>(FindChild("Stick"));
     if (!_stick) {
-        _stick = AddChild<UIImage>("Stick",
-                                   Rect{(kBaseSize - kKnobSize) / 2, (kBaseSize - kKnobSize) / 2, kKnobSize, kKnobSize},
-                                   Color{255, 255, 255, 200});
+        _stick = AddChild<UIImage>(
+            "Stick", Rect{(kBaseSize - kKnobSize) / 2, (kBaseSize - kKnobSize) / 2, kKnobSize, kKnobSize},
+            Color{255, 255, 255, 200});
         _stick->sprite = Sprites::Load("UI/stick_knob");
     }
     _stick->raycastTarget = false;
@@ -28,10 +28,18 @@ void Joystick::Awake() {
     if (!_subscribed) {
         if (TouchEventHandler* layer = TouchEventHandler::EnsureInstance()) {
             Ref<Joystick> self(this);
-            layer->onBeginPress.Add([self] { if (self) self->OnBeginPress(); });
-            layer->onEndPress.Add([self] { if (self) self->OnEndPress(); });
-            layer->onEndDrag.Add([self] { if (self) self->OnEndDrag(); });
-            layer->onDrag.Add([self](Vec2 d) { if (self) self->OnDrag(d); });
+            layer->onBeginPress.Add([self] {
+                if (self) self->OnBeginPress();
+            });
+            layer->onEndPress.Add([self] {
+                if (self) self->OnEndPress();
+            });
+            layer->onEndDrag.Add([self] {
+                if (self) self->OnEndDrag();
+            });
+            layer->onDrag.Add([self](Vec2 d) {
+                if (self) self->OnDrag(d);
+            });
             _subscribed = true;
         }
     }
@@ -46,8 +54,8 @@ void Joystick::PutKnob(Vec2 offset) {
     FieldRules::ClampKnob(offset.x, offset.y, _radius);
     _position = offset / _radius;
     if (_stick)
-        _stick->rect = Rect{(kBaseSize - kKnobSize) / 2 + offset.x, (kBaseSize - kKnobSize) / 2 - offset.y, kKnobSize,
-                            kKnobSize};
+        _stick->rect = Rect{(kBaseSize - kKnobSize) / 2 + offset.x, (kBaseSize - kKnobSize) / 2 - offset.y,
+                            kKnobSize, kKnobSize};
 }
 
 void Joystick::OnBeginPress() {
@@ -61,7 +69,8 @@ void Joystick::OnBeginPress() {
         const Rect pr = parent->ScreenRect();
         origin = {pr.x, pr.y};
     }
-    rect = Rect{_center.x - origin.x - kBaseSize / 2, _center.y - origin.y - kBaseSize / 2, kBaseSize, kBaseSize};
+    rect = Rect{_center.x - origin.x - kBaseSize / 2, _center.y - origin.y - kBaseSize / 2, kBaseSize,
+                kBaseSize};
     PutKnob({0, 0});
 }
 
@@ -77,7 +86,9 @@ void Joystick::OnEndPress() {
     SetShown(false);
 }
 
-void Joystick::OnEndDrag() { OnEndPress(); }
+void Joystick::OnEndDrag() {
+    OnEndPress();
+}
 
 void Joystick::DrawWidget(Renderer& r) {
     if (!Shown()) return;

@@ -15,7 +15,10 @@ LineCanvas::LineCanvas(const MapObjectData& data)
 }
 
 LineCanvas::LineCanvas(std::int32_t startNum, std::int32_t rareNumber, float rareRate)
-    : GameObject("LineCanvas"), mapRareNumber(rareNumber), mapRareRate(rareRate), mapMonsterStartNum(startNum) {}
+    : GameObject("LineCanvas"),
+      mapRareNumber(rareNumber),
+      mapRareRate(rareRate),
+      mapMonsterStartNum(startNum) {}
 
 void LineCanvas::Awake() {
     s_mapRareNunber = mapRareNumber;

@@ -17,7 +17,9 @@ MoveFlooeLimit::MoveFlooeLimit(const MapObjectData& data)
     SetLocalPosition(data.position);
 }
 
-std::string MoveFlooeLimit::LimitMessage(std::int32_t level) { return fmt::format("入场等级限制「Lv.{}」", level); }
+std::string MoveFlooeLimit::LimitMessage(std::int32_t level) {
+    return fmt::format("入场等级限制「Lv.{}」", level);
+}
 
 void MoveFlooeLimit::Awake() {
     if (BodyCount() == 0) FieldBodies::AddTrigger(*this, size);

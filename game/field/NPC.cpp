@@ -52,7 +52,9 @@ void NPC::SetUp() {
     ShowFrame();
 }
 
-void NPC::Init() { stateNumber = defaultStateNumber; }
+void NPC::Init() {
+    stateNumber = defaultStateNumber;
+}
 
 void NPC::ShowFrame() {
     if (!sp) return;
@@ -68,7 +70,9 @@ void NPC::Changer() {
     spriteNum = FieldRules::NextWalkStep(spriteNum);
 }
 
-float NPC::GetAim(Vec2 p1, Vec2 p2) { return FieldRules::GetAim(p1.x, p1.y, p2.x, p2.y); }
+float NPC::GetAim(Vec2 p1, Vec2 p2) {
+    return FieldRules::GetAim(p1.x, p1.y, p2.x, p2.y);
+}
 
 void NPC::OnCollisionEnter(GameObject& other) {
     if (!other.CompareTag("Hero")) return;
@@ -78,4 +82,6 @@ void NPC::OnCollisionEnter(GameObject& other) {
     HitedHero();
 }
 
-void NPC::HitedHero() { FieldShell::ShowTalk(normalTalkList); }
+void NPC::HitedHero() {
+    FieldShell::ShowTalk(normalTalkList);
+}

@@ -9,12 +9,15 @@
 
 OneDropItem::OneDropItem(const MapObjectData& data)
     : GameObject(data.name.empty() ? "OneDropItem" : data.name),
-      oneDropItemNumber(FieldPickup::CheckedIndex(data, "oneDropItemNumber", SaveData().oneDropItemList.size())),
+      oneDropItemNumber(
+          FieldPickup::CheckedIndex(data, "oneDropItemNumber", SaveData().oneDropItemList.size())),
       amount(data.GetInt("amount")) {
     SetLocalPosition(data.position);
 }
 
-std::string OneDropItem::Message(std::int32_t n) { return fmt::format("<color=red>水晶</color>を{}个取得。", n); }
+std::string OneDropItem::Message(std::int32_t n) {
+    return fmt::format("<color=red>水晶</color>を{}个取得。", n);
+}
 
 void OneDropItem::Awake() {
     if (FieldPickup::Taken(SaveData::Instance().oneDropItemList, oneDropItemNumber)) {

@@ -36,11 +36,11 @@ public:
     FieldEvent<bool> onPress;
     FieldEvent<> onBeginPress;
     FieldEvent<> onEndPress;
-    FieldEvent<Vec2> onDrag;          // movement since the last event, canvas pixels
-    FieldEvent<Vec2> onDragIn3D;      // the touched world point while dragging
+    FieldEvent<Vec2> onDrag;      // movement since the last event, canvas pixels
+    FieldEvent<Vec2> onDragIn3D;  // the touched world point while dragging
     FieldEvent<> onBeginDrag;
     FieldEvent<> onEndDrag;
-    FieldEvent<float> onPinch;        // change of the finger distance, canvas pixels
+    FieldEvent<float> onPinch;  // change of the finger distance, canvas pixels
     FieldEvent<> onBeginPinch;
     FieldEvent<> onEndPinch;
 
@@ -63,6 +63,6 @@ private:
     bool _isPinching = false;
     std::vector<int> _draggingPointers;  // pointer ids down on the layer
     std::vector<Vec2> _pointerPositions;
-    Vec2 _tapPoint;                      // last touched world point
+    Vec2 _tapPoint;  // last touched world point
     float _pinchDistance = 0.0f;
 };

@@ -21,7 +21,8 @@ void TouchPoint::Init(Hero& hero) {
     cameraPoint = hero.FindChild("CameraPoint");
     if (!cameraPoint) cameraPoint = hero.AddChild<GameObject>("CameraPoint");
     if (!nextPoint) {
-        nextPoint = Engine::Get().PersistentRoot().AddChild<SpriteObject>("NextPoint", Sprites::Load("Field/tap"));
+        nextPoint =
+            Engine::Get().PersistentRoot().AddChild<SpriteObject>("NextPoint", Sprites::Load("Field/tap"));
         nextPoint->fallbackSize = {0.3f, 0.3f};
         nextPoint->color = Color{255, 230, 80, 200};
         nextPoint->sortingOrder = 5;
@@ -47,7 +48,9 @@ void TouchPoint::DefaultNextPoint() {
     }
 }
 
-float TouchPoint::GetAim(Vec2 p1, Vec2 p2) { return FieldRules::GetAim(p1.x, p1.y, p2.x, p2.y); }
+float TouchPoint::GetAim(Vec2 p1, Vec2 p2) {
+    return FieldRules::GetAim(p1.x, p1.y, p2.x, p2.y);
+}
 
 void TouchPoint::Changer() {
     if (sp) {

@@ -10,4 +10,6 @@ TutorialNPC::TutorialNPC(const MapObjectData& data)
       zh_text(data.GetStringOr("zh_text", "")),
       ko_text(data.GetStringOr("ko_text", "")) {}
 
-void TutorialNPC::HitedHero() { TutorialNPCPanel::Open(ja_text); }
+void TutorialNPC::HitedHero() {
+    TutorialNPCPanel::Open(ja_text);
+}

@@ -14,7 +14,9 @@ TutorialNPCPanel::TutorialNPCPanel() : PanelParent("tutorialNPCPanel") {
     AddChild<UIButton>("closeButton", Rect{170, 590, 200, 70}, "关闭", [this] { SelfClose(); });
 }
 
-TutorialNPCPanel* TutorialNPCPanel::Find() { return Engine::FindObjectOfType<TutorialNPCPanel>(true); }
+TutorialNPCPanel* TutorialNPCPanel::Find() {
+    return Engine::FindObjectOfType<TutorialNPCPanel>(true);
+}
 
 void TutorialNPCPanel::Open(const std::string& text) {
     if (TutorialNPCPanel* panel = Find())

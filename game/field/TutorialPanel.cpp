@@ -19,7 +19,9 @@ TutorialPanel::TutorialPanel() : PanelParent("tutorialPanel") {
     AddChild<UIButton>("closeButton", Rect{170, 620, 200, 70}, "关闭", [this] { CloseAnimation(); });
 }
 
-TutorialPanel* TutorialPanel::Find() { return Engine::FindObjectOfType<TutorialPanel>(true); }
+TutorialPanel* TutorialPanel::Find() {
+    return Engine::FindObjectOfType<TutorialPanel>(true);
+}
 
 void TutorialPanel::Open(int num, const std::string& disc) {
     if (TutorialPanel* panel = Find())
@@ -30,7 +32,8 @@ void TutorialPanel::Open(int num, const std::string& disc) {
 
 void TutorialPanel::TutorialInit(int num, const std::string& disc) {
     const std::string n = std::to_string(num);
-    titleText->SetText(LocalizeTextBox::SetLanguage({"操作教学" + n, "Tutorial" + n, "教程" + n, "튜토리얼" + n}));
+    titleText->SetText(
+        LocalizeTextBox::SetLanguage({"操作教学" + n, "Tutorial" + n, "教程" + n, "튜토리얼" + n}));
     discText->SetText(disc);
     SaveData& save = SaveData::Instance();
     save.moneyData.crystal += kRewardCrystals;

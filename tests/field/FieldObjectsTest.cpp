@@ -25,17 +25,21 @@
 #include "game/field/TutorialPanel.h"
 #include "game/field/Uramen.h"
 #include "game/field/YomeiNPC.h"
-#include "game/shell/ShellStatics.h"
 #include "game/shell/SaveData.h"
+#include "game/shell/ShellStatics.h"
 
 namespace {
 
 using Value = MapObjectData::Value;
-Value Int(int v) { return {Value::Kind::Int, static_cast<double>(v), false, {}}; }
-Value Str(std::string s) { return {Value::Kind::String, 0, false, std::move(s)}; }
+Value Int(int v) {
+    return {Value::Kind::Int, static_cast<double>(v), false, {}};
+}
+Value Str(std::string s) {
+    return {Value::Kind::String, 0, false, std::move(s)};
+}
 
-MapObjectData Obj(const char* type, const char* name, std::initializer_list<std::pair<const char*, Value>> props,
-                  Vec2 position = {}) {
+MapObjectData Obj(const char* type, const char* name,
+                  std::initializer_list<std::pair<const char*, Value>> props, Vec2 position = {}) {
     MapObjectData d;
     d.mapName = "Test";
     d.type = type;
@@ -135,23 +139,24 @@ TEST_F(FieldObjects, HeroineIsPresentOnlyInHerWindowOfDaysAndUntilOwned) {
     for (auto [daysLeft, present] : cases) {
         Save().heroSaveData.endCount = daysLeft;
         auto* girl = Engine::Spawn<GirlNPC>(
-            Obj("GirlNPC", "girl", {{"minAppearNum", Int(3)}, {"maxAppearNum", Int(5)}, {"getGirlNumber", Int(4)}}));
+            Obj("GirlNPC", "girl",
+                {{"minAppearNum", Int(3)}, {"maxAppearNum", Int(5)}, {"getGirlNumber", Int(4)}}));
         EXPECT_EQ(girl->Init(), 0);
         EXPECT_EQ(girl->ActiveSelf(), present) << daysLeft << " days left";
         GameObject::Destroy(girl);
     }
     Save().heroSaveData.endCount = 4;
     Save().girlSaveDataList[4]->getBoolInt = 1;
-    auto* owned = Engine::Spawn<GirlNPC>(
-        Obj("GirlNPC", "girl", {{"minAppearNum", Int(3)}, {"maxAppearNum", Int(5)}, {"getGirlNumber", Int(4)}}));
+    auto* owned = Engine::Spawn<GirlNPC>(Obj(
+        "GirlNPC", "girl", {{"minAppearNum", Int(3)}, {"maxAppearNum", Int(5)}, {"getGirlNumber", Int(4)}}));
     EXPECT_EQ(owned->Init(), 1);
     EXPECT_FALSE(owned->ActiveSelf());
 }
 
 TEST_F(FieldObjects, FoundHeroineIsOwnedOnceAndSaved) {
     Save().girlSaveDataList[2] = GirlSaveData{};
-    auto* girl = Engine::Spawn<GirlNPC>(
-        Obj("GirlNPC", "girl", {{"minAppearNum", Int(0)}, {"maxAppearNum", Int(99)}, {"getGirlNumber", Int(2)}}));
+    auto* girl = Engine::Spawn<GirlNPC>(Obj(
+        "GirlNPC", "girl", {{"minAppearNum", Int(0)}, {"maxAppearNum", Int(99)}, {"getGirlNumber", Int(2)}}));
     ASSERT_EQ(girl->Init(), 0);
     EXPECT_TRUE(girl->checkImageObject->ActiveSelf());
     girl->OnCollisionEnter(Toucher("Hero", {0, -1}));
@@ -163,9 +168,9 @@ TEST_F(FieldObjects, FoundHeroineIsOwnedOnceAndSaved) {
 
 TEST_F(FieldObjects, CharactersTurnTowardTheHero) {
     const std::pair<Vec2, int> cases[] = {
-        {{0, -1}, 0},   // from straight below: faces down
-        {{1, 1}, 6},    // exactly 45 degrees: right
-        {{-1, 1}, 3},   // exactly 135 degrees: left
+        {{0, -1}, 0},  // from straight below: faces down
+        {{1, 1}, 6},   // exactly 45 degrees: right
+        {{-1, 1}, 3},  // exactly 135 degrees: left
         {{0, 2}, 9},
     };
     for (auto [heroAt, facing] : cases) {
@@ -218,9 +223,9 @@ TEST_F(FieldObjects, TownUnlocksTheHiddenSideAfterMoreThanTwentyBosses) {
 }
 
 TEST_F(FieldObjects, GatedExitLooksAtTheBestLevelOfAllLives) {
-    auto* gate = Engine::Spawn<MoveFlooeLimit>(Obj(
-        "MoveFlooeLimit", "gate",
-        {{"nextFloorName", Str("Floor3")}, {"nextFloorPointNum", Int(1)}, {"checkLevel", Int(100)}}));
+    auto* gate = Engine::Spawn<MoveFlooeLimit>(
+        Obj("MoveFlooeLimit", "gate",
+            {{"nextFloorName", Str("Floor3")}, {"nextFloorPointNum", Int(1)}, {"checkLevel", Int(100)}}));
     EXPECT_EQ(MoveFlooeLimit::LimitMessage(100), "入场等级限制「Lv.100」");
     Save().heroSaveData.saveLevel = 50;
     Save().playerSaveData.maxLevel = 80;
@@ -240,7 +245,8 @@ TEST_F(FieldObjects, GatedExitLooksAtTheBestLevelOfAllLives) {
 
 TEST_F(FieldObjects, PickupIsTakenOnlyByTheHeroAndOnlyOnce) {
     const std::int64_t gold = Save().moneyData.gold;
-    auto* bag = Engine::Spawn<GoldObject>(Obj("GoldObject", "bag", {{"indexNum", Int(5)}, {"goldAmount", Int(250)}}));
+    auto* bag =
+        Engine::Spawn<GoldObject>(Obj("GoldObject", "bag", {{"indexNum", Int(5)}, {"goldAmount", Int(250)}}));
     Frames(1);
     bag->OnTriggerEnter(Toucher("Enemy"));
     EXPECT_EQ(Save().moneyData.gold, gold);
@@ -251,11 +257,13 @@ TEST_F(FieldObjects, PickupIsTakenOnlyByTheHeroAndOnlyOnce) {
     EXPECT_TRUE(bag->IsDestroyed());
     Frames(1);
 
-    Ref<GoldObject> next(Engine::Spawn<GoldObject>(Obj("GoldObject", "bag", {{"indexNum", Int(5)}, {"goldAmount", Int(250)}})));
+    Ref<GoldObject> next(Engine::Spawn<GoldObject>(
+        Obj("GoldObject", "bag", {{"indexNum", Int(5)}, {"goldAmount", Int(250)}})));
     Frames(2);
     EXPECT_FALSE(next);  // gone on the next visit
 
-    EXPECT_THROW(GoldObject(Obj("GoldObject", "bad", {{"indexNum", Int(100)}, {"goldAmount", Int(1)}})), MapLoadError);
+    EXPECT_THROW(GoldObject(Obj("GoldObject", "bad", {{"indexNum", Int(100)}, {"goldAmount", Int(1)}})),
+                 MapLoadError);
 }
 
 TEST_F(FieldObjects, TutorialPaysItsCrystalsOncePerInstallation) {

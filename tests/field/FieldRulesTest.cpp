@@ -1,10 +1,9 @@
-#include "game/field/FieldRules.h"
-
-#include "engine/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "engine/Random.h"
+#include "game/field/FieldRules.h"
 
 using namespace FieldRules;
 
@@ -15,9 +14,8 @@ TEST(HeroCurve, FreshRecordAndThresholds) {
         std::int64_t nextTotalExp;
     };
     const Case cases[] = {
-        {0, 1, 12},     {11, 1, 12},     {12, 2, 24},      {24, 3, 36},
-        {107, 9, 108},  {108, 10, 120},  {468, 40, 481},   {1000, 80, 1002},
-        {1268, 100, 1282},
+        {0, 1, 12},     {11, 1, 12},    {12, 2, 24},      {24, 3, 36},       {107, 9, 108},
+        {108, 10, 120}, {468, 40, 481}, {1000, 80, 1002}, {1268, 100, 1282},
     };
     for (const Case& c : cases) {
         // A fresh save holds threshold 0, which starts the curve over at level 1.
@@ -31,8 +29,8 @@ TEST(HeroCurve, FreshRecordAndThresholds) {
 
 TEST(HeroCurve, TableOfTotals) {
     const std::pair<int, std::int64_t> table[] = {
-        {2, 12},      {3, 24},        {10, 108},         {40, 468},          {41, 481},
-        {80, 988},    {100, 1268},    {1000, 23988},     {10000, 1364988},   {100000, 126149988},
+        {2, 12},   {3, 24},     {10, 108},     {40, 468},        {41, 481},
+        {80, 988}, {100, 1268}, {1000, 23988}, {10000, 1364988}, {100000, 126149988},
     };
     for (auto [level, total] : table) {
         EXPECT_EQ(TotalExpForLevel(level), total) << "level " << level;
@@ -62,9 +60,9 @@ TEST(BattleLimitGauge, DrainRates) {
         float addEncount, rate, seconds, expected;
     };
     const Case cases[] = {
-        {0, 25, 2.0f, 50.0f},    // the rate-25 frame calls alone: a full gauge lasts 4 s
-        {0, 35, 2.0f, 30.0f},    // both kinds of call at once: 35 units per second
-        {-24, 25, 10.0f, 90.0f}, // the strongest accessories: 1 unit per second
+        {0, 25, 2.0f, 50.0f},             // the rate-25 frame calls alone: a full gauge lasts 4 s
+        {0, 35, 2.0f, 30.0f},             // both kinds of call at once: 35 units per second
+        {-24, 25, 10.0f, 90.0f},          // the strongest accessories: 1 unit per second
         {-24, 10, 1.0f, 100.0f + 14.0f},  // the tap-mode step call then raises the gauge
     };
     for (const Case& c : cases) {
@@ -91,9 +89,9 @@ TEST(BattleLimitGauge, EmptyGaugeOpensBattleOnTheNextCall) {
 
 TEST(Facing, FromAngles) {
     const std::pair<float, int> cases[] = {
-        {0.0f, FACE_RIGHT},   {90.0f, FACE_UP},     {-90.0f, FACE_DOWN},  {-45.0f, FACE_RIGHT},
-        {45.0f, FACE_RIGHT},  {-135.0f, FACE_LEFT}, {135.0f, FACE_LEFT},  {180.0f, FACE_LEFT},
-        {-180.0f, FACE_LEFT}, {-44.9f, FACE_RIGHT}, {-45.1f, FACE_DOWN},  {134.9f, FACE_UP},
+        {0.0f, FACE_RIGHT},   {90.0f, FACE_UP},     {-90.0f, FACE_DOWN}, {-45.0f, FACE_RIGHT},
+        {45.0f, FACE_RIGHT},  {-135.0f, FACE_LEFT}, {135.0f, FACE_LEFT}, {180.0f, FACE_LEFT},
+        {-180.0f, FACE_LEFT}, {-44.9f, FACE_RIGHT}, {-45.1f, FACE_DOWN}, {134.9f, FACE_UP},
     };
     for (auto [a, facing] : cases) EXPECT_EQ(FacingFromAim(a), facing) << "angle " << a;
 
@@ -110,12 +108,10 @@ TEST(Facing, FromStick) {
         int expected;
     };
     const Case cases[] = {
-        {FACE_LEFT, 0.0f, 1.0f, FACE_LEFT},     // straight up with x exactly 0: unchanged
-        {FACE_RIGHT, 0.0f, -1.0f, FACE_RIGHT},
-        {FACE_DOWN, 0.01f, 0.9f, FACE_UP},
-        {FACE_UP, -0.3f, 0.5f, FACE_LEFT},      // 0.5 is not past the vertical threshold
-        {FACE_UP, 0.9f, -0.51f, FACE_DOWN},
-        {FACE_DOWN, 0.2f, 0.0f, FACE_RIGHT},
+        {FACE_LEFT, 0.0f, 1.0f, FACE_LEFT},  // straight up with x exactly 0: unchanged
+        {FACE_RIGHT, 0.0f, -1.0f, FACE_RIGHT}, {FACE_DOWN, 0.01f, 0.9f, FACE_UP},
+        {FACE_UP, -0.3f, 0.5f, FACE_LEFT},  // 0.5 is not past the vertical threshold
+        {FACE_UP, 0.9f, -0.51f, FACE_DOWN},    {FACE_DOWN, 0.2f, 0.0f, FACE_RIGHT},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FacingFromStick(c.current, c.x, c.y), c.expected) << c.x << "," << c.y;

@@ -13,7 +13,9 @@
 
 namespace {
 
-BattlePanel* Battle() { return dynamic_cast<BattlePanel*>(CommonCanvas::s_CommonCanvas->battlePanel); }
+BattlePanel* Battle() {
+    return dynamic_cast<BattlePanel*>(CommonCanvas::s_CommonCanvas->battlePanel);
+}
 
 TEST(FieldBattleHandover, EmptyGaugeOpensANormalBattle) {
     FieldGame game;

@@ -23,7 +23,9 @@ FieldGame::FieldGame(bool render) {
     for (int& seen : Save().tutorialBoolInt) seen = 1;
 }
 
-SaveData& FieldGame::Save() { return SaveData::Instance(); }
+SaveData& FieldGame::Save() {
+    return SaveData::Instance();
+}
 
 void FieldGame::Enter(const std::string& scene, int startPoint) {
     CommonCanvas::SetSceneData(scene);
@@ -33,7 +35,9 @@ void FieldGame::Enter(const std::string& scene, int startPoint) {
     m_driver->Frames(3);
 }
 
-Vec2 FieldGame::HeroAt() const { return Hero::s_hero->Position(); }
+Vec2 FieldGame::HeroAt() const {
+    return Hero::s_hero->Position();
+}
 
 void FieldGame::PutHero(Vec2 world) {
     Hero::s_hero->Teleport(world);
@@ -41,16 +45,22 @@ void FieldGame::PutHero(Vec2 world) {
     PhysicsStep();
 }
 
-void FieldGame::PhysicsStep() { Engine::Get().Frame(Time::kFixedDeltaTime); }
+void FieldGame::PhysicsStep() {
+    Engine::Get().Frame(Time::kFixedDeltaTime);
+}
 
 void FieldGame::CloseTalk() {
     for (int i = 0; i < 10 && CommonCanvas::s_CommonCanvas->textPanel->IsOpen(); ++i)
         m_driver->Tap("CommonCanvas/textPanel/boxButton");
 }
 
-float FieldGame::Gauge() const { return SaveData::Instance().heroSaveData.battleLimit; }
+float FieldGame::Gauge() const {
+    return SaveData::Instance().heroSaveData.battleLimit;
+}
 
-bool FieldGame::PanelOpen() const { return CommonCanvas::isSomeThingPanelOpen; }
+bool FieldGame::PanelOpen() const {
+    return CommonCanvas::isSomeThingPanelOpen;
+}
 
 bool FieldGame::HasObject(const std::string& name) const {
     GameObject* o = Engine::Find(name);

@@ -7,9 +7,9 @@
 
 #include "FieldGame.h"
 #include "engine/Camera.h"
-#include "engine/SpriteObject.h"
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
+#include "engine/SpriteObject.h"
 #include "game/field/Hero.h"
 #include "game/field/Joystick.h"
 #include "game/field/TouchPoint.h"
