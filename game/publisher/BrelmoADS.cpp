@@ -63,6 +63,9 @@ void BrelmoADS::IntersAdShow(bool show, Callback callback) {
 
 void BrelmoADS::ReadyVideoAdCallBack(const std::string& message) {
     Log::Info("ads: video callback \"{}\"", message);
+    // Only a finished video pays: every other report (closed, failed, not ready) is
+    // dropped here, so no caller can grant a reward on it.
+    if (!IsRewardMessage(message)) return;
     if (m_videoCallback) {
         Callback cb = m_videoCallback;  // the callback may start another video
         cb(message);

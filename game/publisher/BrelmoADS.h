@@ -7,9 +7,9 @@
 // called by operation name on the host (HostBridge). It receives the host's messages as the
 // object "brelmoandroidtogameads".
 //
-// A finished rewarded video is reported by exactly one reward message; callers grant a
-// video's reward only when IsRewardMessage() holds for what their callback receives, never
-// on any other message (a closed or failed video may still report something).
+// A finished rewarded video is reported by exactly one reward message. The stored video
+// callback receives only that message (any other report of the host is dropped), and
+// callers still grant only when IsRewardMessage() holds for what they receive.
 class BrelmoADS {
 public:
     static constexpr const char* kObjectName = "brelmoandroidtogameads";
@@ -36,7 +36,7 @@ public:
     void ReadyVideoAdShow(bool show, Callback callback);
     void IntersAdShow(bool show, Callback callback);
 
-    // Messages from the host.
+    // Messages from the host. The video callback is called for the reward token only.
     void ReadyVideoAdCallBack(const std::string& message);
     void InterstitialAdCallBack(const std::string& message);
     // Only the host's success report becomes the reward token.

@@ -59,11 +59,12 @@ TEST_F(AdBridgeTest, OnlyTheHostSuccessBecomesTheToken) {
     HostBridge::SendMessage(BrelmoADS::kObjectName, "SendToAndroidMovieReward", "BRELMOFAIL");
     HostBridge::SendMessage(BrelmoADS::kObjectName, "ReadyVideoAdCallBack", "closed");
     HostBridge::SendMessage(BrelmoADS::kObjectName, "SendToAndroidMovieReward", "BRELMOSUCCESS");
-    EXPECT_EQ(got, (std::vector<std::string>{"closed", BrelmoADS::kRewardMessage}));
+    // Only the reward token reaches the caller.
+    EXPECT_EQ(got, std::vector<std::string>{BrelmoADS::kRewardMessage});
     // An empty callback keeps the stored one.
     ads.ReadyVideoAdShow(false, nullptr);
     ads.SendToAndroidMovieReward("BRELMOSUCCESS");
-    EXPECT_EQ(got.size(), 3u);
+    EXPECT_EQ(got.size(), 2u);
 }
 
 TEST_F(AdBridgeTest, InterstitialIsAClosableOverlayAndQueriesAnswer) {
