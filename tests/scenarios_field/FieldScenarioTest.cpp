@@ -208,6 +208,27 @@ TEST(FieldScenario, HeroineIsFoundOnceAndTheCounterShowsIt) {
     EXPECT_FALSE(game.HasObject("Heroine1"));
 }
 
+TEST(FieldScenario, TownCharactersTalkOpenTheirPanelAndLeaveStrongPlayers) {
+    FieldGame game;
+    game.Enter("Town1");
+    EXPECT_TRUE(game.HasObject("Traveller"));  // best level below 1000
+    game.PutHero({13.5f, 13.2f});              // below the guide
+    ASSERT_TRUE(game.WalkUntil({0, 1}, 60, [&] { return game.PanelOpen(); }));
+    EXPECT_EQ(game.Driver().Text("CommonCanvas/tutorialNPCPanel/contentText"),
+              "【移动方法】\n按住画面会出现摇杆，拖动就能移动勇者。\n在选项里可以改成点击目的地移动。");
+    ASSERT_TRUE(game.Driver().Tap("CommonCanvas/tutorialNPCPanel/closeButton"));
+    EXPECT_FALSE(game.PanelOpen());
+
+    game.PutHero({4.5f, 14.2f});  // below the villager
+    ASSERT_TRUE(game.WalkUntil({0, 1}, 60, [&] { return game.PanelOpen(); }));
+    EXPECT_EQ(game.Driver().Text(kTalkText), "欢迎来到起始之镇。");
+    game.CloseTalk();
+
+    game.Save().playerSaveData.maxLevel = 1000;
+    game.Enter("Town1");
+    EXPECT_FALSE(game.HasObject("Traveller"));
+}
+
 TEST(FieldScenario, EveryShippedMapLoads) {
     FieldGame game;
     for (const auto& entry : std::filesystem::directory_iterator(VORLANE_SOURCE_ASSETS "/maps")) {
