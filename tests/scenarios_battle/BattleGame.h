@@ -3,7 +3,9 @@
 // The real game through the headless driver (GameDriver: virtual clock, null audio, Box2D),
 // over the fixture maps and tables of this folder (a plain floor, a floor with a boss, and
 // a weapon and an armour row 0 strong enough for a fresh hero to win against low-level
-// enemies and still fall to high-level ones), with the steps a battle needs.
+// enemies and still fall to high-level ones, and enemy, boss and heroine tables of their
+// own so that balancing the shipped ones does not move these numbers), with the steps a
+// battle needs.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
