@@ -17,8 +17,8 @@ TIER_LEVEL = [1, 60, 120, 200, 320, 480, 700, 1000, 1400, 1900, 2600, 3500, 4600
               13000, 16500, 21000, 26000, 32000, 39000, 47000, 56000, 64000, 75000, 88000, 100000,
               115000, 130000, 150000, 170000]
 TIER_PRICE = [100, 300, 600, 1000, 1800, 2600, 4000, 6500, 11000, 20000, 36000, 60000, 110000, 180000,
-              300000, 420000, 640000, 830000, 1100000, 1400000, 1800000, 2200000, 2600000, 3000000, 3300000,
-              3500000, 3700000, 3800000, 3900000, 4000000, 4100000, 4150000]
+              300000, 420000, 560000, 700000, 800000, 900000, 1000000, 1050000, 1100000, 1150000, 1200000,
+              1250000, 1300000, 1350000, 1400000, 1450000, 1500000, 1550000]
 WEAPON_NAMES = ["木剑", "铜剑", "铁剑", "钢剑", "骑士剑", "阔剑", "银剑", "战斧", "秘银剑", "符文剑",
                 "烈焰剑", "寒冰剑", "雷霆剑", "圣银剑", "龙牙剑", "星辰剑", "暗影剑", "王者之剑", "精灵剑",
                 "破军剑", "天罚剑", "苍穹剑", "灭世剑", "神威剑", "虚空剑", "永恒剑", "混沌剑", "创世剑",
@@ -151,7 +151,7 @@ def tier_for_level(lv):
 
 def normal_row(r, lv, depth, knobs):
     typ = ENEMY_TYPES[r % len(ENEMY_TYPES)]
-    hexp = knobs["exp0"] + (knobs["exp1"] - knobs["exp0"]) * depth
+    hexp = knobs["exp0"] + (knobs["exp1"] - knobs["exp0"]) * depth ** knobs["expCurve"]
     hgold = 1.0 + 1.2 * depth
     if r % 7 == 6:  # the gilded kind: rich in gold, a little poorer in experience
         hgold, hexp = 2.5, hexp * 0.8
@@ -199,7 +199,9 @@ def write_bosses(path, floors, knobs):
         for row in range(max(bosses) + 1):
             f = bosses[row]
             b = f["boss"]
-            scale = knobs.get("bossScale", 1.0) * b["power"] / f["lines"][-1]  # the boss fights at the level of the last line
+            k = (row / 29.0) ** knobs["bossCurve"]
+            strength = knobs["bossScale0"] + (knobs["bossScale1"] - knobs["bossScale0"]) * k
+            scale = strength * b["power"] / f["lines"][-1]  # the boss fights at the level of the last line
             fac = [x * scale for x in ARCH_FACTORS[b["archetype"]]]
             special = 32 + (row % 8)
             fh.write("%d,0,2.0,2.0,%d,%d,%g,%s,%d\n" % (

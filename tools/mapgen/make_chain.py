@@ -12,10 +12,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # first-line level of floor n, geometric between anchors (floors 31-40: the hidden side)
 ANCHORS = {1: 1, 2: 6, 3: 18, 4: 40, 5: 75, 6: 125, 8: 280, 10: 520, 12: 850, 15: 1500, 18: 2600,
            21: 4500, 24: 7500, 27: 12500, 30: 21000, 31: 25000, 39: 75000, 40: 90000}
-GATES = {6: 300, 11: 1000, 15: 2000, 21: 5000, 26: 10000}
+GATES = {8: 300, 12: 1000, 16: 2000, 22: 5000, 27: 10000}
 ARCH = ["titan", "blade", "bulwark", "witch"]
 THEMES = [(5, "dungeon1"), (11, "dungeon2"), (17, "dungeon3"), (23, "dungeon4"), (30, "dungeon5")]
-KNOBS = {"exp0": 0.1, "exp1": 0.45, "bossScale": 1.45}
+KNOBS = {"exp0": 0.05, "exp1": 0.35, "bossScale0": 1.2, "bossScale1": 2.2, "expCurve": 1.5, "bossCurve": 0.8}
 
 
 def start(n):
@@ -48,7 +48,7 @@ def main():
         if n in GATES:
             f["gate"] = GATES[n]
         if (n <= 18 and n % 2 == 0) or n >= 19:
-            plus = 2 if boss < 9 else (1 if not hidden else 2)
+            plus = 3 if boss < 9 else (1 if not hidden else 2)
             f["boss"] = {"row": boss, "archetype": ARCH[boss % 4], "power": sig2(1.6 * s1), "plusCount": plus}
             boss += 1
         if n <= 5:

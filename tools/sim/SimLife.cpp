@@ -70,7 +70,8 @@ struct Side {
     }
 };
 
-// A fight to the end between the two statuses, both at full hit points.
+}  // namespace
+
 bool RunFight(const CharaStatus& hero, const CharaStatus& enemy) {
     const BattleStatus bs = BattleRules::MakeBattleStatus(hero, enemy);
     std::int64_t heroHp = hero.statusList[0], enemyHp = enemy.statusList[0];
@@ -95,6 +96,8 @@ bool RunFight(const CharaStatus& hero, const CharaStatus& enemy) {
     }
     return false;
 }
+
+namespace {
 
 float SoubiValue(const SoubiMaster& m, int plus) {
     return static_cast<float>(m.Status) * (1.0f + static_cast<float>(m.StatusRate + plus) / 100.0f) +
@@ -528,11 +531,6 @@ LifeReport Simulator::PlayLife() {
     auto lineChance = [&](const Line& l) {
         return 0.5f * (EstimateWin(l.minRow, l.level, false) + EstimateWin(l.maxRow, l.level, false));
     };
-    // From the town: the hidden side when it is open and winnable, else the main chain.
-    if (save_.uramenGetBoolInt && !chain_.hidden.empty() && !chain_.hidden[0].lines.empty() &&
-        lineChance(chain_.hidden[0].lines[0]) >= advance) {
-        onHidden_ = true;
-    }
     if (ChainSize() > 0) Arrive(0);
     while (floor_ >= 0 && DaysLeft() > 0) {
         const Floor& f = FloorAt(floor_);
@@ -554,8 +552,9 @@ LifeReport Simulator::PlayLife() {
             const int bossLevel = f.lines.back().level;
             if (unbeaten >= 0 && EstimateWin(unbeaten, bossLevel, true) >= bossGo) {
                 if (FightOnce(unbeaten, bossLevel, true, false, StatFor(f.name)) && save_.bossGekihaNumber > 20 &&
-                    !save_.uramenGetBoolInt) {
-                    // The stairs home the boss leaves: a town visit opens the hidden side.
+                    !onHidden_) {
+                    // The stairs home the boss leaves: a town visit opens the hidden side (for
+                    // good), and its entrance stands in the town.
                     save_.uramenGetBoolInt = 1;
                     if (!chain_.hidden.empty()) {
                         onHidden_ = true;
@@ -623,8 +622,11 @@ Milestones FindMilestones(const std::vector<LifeReport>& lives) {
         if (!m.level300 && l.bestLevel >= 300) m.level300 = l.life;
         if (!m.level1000 && l.bestLevel >= 1000) m.level1000 = l.life;
         if (!m.bosses21 && l.bosses >= 21) m.bosses21 = l.life;
-        if (l.bestLevel > best || l.bosses > bossRecord) stall = 0;
-        else m.longestStall = std::max(m.longestStall, ++stall);
+        // Once 21 bosses fall in one life the chain is done; later lives are the end game.
+        if (!m.bosses21 || m.bosses21 == l.life) {
+            if (l.bestLevel > best || l.bosses > bossRecord) stall = 0;
+            else m.longestStall = std::max(m.longestStall, ++stall);
+        }
         best = std::max(best, l.bestLevel);
         bossRecord = std::max(bossRecord, l.bosses);
     }

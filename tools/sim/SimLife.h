@@ -52,7 +52,7 @@ struct Options {
     int lives = 40;
     std::uint64_t seed = 1;
     int samples = 8;  // fights per win-chance estimate
-    LotteryCosts lottery{20000, 180000, 30, 300, 30};
+    LotteryCosts lottery{3000, 27000, 30, 270, 10};  // as the shipped scene values
     int lotteryLevel = 300;  // best level that opens the lottery
 };
 
@@ -76,6 +76,11 @@ struct LifeReport {
     bool hiddenOpen = false;
     std::vector<FloorStat> floors;  // floors where it fought, in chain order
 };
+
+// One fight to the end between the two statuses, both at full hit points, frame by frame
+// at 1/30 s as the combatants step: attack timers, stuns, hit rolls, evasion. True when the
+// hero wins; a fight nobody wins in five minutes counts as lost.
+bool RunFight(const CharaStatus& hero, const CharaStatus& enemy);
 
 // Plays lives one after another on one save record, as a player would: every life starts
 // in the town with what the earlier lives kept.
@@ -134,7 +139,9 @@ struct Milestones {
     int level300 = 0;    // first life whose best level reached 300 (0: never)
     int level1000 = 0;
     int bosses21 = 0;    // first life that beat 21 bosses
-    int longestStall = 0;  // longest run of lives that raised neither the best level nor the boss record
+    // Longest run of lives that raised neither the best level nor the boss record, up to the
+    // life that beat 21 bosses.
+    int longestStall = 0;
 };
 Milestones FindMilestones(const std::vector<LifeReport>& lives);
 

@@ -1,6 +1,7 @@
 #include "tools/sim/SimReport.h"
 
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace Sim {
@@ -62,6 +63,31 @@ std::string JsonReport(const std::vector<LifeReport>& lives, const Options& opti
                        {"bosses21", m.bosses21},
                        {"longestStall", m.longestStall}};
     return j.dump(2);
+}
+
+bool LoadLotteryCosts(const std::string& file, LotteryCosts* out, std::string* error) {
+    std::ifstream in(file);
+    if (!in) {
+        *error = "cannot read " + file;
+        return false;
+    }
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("IsekaiPanel") || !j["IsekaiPanel"].is_object()) {
+        *error = file + ": no IsekaiPanel object";
+        return false;
+    }
+    const nlohmann::json& p = j["IsekaiPanel"];
+    try {
+        out->normal = p.at("normalButtonCost").get<std::int64_t>();
+        out->normal10 = p.at("normal10ButtonCost").get<std::int64_t>();
+        out->rare = p.at("rareButtonCost").get<int>();
+        out->rare10 = p.at("rare10ButtonCost").get<int>();
+        out->goldExchange = p.at("goldButtonCost").get<int>();
+    } catch (const nlohmann::json::exception& e) {
+        *error = file + ": " + e.what();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace Sim

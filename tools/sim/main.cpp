@@ -35,8 +35,11 @@ int main(int argc, char** argv) {
     }
     Log::SetQuiet(true);
     Paths::SetAssetRoots({assets});
-    Sim::Tables tables;
     std::string error;
+    if (!Sim::LoadLotteryCosts(assets + "/Table/scene_values.json", &opt.lottery, &error)) {
+        std::fprintf(stderr, "lottery: %s (the default prices are used)\n", error.c_str());
+    }
+    Sim::Tables tables;
     if (!Sim::LoadTables(tables, &error)) {
         std::fprintf(stderr, "tables: %s\n", error.c_str());
         return 1;

@@ -1,0 +1,69 @@
+// The simulator's fights against the game's own: the same hero and enemy, fought on the
+// real battle panel (the combatants' per-frame step in the headless game) and in the
+// simulator's frame loop, win about as often.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/GameDriver.h"
+#include "engine/Log.h"
+#include "game/battle/BattleEnemy.h"
+#include "game/battle/BattleHero.h"
+#include "game/battle/BattlePanel.h"
+#include "game/shell/CommonCanvas.h"
+#include "game/shell/SaveData.h"
+#include "tools/sim/SimLife.h"
+
+namespace {
+
+TEST(BattleFidelity, SimulatedFightsWinAsOftenAsThePanels) {
+    GameDriver::Options options;
+    options.seed = 7;
+    options.firstScene = "Load";
+    GameDriver game(options);
+    ASSERT_TRUE(game.Ok()) << game.Error();
+    game.Frames(10);  // the boot, then the town (no random battles there)
+    auto* panel = dynamic_cast<BattlePanel*>(CommonCanvas::s_CommonCanvas->battlePanel);
+    ASSERT_NE(panel, nullptr);
+
+    SaveData& save = SaveData::Instance();
+    // Points of a strong hero whose luck, dexterity and stun power make criticals, evasion
+    // and stuns frequent, so that fights near even chances go either way.
+    save.heroSaveData.pointList = {2000, 1500, 500, 300, 2500, 1500, 3000};
+    save.minSelectEnemyNum = save.maxSelectEnemyNum = 0;
+
+    // The enemy level at which the simulator gives the hero about even chances.
+    auto open = [&](int level) {
+        save.heroSaveData.endCount = 1000;
+        save.nowEnemyLevel = level;
+        panel->isBossBool = false;
+        panel->Init();
+    };
+    int level = 1;
+    float simChance = 1.0f;
+    for (; level < 5000 && simChance > 0.55f; level += 20) {
+        open(level);
+        int wins = 0;
+        for (int i = 0; i < 400; ++i) wins += Sim::RunFight(*panel->bHero->status, *panel->bEnemy->status);
+        simChance = static_cast<float>(wins) / 400.0f;
+        panel->SelfClose();
+    }
+    ASSERT_LT(level, 5000);
+    ASSERT_GT(simChance, 0.2f);
+
+    constexpr int kFights = 200;
+    int wins = 0;
+    for (int i = 0; i < kFights; ++i) {
+        open(level - 20);
+        panel->BattleStart();
+        for (int f = 0; f < 30 * 300 && panel->isBattling; ++f) game.Frames(1);
+        wins += panel->bHero->status->nowHp > 0;
+        game.Frames(50);  // the result view
+        panel->SelfClose();
+    }
+    const float real = static_cast<float>(wins) / kFights;
+    // Three and a half standard deviations of 200 fights near even chances.
+    EXPECT_NEAR(real, simChance, 0.125f) << "level " << level - 20;
+}
+
+}  // namespace
