@@ -30,7 +30,8 @@ std::vector<std::filesystem::path> Roots(const std::string& assetsDir) {
 }
 }  // namespace
 
-GameDriver::GameDriver(const Options& options) : m_render(options.render) {
+GameDriver::GameDriver(const Options& options)
+    : m_render(options.render), m_drawEachFrame(options.render && options.drawEachFrame) {
     ResetAllGameStatics();
     Paths::SetAssetRoots(Roots(options.assetsDir));
     if (options.dataDir.empty()) {
@@ -64,7 +65,7 @@ void GameDriver::Frames(int n) {
     Engine& e = Engine::Get();
     for (int i = 0; i < n; ++i) {
         e.Frame(kFrame);
-        if (m_render) e.Render();
+        if (m_drawEachFrame) e.Render();
     }
 }
 

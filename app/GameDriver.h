@@ -22,6 +22,9 @@ public:
         std::string assetsDir;           // designer overrides, searched first
         std::optional<std::uint64_t> seed;
         bool render = false;             // software renderer (needed for Screenshot)
+        // Draw every frame as a window would (with `render`); otherwise a frame is drawn
+        // only for a screenshot, since nothing else looks at the pixels headless.
+        bool drawEachFrame = false;
         std::string firstScene;          // empty: the title
     };
 
@@ -67,5 +70,6 @@ public:
 private:
     bool m_ok = false;
     bool m_render = false;
+    bool m_drawEachFrame = false;
     std::string m_error;
 };

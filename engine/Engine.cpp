@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <variant>
 
@@ -11,6 +12,7 @@
 #include "engine/NullRenderer.h"
 #include "engine/SceneManager.h"
 #include "engine/Sprites.h"
+#include "engine/TileLayer.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/Widget.h"
@@ -505,7 +507,6 @@ void Engine::DrawWidgetTree(Widget& w, Renderer& r) {
 
 void Engine::Render() {
     Renderer& r = *m_backends.renderer;
-    r.BeginFrame(Camera::Main().background);
     Collect(m_scratch, false);
     std::vector<GameObject*> world;
     for (GameObject* o : m_scratch) {
@@ -513,7 +514,60 @@ void Engine::Render() {
     }
     std::stable_sort(world.begin(), world.end(),
                      [](GameObject* a, GameObject* b) { return a->sortingOrder < b->sortingOrder; });
-    for (GameObject* o : world) o->Draw(r);
+    // A cached background covers the whole canvas, so the canvas is only cleared without one.
+    const bool background = !world.empty() && dynamic_cast<TileLayer*>(world.front()) != nullptr;
+    r.BeginFrame(background ? Color::Clear() : Camera::Main().background);
+    // The tile layers at the bottom are drawn into one opaque picture that is reused while
+    // the camera and those layers stay as they are: a few hundred scaled cells cost
+    // milliseconds on the software renderer, one copy of the canvas a fraction of that.
+    std::size_t first = 0;
+    std::vector<const void*> layers;
+    std::uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](double v) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof(bits));
+        key = (key ^ bits) * 1099511628211ull;
+    };
+    while (first < world.size()) {
+        auto* layer = dynamic_cast<TileLayer*>(world[first]);
+        if (!layer) break;
+        layers.push_back(layer);
+        mix(layer->Position().x);
+        mix(layer->Position().y);
+        mix(layer->opacity);
+        mix(static_cast<double>(layer->sortingOrder));
+        ++first;
+    }
+    mix(static_cast<double>(TileLayer::Generation()));
+    if (!layers.empty()) {
+        const Camera& cam = Camera::Main();
+        if (!m_background.texture) {
+            m_background.texture = r.CreateTarget(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), true);
+        }
+        if (!m_background.texture) {
+            // No off-screen pictures: draw every cell over a cleared canvas.
+            first = 0;
+            r.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, cam.background);
+        } else {
+            const bool same = m_background.layers == layers && m_background.camera == cam.position &&
+                              m_background.size == cam.orthographicSize && m_background.clear == cam.background &&
+                              m_background.key == key;
+            if (!same) {
+                r.SetTarget(m_background.texture);
+                r.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, cam.background);
+                for (std::size_t i = 0; i < first; ++i) world[i]->Draw(r);
+                r.SetTarget(0);
+                m_background.layers = layers;
+                m_background.camera = cam.position;
+                m_background.size = cam.orthographicSize;
+                m_background.clear = cam.background;
+                m_background.key = key;
+            }
+            const Rect full{0, 0, kCanvasWidth, kCanvasHeight};
+            r.DrawTexture(m_background.texture, full, full, Color::White(), false);
+        }
+    }
+    for (std::size_t i = first; i < world.size(); ++i) world[i]->Draw(r);
     for (Widget* c : SortedCanvases(*m_persistentRoot, *m_sceneRoot)) {
         if (c->ActiveInHierarchy()) DrawWidgetTree(*c, r);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -135,6 +136,15 @@ private:
     std::function<void()> m_backHandler;
     std::function<void(bool)> m_textInputHandler;
     std::unique_ptr<Pending> m_pending;
+    // The tile layers under everything else, drawn once per camera position (see Render).
+    struct BackgroundCache {
+        TextureId texture = 0;
+        std::vector<const void*> layers;
+        Vec2 camera{1e9f, 1e9f};
+        float size = -1.0f;
+        Color clear;
+        std::uint64_t key = 0;
+    } m_background;
 
     static Engine* s_engine;
     friend struct EngineInputState;

@@ -22,6 +22,11 @@ public:
     void ClearClip() override {}
     void EndFrame() override { ++frames; }
     bool CaptureFrame(const std::string&) override { return false; }
+    TextureId CreateTarget(int w, int h, bool) override {
+        m_sizes.push_back({static_cast<float>(w), static_cast<float>(h)});
+        return static_cast<TextureId>(m_sizes.size());
+    }
+    void SetTarget(TextureId) override {}
 
     int drawCalls = 0;
     int frames = 0;

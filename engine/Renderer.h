@@ -19,6 +19,7 @@ public:
     virtual TextureId LoadTexture(const std::string& file) = 0;
     virtual Vec2 TextureSize(TextureId id) const = 0;
 
+    // Clears the canvas to `clear` (alpha 0: keeps it, for a frame whose background covers it).
     virtual void BeginFrame(Color clear) = 0;
     // Draws `src` (texture pixels) of a texture into `dst` (canvas pixels), tinted by `tint`.
     virtual void DrawTexture(TextureId id, Rect src, Rect dst, Color tint, bool flipX) = 0;
@@ -31,6 +32,12 @@ public:
     virtual void SetClip(Rect clip) = 0;
     virtual void ClearClip() = 0;
     virtual void EndFrame() = 0;
+    // An off-screen picture of w x h pixels (transparent) that can be drawn into and then
+    // drawn like a texture; 0 when the backend has none. An opaque one is copied without
+    // blending when drawn (a background).
+    virtual TextureId CreateTarget(int w, int h, bool opaque) = 0;
+    // Draws into `target` from now on (0: the canvas again); the target is cleared.
+    virtual void SetTarget(TextureId target) = 0;
     // Writes what was drawn in the last frame to a PNG file.
     virtual bool CaptureFrame(const std::string& file) = 0;
 };

@@ -15,6 +15,7 @@ TileLayer::TileLayer(std::string name, int width, int height, std::vector<std::u
                      std::vector<Tileset> tilesets)
     : GameObject(std::move(name)), m_width(width), m_height(height), m_gids(std::move(gids)),
       m_tilesets(std::move(tilesets)) {
+    ++s_generation;
     std::sort(m_tilesets.begin(), m_tilesets.end(),
               [](const Tileset& a, const Tileset& b) { return a.firstGid < b.firstGid; });
 }

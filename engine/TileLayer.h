@@ -32,9 +32,15 @@ public:
     void MakeWalls(const std::set<std::uint32_t>& solidGids);
 
     float opacity = 1.0f;
+    // Draws the cells in view. The engine draws the tile layers under everything else once
+    // into a cached background and reuses it while the camera stays (see Engine::Render).
     void Draw(Renderer& r) override;
+    ~TileLayer() override { ++s_generation; }
+    // Changes whenever a layer is made or goes away (a cached background is then stale).
+    static std::uint64_t Generation() { return s_generation; }
 
 private:
+    static inline std::uint64_t s_generation = 0;
     int m_width, m_height;
     std::vector<std::uint32_t> m_gids;
     std::vector<Tileset> m_tilesets;

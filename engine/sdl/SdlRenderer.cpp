@@ -98,6 +98,7 @@ Vec2 SdlRenderer::TextureSize(TextureId id) const {
 
 void SdlRenderer::BeginFrame(Color clear) {
     if (m_target) SDL_SetRenderTarget(m_renderer, m_target);
+    if (clear.a == 0) return;
     SDL_SetRenderDrawColor(m_renderer, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(m_renderer);
 }
@@ -174,4 +175,24 @@ bool SdlRenderer::CaptureFrame(const std::string& file) {
     if (!ok) Log::Warn("screenshot {} cannot be written: {}", file, IMG_GetError());
     SDL_FreeSurface(shot);
     return ok;
+}
+
+TextureId SdlRenderer::CreateTarget(int w, int h, bool opaque) {
+    SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) return 0;
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    m_textures.push_back(t);
+    return static_cast<TextureId>(m_textures.size());
+}
+
+void SdlRenderer::SetTarget(TextureId target) {
+    if (target <= 0 || static_cast<std::size_t>(target) > m_textures.size()) {
+        SDL_SetRenderTarget(m_renderer, m_target);  // the canvas (nullptr off-screen: the surface)
+        return;
+    }
+    SDL_SetRenderTarget(m_renderer, m_textures[static_cast<std::size_t>(target) - 1]);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderClear(m_renderer);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }

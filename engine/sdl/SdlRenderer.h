@@ -30,6 +30,8 @@ public:
     void ClearClip() override;
     void EndFrame() override;
     bool CaptureFrame(const std::string& file) override;
+    TextureId CreateTarget(int w, int h, bool opaque) override;
+    void SetTarget(TextureId target) override;
 
     // The canvas rectangle inside the window (letterbox), window pixels.
     SDL_Rect CanvasInWindow() const;
