@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "engine/MapTypeRegistry.h"
+#include "game/publisher/AdmobManager.h"
 #include "game/publisher/BrelmoADS.h"
 #include "game/publisher/DesktopHost.h"
 #include "game/publisher/DesktopHostOverlay.h"
@@ -24,6 +26,10 @@ DesktopHost& InstallDesktopPublisher() {
     HostBridge::Install(slot.get());
     BrelmoADS::Instance();  // the receiver of the host's messages exists from the start
     if (Engine::Running()) Engine::Get().PersistentRoot().AddChild<DesktopHostOverlay>();
+    // A scene may place the ad service's object.
+    MapTypeRegistry::Register("AdmobManager", [](const MapObjectData&) -> std::unique_ptr<GameObject> {
+        return std::make_unique<AdmobManager>();
+    });
     return *slot;
 }
 

@@ -89,3 +89,76 @@ TEST_F(AdBridgeTest, WithoutAHostNothingHappens) {
 }
 
 }  // namespace
+
+// The cooldown button of the reward video, in a bare engine world with an in-memory store.
+#include "engine/Engine.h"
+#include "engine/SettingsStore.h"
+#include "engine/Time.h"
+#include "game/publisher/AdmobManager.h"
+#include "game/publisher/brelmojishi.h"
+#include "game/shell/SaveData.h"
+
+namespace {
+
+class VideoButtonTest : public AdBridgeTest {
+protected:
+    void SetUp() override {
+        AdBridgeTest::SetUp();
+        SettingsStore::SetCurrent(nullptr);
+        SaveData::DropInstance();
+        Time::SetUnixSecondsSource([this] { return now; });
+        Engine::Start({});
+    }
+    void TearDown() override {
+        Engine::Shutdown();
+        Time::SetUnixSecondsSource(nullptr);
+        SaveData::DropInstance();
+        AdBridgeTest::TearDown();
+    }
+    std::int64_t now = 1'700'000'000;
+};
+
+TEST_F(VideoButtonTest, CountsDownHalfAnHourBetweenVideos) {
+    EXPECT_EQ(brelmojishi::LabelFor(0), "观看");
+    EXPECT_EQ(brelmojishi::LabelFor(1800), "00:30:0");
+    EXPECT_EQ(brelmojishi::LabelFor(65), "00:1:5");
+
+    auto* button = Engine::Spawn<brelmojishi>();
+    const int crystals = SaveData::Instance().moneyData.crystal;
+    button->movie();
+    RunFrames(200);  // the stand-in video plays out
+    EXPECT_EQ(SaveData::Instance().moneyData.crystal, crystals + 2);
+    EXPECT_EQ(SaveData::Instance().dougaGetBoolInt, 1);
+    EXPECT_EQ(SettingsStore::Current().GetString("brelmoadvwait"), std::to_string(now));
+
+    now += 1799;
+    Engine::Get().Frame(1.0f / 30.0f);
+    EXPECT_EQ(button->Label()->GetText(), "00:0:1");
+    button->movie();  // still waiting: no video
+    EXPECT_EQ(host.CountCalls("readyVideoAdShow", "true"), 1);
+    now += 1;
+    Engine::Get().Frame(1.0f / 30.0f);
+    EXPECT_EQ(button->Label()->GetText(), "观看");
+}
+
+TEST_F(VideoButtonTest, AnAbandonedVideoPaysNothingAndKeepsTheButtonReady) {
+    auto* button = Engine::Spawn<brelmojishi>();
+    const int crystals = SaveData::Instance().moneyData.crystal;
+    button->movie();
+    RunFrames(30);
+    host.CloseOverlay();
+    RunFrames(200);
+    EXPECT_EQ(SaveData::Instance().moneyData.crystal, crystals);
+    EXPECT_FALSE(SettingsStore::Current().Has("brelmoadvwait"));
+}
+
+TEST_F(VideoButtonTest, TheSceneAdServicePreloadsAndShowsInterstitials) {
+    auto* manager = Engine::Spawn<AdmobManager>();
+    EXPECT_EQ(host.CountCalls("readyVideoAdReady"), 1);
+    EXPECT_EQ(host.CountCalls("intersAdReady"), 1);
+    ASSERT_EQ(AdmobManager::Find(), manager);
+    manager->IntersAdShow();
+    EXPECT_EQ(host.ShownOverlay(), DesktopHost::Overlay::Interstitial);
+}
+
+}  // namespace
