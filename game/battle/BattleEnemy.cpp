@@ -151,12 +151,12 @@ void BattleEnemy::Atk() {
 
 void BattleEnemy::Damage(bool isCritical, std::int64_t damage) {
     const BattleStatus& bs = m_panel->battleStatus;
-    if (Random::Range(0.0f, 100.0f) < bs.enemyKaihi) {
+    if (BattleRules::Evades(Random::Range(0.0f, 100.0f), bs.enemyKaihi)) {
         BattleData::PlaySE(17);
         m_panel->ShowDamageText(enemyImage, "Miss!");
         return;
     }
-    if (Random::Range(0.0f, 100.0f) < bs.enemyStanRate) {
+    if (BattleRules::Stuns(Random::Range(0.0f, 100.0f), bs.enemyStanRate)) {
         BattleData::PlaySE(18);
         isStan = true;  // a running stun keeps its timer
     }

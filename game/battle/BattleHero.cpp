@@ -71,11 +71,11 @@ void BattleHero::Atk() {
 
 void BattleHero::Damage(bool isCritical, std::int64_t damage) {
     const BattleStatus& bs = m_panel->battleStatus;
-    if (Random::Range(0.0f, 100.0f) < bs.heroKaihi) {
+    if (BattleRules::Evades(Random::Range(0.0f, 100.0f), bs.heroKaihi)) {
         m_panel->ShowDamageText(heroImage, "Miss!");
         return;
     }
-    if (Random::Range(0.0f, 100.0f) < bs.heroStanRate) {
+    if (BattleRules::Stuns(Random::Range(0.0f, 100.0f), bs.heroStanRate)) {
         BattleData::PlaySE(18);
         isStan = true;
     }

@@ -59,7 +59,7 @@ std::int64_t CriticalBase(std::int64_t base, float criticalRate) {
 Hit RollHit(std::int64_t base, float criticalChance, float criticalRate) {
     Hit hit;
     const float r = Random::Range(0.0f, 100.0f);
-    if (r <= criticalChance) {
+    if (IsCritical(r, criticalChance)) {
         base = CriticalBase(base, criticalRate);
         hit.isCritical = true;
     }

@@ -268,6 +268,15 @@ TEST(HitTest, CriticalBaseAndSpread) {
     }
 }
 
+TEST(HitTest, RollEnds) {
+    EXPECT_TRUE(BattleRules::IsCritical(95.0f, 95.0f));
+    EXPECT_FALSE(BattleRules::IsCritical(95.001f, 95.0f));
+    EXPECT_FALSE(BattleRules::Evades(95.0f, 95.0f));
+    EXPECT_TRUE(BattleRules::Evades(94.999f, 95.0f));
+    EXPECT_FALSE(BattleRules::Stuns(0.0095f, 0.0095f));
+    EXPECT_TRUE(BattleRules::Stuns(0.0f, 0.0095f));
+}
+
 TEST(HitTest, SpeedBar) {
     float t = 0.0f;
     EXPECT_EQ(BattleRules::SpeedBarProgress(t, 1.18f), 0.0f);
