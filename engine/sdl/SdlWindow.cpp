@@ -101,6 +101,15 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
                      SDL_GetError());
         return 2;
     }
+    // Without a display SDL falls back to its invisible drivers; a window there shows
+    // nobody anything, unless someone asked for that driver on purpose.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+        std::fprintf(stderr, "vorlane: no display to open a window on; run `vorlane --headless` to play without one\n");
+        SDL_Quit();
+        return 2;
+    }
     // A portrait window that fits the screen.
     int w = 540, h = 960;
     SDL_Rect usable;
