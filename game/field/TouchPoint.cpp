@@ -61,8 +61,8 @@ void TouchPoint::Changer() {
 }
 
 Joystick* TouchPoint::FindJoystick() const {
-    if (_joystick) return _joystick;
-    return Engine::FindObjectOfType<Joystick>(true);
+    if (!_joystick) _joystick = Engine::FindObjectOfType<Joystick>(true);
+    return _joystick.Get();
 }
 
 Vec2 TouchPoint::StickPosition() const {

@@ -40,7 +40,7 @@ public:
     SpriteObject* nextPoint = nullptr;  // the tap-mode target marker (persistent)
     float speed = 9.0f;                 // tap mode: speed / 100 units per physics step
     static constexpr float SPEED = 200.0f;
-    Joystick* _joystick = nullptr;  // the shell's stick, found on first use
+    mutable Ref<Joystick> _joystick;  // the shell's stick, found on first use
     bool isMoving = false;
     Vec2 vec;                    // tap-mode target, world units
     int stateNumber = 0;         // facing: 0 down, 3 left, 6 right, 9 up
