@@ -132,6 +132,7 @@ void BattlePanel::Init() {
     hukkatuStageName = hero.nowStageName;
     s_isTaisen = false;
     isBattling = false;
+    m_fled = false;
 
     battleLose->SetActive(false);
     battleWin->SetActive(false);
@@ -195,6 +196,7 @@ void BattlePanel::MbaasInitBegin() {
     s_isTaisen = true;
     isBattling = false;
     isBossBool = false;
+    m_fled = false;
     battleLose->SetActive(false);
     battleWin->SetActive(false);
     bHero->SetActive(true);
@@ -237,6 +239,7 @@ void BattlePanel::Nigeru() {
         SaveData::Instance().moneyData.gold -= nigeruCost;
     }
     isBattling = false;
+    m_fled = true;
     battleText->SetActive(true);
     CloseEvent();
     After(kNigeruDelay, [this] { NigeruEvent(); });
@@ -366,7 +369,13 @@ void BattlePanel::Moviefuhuo() {
     });
 }
 
+bool BattlePanel::Closable() const { return m_fled || battleWin->ActiveSelf() || battleLose->ActiveSelf(); }
+
 void BattlePanel::SelfClose() {
+    if (!Closable()) {
+        Log::Info("battle: the panel closes from its result views or after fleeing");
+        return;
+    }
     BattleData::StopSE();
     BattleData::PlayBGM(s_backBGMNumber);
     BattleData::SetPanelOpen(false);

@@ -85,6 +85,9 @@ public:
     void CloseEvent();
     void WaitWin();
     void WaitLose();
+    // Closes the panel: from the result views' close controls and after fleeing. Anything
+    // else asking to close a running or waiting battle (the Esc key) is ignored, so a fight
+    // cannot be left without fleeing.
     void SelfClose() override;
     void PressWinCloseButton();
     void BattleStatusInit();
@@ -102,9 +105,11 @@ public:
     static void ResetStatics();
 
 private:
+    bool Closable() const;
     void MbaasInitBegin();
     void MbaasInitEnd(int level, const std::string& heroName);
     void ShowDeathEffectAt(Widget* target);
     static const std::string& NameOf(const std::string& s) { return s; }
     static std::string NameOf(const std::optional<std::string>& s) { return s.value_or(""); }
+    bool m_fled = false;
 };

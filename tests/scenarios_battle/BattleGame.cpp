@@ -57,6 +57,8 @@ bool BattleGame::Shown(const std::string& path) const { return m_driver->IsActiv
 
 bool BattleGame::Tap(const std::string& path) { return m_driver->Tap(path); }
 
+void BattleGame::PressEscape() { m_driver->PressEscape(); }
+
 std::string BattleGame::Text(const std::string& path) const {
     auto* t = dynamic_cast<UIText*>(m_driver->Find(path));
     return t ? t->GetText() : std::string{};
@@ -80,7 +82,10 @@ bool BattleGame::WalkUntilBattle(Vec2 direction, float maxSeconds) {
 }
 
 bool BattleGame::FightUntilResult(float maxSeconds) {
-    if (!Tap(std::string(kPanel) + "/battleStartButton")) return false;
+    return Tap(std::string(kPanel) + "/battleStartButton") && WaitForResult(maxSeconds);
+}
+
+bool BattleGame::WaitForResult(float maxSeconds) {
     for (int i = 0; i < static_cast<int>(maxSeconds * 30); ++i) {
         if (Shown(std::string(kPanel) + "/battleWin") || Shown(std::string(kPanel) + "/battleLose")) return true;
         Frames(1);

@@ -41,6 +41,7 @@ public:
     // Presses and releases at the centre of the widget at `path`; false when it is not shown.
     bool Tap(const std::string& path);
     bool Shown(const std::string& path) const;
+    void PressEscape();
     // The text of the text widget at `path`, markup included.
     std::string Text(const std::string& path) const;
     // Holds the stick in `direction` until the gauge opens a battle (or `maxSeconds` pass).
@@ -49,6 +50,8 @@ public:
     bool WaitForBattlePanel(float maxSeconds = 5.0f);
     // Taps to start and lets the fight run until it ends and the result view shows.
     bool FightUntilResult(float maxSeconds = 60.0f);
+    // Lets a running fight go on until a result view shows.
+    bool WaitForResult(float maxSeconds = 60.0f);
 
     std::string SceneName() const;
     SaveData& Save() const;

@@ -70,6 +70,20 @@ TEST(BattleScenario, VictoryMessageOfAFreshHero) {
     EXPECT_EQ(game.MusicNumber(), 1);
 }
 
+TEST(BattleScenario, EscLeavesNoBattleBeforeItsResult) {
+    BattleGame game(OnFloor("escape", [](SaveData& s) { s.nowEnemyLevel = 10; }));
+    ASSERT_TRUE(game.WalkUntilBattle());
+    game.PressEscape();  // waiting for the tap
+    EXPECT_TRUE(game.Shown(kPanel + "/battleStartButton"));
+    ASSERT_TRUE(game.Tap(kPanel + "/battleStartButton"));
+    game.PressEscape();  // fighting
+    EXPECT_TRUE(game.Shown(kPanel));
+    ASSERT_TRUE(game.WaitForResult());
+    ASSERT_TRUE(game.Shown(kPanel + "/battleWin"));
+    game.PressEscape();  // the victory view: Esc closes like its control
+    EXPECT_FALSE(game.Shown(kPanel));
+}
+
 TEST(BattleScenario, FleeingCostsATenthOfTheGold) {
     BattleGame game(OnFloor("flee", [](SaveData& s) { s.moneyData.gold = 999; }));
     ASSERT_TRUE(game.WalkUntilBattle());
