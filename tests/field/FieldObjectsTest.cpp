@@ -20,6 +20,7 @@
 #include "game/field/LineCanvas.h"
 #include "game/field/MoveFlooeLimit.h"
 #include "game/field/NPC.h"
+#include "game/field/TouchEventHandler.h"
 #include "game/field/TownMaster.h"
 #include "game/field/TutorialLine.h"
 #include "game/field/TutorialPanel.h"
@@ -285,6 +286,36 @@ TEST_F(FieldObjects, TutorialPaysItsCrystalsOncePerInstallation) {
     EXPECT_EQ(Save().moneyData.crystal, crystals + 10);
 
     EXPECT_FALSE(make()->ActiveSelf());  // the next visit finds it seen
+}
+
+TEST_F(FieldObjects, TouchLayerTurnsPointersIntoPressDragAndPinch) {
+    TouchEventHandler* layer = TouchEventHandler::EnsureInstance();
+    std::string log;
+    layer->onBeginPress.Add([&] { log += "press "; });
+    layer->onEndPress.Add([&] { log += "release "; });
+    layer->onBeginDrag.Add([&] { log += "drag "; });
+    layer->onDrag.Add([&](Vec2 d) { log += "d" + std::to_string(static_cast<int>(d.y)) + " "; });
+    layer->onEndDrag.Add([&] { log += "enddrag "; });
+    layer->onBeginPinch.Add([&] { log += "pinch "; });
+    layer->onPinch.Add([&](float d) { log += "p" + std::to_string(static_cast<int>(d)) + " "; });
+    layer->onEndPinch.Add([&] { log += "endpinch "; });
+
+    auto send = [&](PointerPhase phase, int id, Vec2 at, Vec2 delta = {}) {
+        layer->OnWorldPointer(PointerEvent{phase, at, delta, id});
+    };
+    send(PointerPhase::Down, 0, {100, 500});
+    EXPECT_TRUE(layer->IsPressing());
+    send(PointerPhase::Drag, 0, {100, 480}, {0, -20});
+    send(PointerPhase::Drag, 0, {100, 470}, {0, -10});
+    EXPECT_TRUE(layer->IsDragging());
+    send(PointerPhase::Down, 1, {100, 600});  // a second finger ends the drag
+    EXPECT_FALSE(layer->IsDragging());
+    EXPECT_TRUE(layer->IsPinching());
+    send(PointerPhase::Drag, 1, {100, 650}, {0, 50});
+    send(PointerPhase::Up, 1, {100, 650});
+    send(PointerPhase::Up, 0, {100, 470});
+    EXPECT_FALSE(layer->IsPressing());
+    EXPECT_EQ(log, "press drag d-20 d-10 enddrag pinch p50 endpinch release ");
 }
 
 }  // namespace
