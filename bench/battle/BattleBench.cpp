@@ -80,8 +80,7 @@ void FullBattle(benchmark::State& state, bool render) {
         panel.bHero->status->speed = 0.25f;
         panel.bEnemy->status->speed = 0.2f;
         panel.bHero->status->statusList[0] = panel.bHero->status->nowHp = 1000000000;
-        panel.bEnemy->status->statusList[0] = panel.bEnemy->status->nowHp =
-            panel.battleStatus.heroAtk * 48;
+        panel.bEnemy->status->statusList[0] = panel.bEnemy->status->nowHp = panel.battleStatus.heroAtk * 48;
         game->Tap(std::string(BattleGame::kPanel) + "/battleStartButton");
         state.ResumeTiming();
         const double cpu0 = ThreadCpuSeconds();
@@ -117,8 +116,12 @@ void BM_WaitingPanelRendered(benchmark::State& state) {
 }
 BENCHMARK(BM_WaitingPanelRendered)->Unit(benchmark::kMillisecond)->Iterations(100);
 
-void BM_FullBattleHeadless(benchmark::State& state) { FullBattle(state, false); }
-void BM_FullBattleRendered(benchmark::State& state) { FullBattle(state, true); }
+void BM_FullBattleHeadless(benchmark::State& state) {
+    FullBattle(state, false);
+}
+void BM_FullBattleRendered(benchmark::State& state) {
+    FullBattle(state, true);
+}
 BENCHMARK(BM_FullBattleHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FullBattleRendered)->Unit(benchmark::kMillisecond)->Iterations(3);
 

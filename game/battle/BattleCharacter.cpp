@@ -10,7 +10,8 @@ BattleCharacter::BattleCharacter(std::string name, Rect area, BattlePanel* panel
 
 void BattleCharacter::BuildBars(Rect speedRect, Rect hpRect) {
     auto* speedBack = AddChild<UIImage>("speedBarBack", speedRect, Color{20, 20, 40, 200});
-    speedBar = speedBack->AddChild<UIImage>("speedBar", Rect{0, 0, speedRect.w, speedRect.h}, Color{74, 200, 248, 255});
+    speedBar = speedBack->AddChild<UIImage>("speedBar", Rect{0, 0, speedRect.w, speedRect.h},
+                                            Color{74, 200, 248, 255});
     speedBar->sprite = Sprites::Load("UI/speed_fill");
     m_speedBarWidth = speedRect.w;
     auto* hpBack = AddChild<UIImage>("hpBarBack", hpRect, Color{20, 20, 40, 200});
@@ -25,7 +26,9 @@ void BattleCharacter::SetBarScale(UIImage* bar, float fullWidth, float x) {
     bar->rect.w = fullWidth * x;
 }
 
-void BattleCharacter::Init() { atkTimer = 0.0f; }
+void BattleCharacter::Init() {
+    atkTimer = 0.0f;
+}
 
 void BattleCharacter::CalcSpeedBar() {
     const float x = BattleRules::SpeedBarProgress(atkTimer, status ? status->speed : 1.0f);

@@ -28,15 +28,27 @@ const std::vector<T>& Empty() {
     return none;
 }
 
-const CommonCanvas* Canvas() { return CommonCanvas::s_CommonCanvas; }
+const CommonCanvas* Canvas() {
+    return CommonCanvas::s_CommonCanvas;
+}
 
 }  // namespace
 
-const std::vector<EnemyMaster>& EnemyTable() { return Canvas() ? Canvas()->enemyMasterTable.All() : Empty<EnemyMaster>(); }
-const std::vector<BossMaster>& BossTable() { return Canvas() ? Canvas()->bossMasterTable.All() : Empty<BossMaster>(); }
-const std::vector<SoubiMaster>& BukiTable() { return Canvas() ? Canvas()->bukiMasterTable.All() : Empty<SoubiMaster>(); }
-const std::vector<SoubiMaster>& BouguTable() { return Canvas() ? Canvas()->bouguMasterTable.All() : Empty<SoubiMaster>(); }
-const std::vector<AkuseMaster>& AkuseTable() { return Canvas() ? Canvas()->akuseMasterTable.All() : Empty<AkuseMaster>(); }
+const std::vector<EnemyMaster>& EnemyTable() {
+    return Canvas() ? Canvas()->enemyMasterTable.All() : Empty<EnemyMaster>();
+}
+const std::vector<BossMaster>& BossTable() {
+    return Canvas() ? Canvas()->bossMasterTable.All() : Empty<BossMaster>();
+}
+const std::vector<SoubiMaster>& BukiTable() {
+    return Canvas() ? Canvas()->bukiMasterTable.All() : Empty<SoubiMaster>();
+}
+const std::vector<SoubiMaster>& BouguTable() {
+    return Canvas() ? Canvas()->bouguMasterTable.All() : Empty<SoubiMaster>();
+}
+const std::vector<AkuseMaster>& AkuseTable() {
+    return Canvas() ? Canvas()->akuseMasterTable.All() : Empty<AkuseMaster>();
+}
 
 const AkuseAbility& Akuse() {
     static const AkuseAbility none;
@@ -53,7 +65,9 @@ CharaStatus& HeroStatus() {
     return standIn;
 }
 
-int CalcEndCount() { return FieldShell::CalcEndCount(); }
+int CalcEndCount() {
+    return FieldShell::CalcEndCount();
+}
 
 void PlaySE(int number) {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySE(number);
@@ -86,10 +100,17 @@ ItemView DropItem(int syurui, int number) {
         v.valid = true;
     };
     switch (syurui) {
-        case 0: fill(c->bukiMasterTable.All(), c->bukiImageList); break;
-        case 1: fill(c->bouguMasterTable.All(), c->bouguImageList); break;
-        case 2: fill(c->akuseMasterTable.All(), c->akuseImageList); break;
-        default: break;
+        case 0:
+            fill(c->bukiMasterTable.All(), c->bukiImageList);
+            break;
+        case 1:
+            fill(c->bouguMasterTable.All(), c->bouguImageList);
+            break;
+        case 2:
+            fill(c->akuseMasterTable.All(), c->akuseImageList);
+            break;
+        default:
+            break;
     }
     return v;
 }
@@ -108,15 +129,24 @@ Owned OwnedItem(int syurui, int number, bool create) {
         o.plusAmount = &entry->plusAmount;
     };
     switch (syurui) {
-        case 0: pick(save.bukiSaveDataList); break;
-        case 1: pick(save.bouguSaveDataList); break;
-        case 2: pick(save.akuseSaveDataList); break;
-        default: break;
+        case 0:
+            pick(save.bukiSaveDataList);
+            break;
+        case 1:
+            pick(save.bouguSaveDataList);
+            break;
+        case 2:
+            pick(save.akuseSaveDataList);
+            break;
+        default:
+            break;
     }
     return o;
 }
 
-Vec2 HeroPosition() { return Hero::s_hero ? Hero::s_hero->Position() : Vec2{}; }
+Vec2 HeroPosition() {
+    return Hero::s_hero ? Hero::s_hero->Position() : Vec2{};
+}
 
 int HeroLevel() {
     if (Hero::s_hero) return Hero::s_hero->status.level;
@@ -144,24 +174,40 @@ void HeroDefaultNextPoint() {
     if (Hero::s_hero && Hero::s_hero->touchPoint) Hero::s_hero->touchPoint->DefaultNextPoint();
 }
 
-float MapRareRate() { return LineCanvas::s_mapRareRate; }
-int MapRareNumber() { return LineCanvas::s_mapRareNunber; }
+float MapRareRate() {
+    return LineCanvas::s_mapRareRate;
+}
+int MapRareNumber() {
+    return LineCanvas::s_mapRareNunber;
+}
 
 void ReinitLines() {
     if (LineCanvas::s_current) LineCanvas::s_current->Init();
 }
 
-int BossTableNumber(const BossObject* boss) { return boss ? boss->bossTableNumber : -1; }
+int BossTableNumber(const BossObject* boss) {
+    return boss ? boss->bossTableNumber : -1;
+}
 
 void CreateHomeKaidan(BossObject* boss) {
     if (boss) boss->CreateHomeKaidan();
 }
 
-void SetPanelOpen(bool open) { FieldShell::SetSomeThingPanelOpen(open); }
-void SetSceneData(const char* sceneName) { FieldShell::SetSceneData(sceneName); }
-void HudMoney() { FieldShell::SetMoneyText(); }
-void HudEndCount() { FieldShell::SetEndCountText(); }
-void HudBattleLimit(float limit) { FieldShell::SetBattleLimitText(limit); }
+void SetPanelOpen(bool open) {
+    FieldShell::SetSomeThingPanelOpen(open);
+}
+void SetSceneData(const char* sceneName) {
+    FieldShell::SetSceneData(sceneName);
+}
+void HudMoney() {
+    FieldShell::SetMoneyText();
+}
+void HudEndCount() {
+    FieldShell::SetEndCountText();
+}
+void HudBattleLimit(float limit) {
+    FieldShell::SetBattleLimitText(limit);
+}
 
 void GirlListInit() {
     if (auto* gm = Engine::FindObjectOfType<GameMaster>()) gm->GirlListInit();
@@ -169,9 +215,12 @@ void GirlListInit() {
 
 ShopVisibility ShopButtonVisibility() {
     switch (IPCheck::Decide(Platform::NetworkAddress())) {
-        case IPCheck::Decision::Show: return ShopVisibility::Show;
-        case IPCheck::Decision::Hide: return ShopVisibility::Hide;
-        case IPCheck::Decision::Leave: return ShopVisibility::Leave;
+        case IPCheck::Decision::Show:
+            return ShopVisibility::Show;
+        case IPCheck::Decision::Hide:
+            return ShopVisibility::Hide;
+        case IPCheck::Decision::Leave:
+            return ShopVisibility::Leave;
     }
     return ShopVisibility::Leave;
 }
@@ -185,7 +234,9 @@ void OpenGameEnd() {
     }
     BattleHandover::GameEnd();
 }
-void OpenStatusPanel() { BattleHandover::StatusPanel(); }
+void OpenStatusPanel() {
+    BattleHandover::StatusPanel();
+}
 void OpenShop() {
     if (!BattleHandover::s_handover && Canvas() && Canvas()->shopPanel) {
         Canvas()->shopPanel->Init();

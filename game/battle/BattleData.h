@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Sprites.h"
-
 #include "engine/Math.h"
+#include "engine/Sprites.h"
 
 class AkuseAbility;
 class BossObject;

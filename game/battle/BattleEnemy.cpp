@@ -20,8 +20,8 @@ constexpr Rect kHpBar{70, 284, 260, 12};
 }  // namespace
 
 BattleEnemy::BattleEnemy(Rect area, BattlePanel* panel) : BattleCharacter("bEnemy", area, panel) {
-    enemyImage = AddChild<UIImage>("enemyImage", Rect{(rect.w - kImageMaxSide) / 2, 20, kImageMaxSide, kImageMaxSide},
-                                   Color::White());
+    enemyImage = AddChild<UIImage>(
+        "enemyImage", Rect{(rect.w - kImageMaxSide) / 2, 20, kImageMaxSide, kImageMaxSide}, Color::White());
     enemyImage->preserveAspect = true;
     anim = enemyImage;
     damageTextPoint = AddChild<Widget>("damageTextPoint", Rect{rect.w / 2 - 60, 60, 120, 40});
@@ -56,7 +56,8 @@ void BattleEnemy::EnemyInit(int enemyNum, int level) {
     bossMaster.reset();
     const auto& table = BattleData::EnemyTable();
     if (enemyNum < 0 || enemyNum >= static_cast<int>(table.size())) {
-        Log::Warn("battle: enemy row {} is not in the enemy table ({} rows); row 0 is used", enemyNum, table.size());
+        Log::Warn("battle: enemy row {} is not in the enemy table ({} rows); row 0 is used", enemyNum,
+                  table.size());
         enemyNum = 0;
     }
     enemyMaster = table.empty() ? EnemyMaster{} : table[static_cast<std::size_t>(enemyNum)];
@@ -65,7 +66,8 @@ void BattleEnemy::EnemyInit(int enemyNum, int level) {
     status = &m_status;
     m_status.EnemyStatusInit(level, enemyMaster->Type);
     const Sprite sprite = Sprites::Load("Enemy/" + enemyMaster->ImageString);
-    const float side = sprite.Valid() ? std::min(std::max(sprite.src.h, sprite.src.w), kImageMaxSide) : kImageMaxSide;
+    const float side =
+        sprite.Valid() ? std::min(std::max(sprite.src.h, sprite.src.w), kImageMaxSide) : kImageMaxSide;
     ShowSprite(sprite, side);
     SetCommon(level);
 }
@@ -76,7 +78,8 @@ void BattleEnemy::BossInit(int bossNum, int level) {
     stanTimer = 0.0f;
     const auto& table = BattleData::BossTable();
     if (bossNum < 0 || bossNum >= static_cast<int>(table.size())) {
-        Log::Warn("battle: boss row {} is not in the boss table ({} rows); row 0 is used", bossNum, table.size());
+        Log::Warn("battle: boss row {} is not in the boss table ({} rows); row 0 is used", bossNum,
+                  table.size());
         bossNum = 0;
     }
     bossMaster = table.empty() ? BossMaster{} : table[static_cast<std::size_t>(bossNum)];

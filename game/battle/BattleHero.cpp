@@ -38,8 +38,9 @@ void BattleHero::Init() {
                : Sprites::LoadAll("Hero/" + std::to_string(SaveData::Instance().heroSaveData.girlNumber));
     const int order[4] = {3, 4, 5, 4};
     for (int i = 0; i < 4; ++i) {
-        imageList[static_cast<std::size_t>(i)] =
-            static_cast<std::size_t>(order[i]) < frames.size() ? frames[static_cast<std::size_t>(order[i])] : Sprite{};
+        imageList[static_cast<std::size_t>(i)] = static_cast<std::size_t>(order[i]) < frames.size()
+                                                     ? frames[static_cast<std::size_t>(order[i])]
+                                                     : Sprite{};
     }
     heroImage->sprite = imageList[static_cast<std::size_t>(spriteNum & 3)];
     heroImage->color = heroImage->sprite.Valid() ? Color::White() : Color{90, 140, 220, 255};
@@ -97,5 +98,6 @@ void BattleHero::Damage(bool isCritical, std::int64_t damage) {
 
 void BattleHero::CalcHpBar() {
     BattleCharacter::CalcHpBar();
-    if (status && hpText) hpText->SetText(std::to_string(status->nowHp) + "/" + std::to_string(status->statusList[0]));
+    if (status && hpText)
+        hpText->SetText(std::to_string(status->nowHp) + "/" + std::to_string(status->statusList[0]));
 }

@@ -19,10 +19,12 @@ BattleLose::BattleLose(Rect area, BattlePanel* panel) : Widget("battleLose", are
     disc->align = TextAlign::Center;
 
     getObject = AddChild<Widget>("getObject", kItemBlock);
-    getImageFrame = getObject->AddChild<UIImage>("getImageFrame", Rect{100, 0, 100, 100}, Color{200, 200, 200, 255});
+    getImageFrame =
+        getObject->AddChild<UIImage>("getImageFrame", Rect{100, 0, 100, 100}, Color{200, 200, 200, 255});
     getImage = getObject->AddChild<UIImage>("getImage", Rect{110, 10, 80, 80}, Color::White());
     getImage->preserveAspect = true;
-    newImageObject = getObject->AddChild<UIImage>("newImageObject", Rect{196, -8, 48, 24}, Color{255, 80, 80, 255});
+    newImageObject =
+        getObject->AddChild<UIImage>("newImageObject", Rect{196, -8, 48, 24}, Color{255, 80, 80, 255});
     newImageObject->sprite = Sprites::Load("UI/new");
     if (newImageObject->sprite.Valid()) newImageObject->color = Color::White();
     getName = getObject->AddChild<UIText>("getName", Rect{0, 110, kItemBlock.w, 40}, "", 26);
@@ -33,13 +35,17 @@ BattleLose::BattleLose(Rect area, BattlePanel* panel) : Widget("battleLose", are
     if (crystalIcon->sprite.Valid()) crystalIcon->color = Color::White();
     haveCrystalText = AddChild<UIText>("haveCrystalText", Rect{190, 280, 150, 36}, ": 0", 26);
 
-    hukkatuButton = AddChild<UIButton>("hukkatuButton", Rect{40, 325, 190, 75}, "水晶复活", [this] { battlePanel->Hukkatu(); });
+    hukkatuButton = AddChild<UIButton>("hukkatuButton", Rect{40, 325, 190, 75}, "水晶复活",
+                                       [this] { battlePanel->Hukkatu(); });
     hukkatuButton->sprite = Sprites::Load("UI/button_gold");
-    movieButton = AddChild<UIButton>("movieButton", Rect{250, 325, 190, 75}, "视频复活", [this] { battlePanel->Moviefuhuo(); });
+    movieButton = AddChild<UIButton>("movieButton", Rect{250, 325, 190, 75}, "视频复活",
+                                     [this] { battlePanel->Moviefuhuo(); });
     movieButton->sprite = Sprites::Load("UI/button");
-    shopButton = AddChild<UIButton>("shopButton", Rect{40, 410, 190, 75}, "商店", [this] { PressShopButton(); });
+    shopButton =
+        AddChild<UIButton>("shopButton", Rect{40, 410, 190, 75}, "商店", [this] { PressShopButton(); });
     shopButton->sprite = Sprites::Load("UI/button");
-    closeButton = AddChild<UIButton>("closeButton", Rect{250, 410, 190, 75}, "关闭", [this] { battlePanel->SelfClose(); });
+    closeButton = AddChild<UIButton>("closeButton", Rect{250, 410, 190, 75}, "关闭",
+                                     [this] { battlePanel->SelfClose(); });
     closeButton->sprite = Sprites::Load("UI/button_red");
 }
 
@@ -51,9 +57,14 @@ void BattleLose::RefreshCrystal() {
 
 void BattleLose::Init() {
     switch (BattleData::ShopButtonVisibility()) {
-        case BattleData::ShopVisibility::Show: shopButton->SetActive(true); break;
-        case BattleData::ShopVisibility::Hide: shopButton->SetActive(false); break;
-        case BattleData::ShopVisibility::Leave: break;
+        case BattleData::ShopVisibility::Show:
+            shopButton->SetActive(true);
+            break;
+        case BattleData::ShopVisibility::Hide:
+            shopButton->SetActive(false);
+            break;
+        case BattleData::ShopVisibility::Leave:
+            break;
     }
     RefreshCrystal();
     const BattleEnemy& enemy = *battlePanel->bEnemy;
@@ -72,6 +83,10 @@ void BattleLose::Init() {
     SetActive(true);
 }
 
-void BattleLose::Update() { RefreshCrystal(); }
+void BattleLose::Update() {
+    RefreshCrystal();
+}
 
-void BattleLose::PressShopButton() { BattleData::OpenShop(); }
+void BattleLose::PressShopButton() {
+    BattleData::OpenShop();
+}

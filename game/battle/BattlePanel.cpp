@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
 #include "engine/Sprites.h"
+#include "engine/Time.h"
 #include "game/battle/BattleData.h"
 #include "game/battle/BattleHero.h"
 #include "game/battle/BattleLose.h"
@@ -34,6 +35,7 @@ constexpr Rect kMessage{30, 640, 480, 190};
 constexpr Rect kNigeru{350, 850, 170, 80};
 constexpr Rect kResultView{30, 130, 480, 500};  // above the message box
 constexpr float kDeathSide = 128.0f;
+constexpr float kDeathFrameSeconds = 0.1f;
 // Free damage numbers and effects each pool keeps between battles' bursts.
 constexpr int kPooledKept = 8;
 
@@ -79,9 +81,13 @@ BattlePanel::BattlePanel() : PanelParent("battlePanel") {
     enemyStanObject = stunMark("enemyStanObject", kEnemyStan);
     heroStanObject = stunMark("heroStanObject", kHeroStan);
 
-    deathEffect = AddChild<UIImage>("deathEffect", Rect{0, 0, kDeathSide, kDeathSide}, Color{200, 200, 255, 160});
-    deathEffect->sprite = Sprites::Load("UI/death");
-    if (deathEffect->sprite.Valid()) deathEffect->color = Color::White();
+    deathEffect =
+        AddChild<UIImage>("deathEffect", Rect{0, 0, kDeathSide, kDeathSide}, Color{200, 200, 255, 160});
+    m_deathFrames = Sprites::LoadAll("UI/death");
+    if (!m_deathFrames.empty()) {
+        deathEffect->sprite = m_deathFrames[0];
+        deathEffect->color = Color::White();
+    }
     deathEffect->SetActive(false);
 
     battleText = AddChild<BattleText>(kMessage);
@@ -220,7 +226,9 @@ void BattlePanel::MbaasInitEnd(int level, const std::string& heroName) {
     BattleData::SetPanelOpen(true);
 }
 
-void BattlePanel::BattleStatusInit() { battleStatus = BattleRules::MakeBattleStatus(*bHero->status, *bEnemy->status); }
+void BattlePanel::BattleStatusInit() {
+    battleStatus = BattleRules::MakeBattleStatus(*bHero->status, *bEnemy->status);
+}
 
 void BattlePanel::BattleStart() {
     isBattling = true;
@@ -245,7 +253,9 @@ void BattlePanel::Nigeru() {
     After(kNigeruDelay, [this] { NigeruEvent(); });
 }
 
-void BattlePanel::NigeruEvent() { SelfClose(); }
+void BattlePanel::NigeruEvent() {
+    SelfClose();
+}
 
 void BattlePanel::CloseEvent() {
     SaveData& save = SaveData::Instance();
@@ -260,8 +270,19 @@ void BattlePanel::CloseEvent() {
 void BattlePanel::ShowDeathEffectAt(Widget* target) {
     const Vec2 c = CentreOf(target);
     const Rect me = ScreenRect();
-    deathEffect->rect = Rect{c.x - me.x - kDeathSide / 2, c.y - me.y - kDeathSide / 2, kDeathSide, kDeathSide};
+    deathEffect->rect =
+        Rect{c.x - me.x - kDeathSide / 2, c.y - me.y - kDeathSide / 2, kDeathSide, kDeathSide};
     deathEffect->SetActive(true);
+    m_deathTime = 0.0f;
+}
+
+void BattlePanel::Update() {
+    // The death effect plays its frames once and rests on the last until it is hidden.
+    if (!deathEffect->ActiveSelf() || m_deathFrames.empty()) return;
+    m_deathTime += Time::DeltaTime();
+    const auto frame =
+        std::min(static_cast<std::size_t>(m_deathTime / kDeathFrameSeconds), m_deathFrames.size() - 1);
+    deathEffect->sprite = m_deathFrames[frame];
 }
 
 void BattlePanel::Win() {
@@ -317,10 +338,13 @@ void BattlePanel::Lose() {
 
 std::string BattlePanel::MakeResultWinText(int beforeLevel) {
     const int gained = BattleData::HeroLevel() - beforeLevel;
-    return BattleTexts::Win(s_isTaisen, bEnemy->expAmount, gained, bEnemy->goldAmount, BattleData::CalcEndCount());
+    return BattleTexts::Win(s_isTaisen, bEnemy->expAmount, gained, bEnemy->goldAmount,
+                            BattleData::CalcEndCount());
 }
 
-std::string BattlePanel::MakeResultLoseText() { return BattleTexts::Lose(BattleData::CalcEndCount()); }
+std::string BattlePanel::MakeResultLoseText() {
+    return BattleTexts::Lose(BattleData::CalcEndCount());
+}
 
 void BattlePanel::WaitWin() {
     BattleData::StopBGM();
@@ -369,7 +393,9 @@ void BattlePanel::Moviefuhuo() {
     });
 }
 
-bool BattlePanel::Closable() const { return m_fled || battleWin->ActiveSelf() || battleLose->ActiveSelf(); }
+bool BattlePanel::Closable() const {
+    return m_fled || battleWin->ActiveSelf() || battleLose->ActiveSelf();
+}
 
 void BattlePanel::SelfClose() {
     if (!Closable()) {
@@ -393,7 +419,8 @@ void BattlePanel::SelfClose() {
 }
 
 void BattlePanel::PressWinCloseButton() {
-    if (SaveData::Instance().statusPanelBoolInt == 1 && BattleData::CalcEndCount() > 0) BattleData::OpenStatusPanel();
+    if (SaveData::Instance().statusPanelBoolInt == 1 && BattleData::CalcEndCount() > 0)
+        BattleData::OpenStatusPanel();
 }
 
 void BattlePanel::ShowDamageText(Widget* anchor, const std::string& amountString) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
@@ -63,7 +64,7 @@ public:
     // Shared with the field: the very rare encounter of the next normal battle.
     static inline bool& s_gekirareBool = FieldEncounter::s_gekirareBool;
     static inline std::int32_t& s_gekirareEnemyNumber = FieldEncounter::s_gekirareEnemyNumber;
-    static bool s_isTaisen;           // the current (or last) battle is a versus fight
+    static bool s_isTaisen;  // the current (or last) battle is a versus fight
     // The scene's music, played again when the panel closes (set by the scene controllers).
     static inline std::int32_t& s_backBGMNumber = FieldEncounter::s_backBGMNumber;
 
@@ -104,6 +105,8 @@ public:
 
     static void ResetStatics();
 
+    void Update() override;
+
 private:
     bool Closable() const;
     void MbaasInitBegin();
@@ -112,4 +115,6 @@ private:
     static const std::string& NameOf(const std::string& s) { return s; }
     static std::string NameOf(const std::optional<std::string>& s) { return s.value_or(""); }
     bool m_fled = false;
+    std::vector<Sprite> m_deathFrames;
+    float m_deathTime = 0.0f;
 };

@@ -7,7 +7,9 @@
 
 namespace BattleRules {
 
-float Chance(float x) { return std::min(std::max(x, 1.0f) / 100.0f, 100.0f) * 0.95f; }
+float Chance(float x) {
+    return std::min(std::max(x, 1.0f) / 100.0f, 100.0f) * 0.95f;
+}
 
 BattleStatus MakeBattleStatus(const CharaStatus& hero, const CharaStatus& enemy) {
     const auto& h = hero.statusList;
@@ -37,7 +39,8 @@ float GoldFactor(int level) {
 }  // namespace
 
 std::int64_t GoldAmount(int level, float hoseiGold, const RewardBonus& b) {
-    const float mg = (static_cast<float>(b.addGoldRate) + 100.0f) / 100.0f + static_cast<float>(b.addGirlGoldRate) / 100.0f;
+    const float mg = (static_cast<float>(b.addGoldRate) + 100.0f) / 100.0f +
+                     static_cast<float>(b.addGirlGoldRate) / 100.0f;
     const float c = GoldFactor(level);
     const float inner = static_cast<float>(level) * c * hoseiGold + 176.0f + static_cast<float>(b.addGold);
     std::int64_t gold = TruncToInt32(static_cast<float>(b.addGirlGold) + mg * inner);
@@ -46,7 +49,8 @@ std::int64_t GoldAmount(int level, float hoseiGold, const RewardBonus& b) {
 }
 
 std::int64_t ExpAmount(int level, float hoseiExp, const RewardBonus& b) {
-    const float me = (static_cast<float>(b.addExpRate) + 100.0f) / 100.0f + static_cast<float>(b.addGirlExpRate) / 100.0f;
+    const float me =
+        (static_cast<float>(b.addExpRate) + 100.0f) / 100.0f + static_cast<float>(b.addGirlExpRate) / 100.0f;
     const auto fourLevels = static_cast<std::int32_t>(4 * static_cast<std::int64_t>(level));
     const float inner = static_cast<float>(fourLevels) * hoseiExp + 120.0f + static_cast<float>(b.addExp);
     return TruncToInt64(static_cast<float>(b.addGirlExp) + me * inner);

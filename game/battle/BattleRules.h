@@ -38,8 +38,8 @@ std::int64_t ExpAmount(int level, float hoseiExp, const RewardBonus& b);
 // The drop roll of a normal enemy or boss from its integer draw n in [0, 100): an item
 // only when the row has a drop chance at all.
 inline bool DropsItem(int n, float dropRate, std::int32_t addDrop, std::int32_t addGirlDropRate) {
-    return static_cast<float>(n) <= static_cast<float>(addDrop) +
-                                        (static_cast<float>(addGirlDropRate) + dropRate) &&
+    return static_cast<float>(n) <=
+               static_cast<float>(addDrop) + (static_cast<float>(addGirlDropRate) + dropRate) &&
            dropRate != 0.0f;
 }
 
@@ -51,9 +51,15 @@ inline bool TaisenDropsItem(int n, std::int32_t addDrop, std::int32_t addGirlDro
 // The percent rolls, from a real draw r in [0, 100]: a hit is critical when r is at most
 // the chance (a draw of exactly 95 against 95 is critical), while evasion and stun need r
 // strictly below it (a draw of exactly 95 against 95 is not evaded).
-inline bool IsCritical(float r, float chance) { return r <= chance; }
-inline bool Evades(float r, float chance) { return r < chance; }
-inline bool Stuns(float r, float chance) { return r < chance; }
+inline bool IsCritical(float r, float chance) {
+    return r <= chance;
+}
+inline bool Evades(float r, float chance) {
+    return r < chance;
+}
+inline bool Stuns(float r, float chance) {
+    return r < chance;
+}
 
 // One attack's damage from the base and the two draws: `critDraw` in [0, 100] against the
 // critical chance, then `spread` in [0, 1] across +0 % .. +20 % of the (critical) base.

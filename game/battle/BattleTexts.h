@@ -10,8 +10,8 @@ namespace BattleTexts {
 std::string EnemyAppears(int nowEnemyLevel);  // a normal battle opens
 std::string BossAppears();                    // a boss battle opens
 std::string TaisenAppears(int level, const std::string& heroName);
-std::string Gekirare();   // rarity tag of a very rare enemy
-std::string MapRare();    // rarity tag of the floor's rare enemy
+std::string Gekirare();                     // rarity tag of a very rare enemy
+std::string MapRare();                      // rarity tag of the floor's rare enemy
 std::string NigeruCost(std::int64_t cost);  // "x " and the cost
 std::string Nigeru(std::int64_t cost);      // fled a normal battle
 std::string NigeruTaisen();                 // gave up a versus fight

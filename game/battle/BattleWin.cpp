@@ -26,23 +26,27 @@ BattleWin::BattleWin(Rect area, BattlePanel* panel) : Widget("battleWin", area),
     disc->align = TextAlign::Center;
 
     getObject = AddChild<Widget>("getObject", kItemBlock);
-    getImageFrame = getObject->AddChild<UIImage>("getImageFrame", Rect{100, 0, 100, 100}, Color{200, 200, 200, 255});
+    getImageFrame =
+        getObject->AddChild<UIImage>("getImageFrame", Rect{100, 0, 100, 100}, Color{200, 200, 200, 255});
     getImage = getObject->AddChild<UIImage>("getImage", Rect{110, 10, 80, 80}, Color::White());
     getImage->preserveAspect = true;
-    newImageObject = getObject->AddChild<UIImage>("newImageObject", Rect{196, -8, 48, 24}, Color{255, 80, 80, 255});
+    newImageObject =
+        getObject->AddChild<UIImage>("newImageObject", Rect{196, -8, 48, 24}, Color{255, 80, 80, 255});
     newImageObject->sprite = Sprites::Load("UI/new");
     if (newImageObject->sprite.Valid()) newImageObject->color = Color::White();
     getName = getObject->AddChild<UIText>("getName", Rect{0, 110, kItemBlock.w, 40}, "", 26);
     getName->align = TextAlign::Center;
 
-    getSunatokei = AddChild<UIImage>("getSunatokei", Rect{rect.w / 2 - 40, 180, 80, 80}, Color{122, 216, 255, 255});
+    getSunatokei =
+        AddChild<UIImage>("getSunatokei", Rect{rect.w / 2 - 40, 180, 80, 80}, Color{122, 216, 255, 255});
     getSunatokei->sprite = Sprites::Load("UI/hourglass");
     if (getSunatokei->sprite.Valid()) getSunatokei->color = Color::White();
 
-    closeButton = AddChild<UIButton>("closeButton", Rect{rect.w / 2 - 100, rect.h - 110, 200, 80}, "关闭", [this] {
-        battlePanel->SelfClose();
-        battlePanel->PressWinCloseButton();
-    });
+    closeButton =
+        AddChild<UIButton>("closeButton", Rect{rect.w / 2 - 100, rect.h - 110, 200, 80}, "关闭", [this] {
+            battlePanel->SelfClose();
+            battlePanel->PressWinCloseButton();
+        });
     closeButton->sprite = Sprites::Load("UI/button");
 }
 

@@ -14,13 +14,13 @@ public:
     BattleWin(Rect rect, BattlePanel* panel);
 
     BattlePanel* battlePanel;
-    Widget* getObject = nullptr;       // the block of a gained item
-    UIImage* newImageObject = nullptr; // new-item mark
+    Widget* getObject = nullptr;        // the block of a gained item
+    UIImage* newImageObject = nullptr;  // new-item mark
     UIImage* getImage = nullptr;
     UIImage* getImageFrame = nullptr;
     UIText* getName = nullptr;
     UIText* disc = nullptr;
-    UIImage* getSunatokei = nullptr;   // a gained crystal
+    UIImage* getSunatokei = nullptr;  // a gained crystal
     UIButton* closeButton = nullptr;
 
     void Init();

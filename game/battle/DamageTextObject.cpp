@@ -16,9 +16,13 @@ DamageTextObject::DamageTextObject(bool critical)
     damageText->textColor = critical ? Color{255, 176, 40, 255} : Color::White();
 }
 
-void DamageTextObject::SetText(const std::string& amount) { damageText->SetText(amount); }
+void DamageTextObject::SetText(const std::string& amount) {
+    damageText->SetText(amount);
+}
 
-void DamageTextObject::SetClose() { SetActive(false); }
+void DamageTextObject::SetClose() {
+    SetActive(false);
+}
 
 void DamageTextObject::Place(Vec2 at) {
     rect.x = at.x - kWidth / 2;

@@ -2,8 +2,8 @@
 
 #include "engine/Fader.h"
 #include "engine/Log.h"
-#include "game/field/BossObject.h"
 #include "game/battle/BattleData.h"
+#include "game/field/BossObject.h"
 
 FadeCanvas* FadeCanvas::s_FadeCanvas = nullptr;
 
@@ -41,7 +41,8 @@ void FadeCanvas::FadeBattle() {
     BattleData::StopBGM();
     BattleData::PlaySE(kTransitionSe);
     BattlePanel* panel = m_panel;
-    Fader::FadeThrough(kFadeSeconds, [panel] { panel->Init(); }, 0.0f, kFadeSeconds);
+    Fader::FadeThrough(
+        kFadeSeconds, [panel] { panel->Init(); }, 0.0f, kFadeSeconds);
 }
 
 void FadeCanvas::BeginTaisenTransition(std::function<void()> open) {

@@ -14,7 +14,9 @@ HitEffect::HitEffect() : UIImage("HitEffect", Rect{0, 0, kSide, kSide}, Color{25
     }
 }
 
-void HitEffect::SelfClose() { SetActive(false); }
+void HitEffect::SelfClose() {
+    SetActive(false);
+}
 
 void HitEffect::Place(Vec2 at) {
     rect.x = at.x - kSide / 2;
@@ -23,7 +25,9 @@ void HitEffect::Place(Vec2 at) {
     m_time = 0.0f;
 }
 
-void HitEffect::OnEnable() { m_time = 0.0f; }
+void HitEffect::OnEnable() {
+    m_time = 0.0f;
+}
 
 void HitEffect::Update() {
     m_time += Time::DeltaTime();

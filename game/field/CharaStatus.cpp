@@ -52,7 +52,8 @@ void CharaStatus::HeroStatusInit(const HeroStatusInputs& in) {
     std::array<std::int64_t, kStatCount> stat{};
     std::array<float, kStatCount> m{};
     for (int k = 0; k < kStatCount; ++k) {
-        stat[k] = static_cast<std::int64_t>(heroHoseiList[k]) * (static_cast<std::int64_t>(in.pointList[k]) + 1);
+        stat[k] =
+            static_cast<std::int64_t>(heroHoseiList[k]) * (static_cast<std::int64_t>(in.pointList[k]) + 1);
         m[k] = 1.0f;
     }
 
@@ -108,18 +109,30 @@ void CharaStatus::HeroStatusInit(const HeroStatusInputs& in) {
 
 const CharaStatus::FloatTable& CharaStatus::EnemyHoseiFor(int statusType) const {
     switch (statusType) {
-        case 1: return enemyHoseiList0;
-        case 2: return enemyHoseiList1;
-        case 3: return enemyHoseiList2;
-        case 4: return enemyHoseiList3;
-        case 5: return enemyHoseiList4;
-        case 6: return enemyHoseiList5;
-        case 7: return enemyHoseiList6;
-        case 8: return enemyHoseiList7;
-        case 9: return enemyHoseiList8;
-        case 10: return enemyHoseiListRareLow;
-        case 11: return enemyHoseiListRareHigh;
-        default: return enemyHoseiListNormal;
+        case 1:
+            return enemyHoseiList0;
+        case 2:
+            return enemyHoseiList1;
+        case 3:
+            return enemyHoseiList2;
+        case 4:
+            return enemyHoseiList3;
+        case 5:
+            return enemyHoseiList4;
+        case 6:
+            return enemyHoseiList5;
+        case 7:
+            return enemyHoseiList6;
+        case 8:
+            return enemyHoseiList7;
+        case 9:
+            return enemyHoseiList8;
+        case 10:
+            return enemyHoseiListRareLow;
+        case 11:
+            return enemyHoseiListRareHigh;
+        default:
+            return enemyHoseiListNormal;
     }
 }
 
@@ -138,7 +151,8 @@ void CharaStatus::BossStatusInit(int nowLevel, const FloatTable& factors) {
 void CharaStatus::CommonInit() {
     nowHp = statusList[0];
     // SPD is read as a 32-bit value and capped; the capped value replaces the stat.
-    const auto spd = std::min<std::int32_t>(static_cast<std::int32_t>(statusList[3]), static_cast<std::int32_t>(kSpdCap));
+    const auto spd =
+        std::min<std::int32_t>(static_cast<std::int32_t>(statusList[3]), static_cast<std::int32_t>(kSpdCap));
     statusList[3] = spd;
     speed = std::log10(static_cast<float>(spd + 1)) / -5.0f + 1.18f;
 }
@@ -188,7 +202,8 @@ HeroStatusInputs HeroStatusInputsFrom(const SaveData& save, const std::vector<So
             in.girlSelectAdd = g.SelectAdd;
             in.girlAmount = g.Amount;
         } else {
-            Log::Warn("hero status: heroine {} is not in the heroine table ({} rows)", hero.girlNumber, girls.size());
+            Log::Warn("hero status: heroine {} is not in the heroine table ({} rows)", hero.girlNumber,
+                      girls.size());
         }
     }
     return in;

@@ -13,6 +13,10 @@ void AdmobManager::Awake() {
     HostBridge::Invoke("bannerShow");
 }
 
-void AdmobManager::IntersAdShow() { BrelmoADS::Instance().IntersAdShow(true, nullptr); }
+void AdmobManager::IntersAdShow() {
+    BrelmoADS::Instance().IntersAdShow(true, nullptr);
+}
 
-AdmobManager* AdmobManager::Find() { return Engine::FindObjectOfType<AdmobManager>(); }
+AdmobManager* AdmobManager::Find() {
+    return Engine::FindObjectOfType<AdmobManager>();
+}

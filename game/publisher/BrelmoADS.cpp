@@ -12,7 +12,9 @@ std::unique_ptr<BrelmoADS>& Slot() {
     return instance;
 }
 
-const char* BoolText(bool b) { return b ? "true" : "false"; }
+const char* BoolText(bool b) {
+    return b ? "true" : "false";
+}
 
 }  // namespace
 
@@ -45,11 +47,21 @@ void BrelmoADS::OnHostMessage(const std::string& method, const std::string& mess
     }
 }
 
-void BrelmoADS::ReadyVideoAdReady() { HostBridge::Invoke("readyVideoAdReady"); }
-void BrelmoADS::IntersAdReady() { HostBridge::Invoke("intersAdReady"); }
-bool BrelmoADS::ReadyVideoAdIsReady() { return HostBridge::Invoke("readyVideoAdIsReady") == "true"; }
-bool BrelmoADS::IntersAdIsReady() { return HostBridge::Invoke("intersAdIsReady") == "true"; }
-void BrelmoADS::DoPRADS() { HostBridge::Invoke("prads", {"true"}); }
+void BrelmoADS::ReadyVideoAdReady() {
+    HostBridge::Invoke("readyVideoAdReady");
+}
+void BrelmoADS::IntersAdReady() {
+    HostBridge::Invoke("intersAdReady");
+}
+bool BrelmoADS::ReadyVideoAdIsReady() {
+    return HostBridge::Invoke("readyVideoAdIsReady") == "true";
+}
+bool BrelmoADS::IntersAdIsReady() {
+    return HostBridge::Invoke("intersAdIsReady") == "true";
+}
+void BrelmoADS::DoPRADS() {
+    HostBridge::Invoke("prads", {"true"});
+}
 
 void BrelmoADS::ReadyVideoAdShow(bool show, Callback callback) {
     if (callback) m_videoCallback = std::move(callback);

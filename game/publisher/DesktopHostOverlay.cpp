@@ -24,10 +24,11 @@ DesktopHostOverlay::DesktopHostOverlay() : UICanvas("HostOverlay") {
     label->textColor = Color{255, 200, 80, 255};
     message = m_box->AddChild<UIText>("message", Rect{kBox.x + 20, kBox.y + 80, kBox.w - 40, 160}, "", 26);
     message->align = TextAlign::Center;
-    closeButton = m_box->AddChild<UIButton>("closeButton", Rect{kBox.x + 120, kBox.y + 260, 200, 72}, "关闭", [this] {
-        if (DesktopHost* host = InstalledDesktopHost()) host->CloseOverlay();
-        Refresh();
-    });
+    closeButton =
+        m_box->AddChild<UIButton>("closeButton", Rect{kBox.x + 120, kBox.y + 260, 200, 72}, "关闭", [this] {
+            if (DesktopHost* host = InstalledDesktopHost()) host->CloseOverlay();
+            Refresh();
+        });
     closeButton->sprite = Sprites::Load("UI/button");
     m_box->SetActive(false);
 }

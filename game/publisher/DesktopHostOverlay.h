@@ -15,8 +15,8 @@ public:
 
     DesktopHostOverlay();
 
-    UIText* label = nullptr;     // "广告（演示）"
-    UIText* message = nullptr;   // what the stand-in is, and the countdown
+    UIText* label = nullptr;    // "广告（演示）"
+    UIText* message = nullptr;  // what the stand-in is, and the countdown
     UIButton* closeButton = nullptr;
 
     void Update() override;

@@ -31,7 +31,8 @@ void HostBridge::SetReceiver(const std::string& objectName, Receiver receiver) {
     }
 }
 
-void HostBridge::SendMessage(const std::string& objectName, const std::string& method, const std::string& message) {
+void HostBridge::SendMessage(const std::string& objectName, const std::string& method,
+                             const std::string& message) {
     auto it = Receivers().find(objectName);
     if (it == Receivers().end()) {
         Log::Info("publisher: no receiver \"{}\" for {}(\"{}\")", objectName, method, message);

@@ -27,7 +27,8 @@ public:
     static void SetReceiver(const std::string& objectName, Receiver receiver);
     // Hands a message to the receiver of `objectName` (logs when there is none). Hosts
     // call it on the main thread between frames (post it to MainThreadQueue from a worker).
-    static void SendMessage(const std::string& objectName, const std::string& method, const std::string& message);
+    static void SendMessage(const std::string& objectName, const std::string& method,
+                            const std::string& message);
 
     static void ResetStatics();
 

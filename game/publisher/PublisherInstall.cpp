@@ -33,7 +33,9 @@ DesktopHost& InstallDesktopPublisher() {
     return *slot;
 }
 
-DesktopHost* InstalledDesktopHost() { return HostSlot().get(); }
+DesktopHost* InstalledDesktopHost() {
+    return HostSlot().get();
+}
 
 void ResetPublisherStatics() {
     BrelmoADS::ResetStatics();

@@ -9,7 +9,9 @@
 #include "game/shell/Header.h"
 #include "game/shell/SaveData.h"
 
-brelmojishi::brelmojishi(Rect area) : UIButton("brelmojishi", area, "观看") { onClick = [this] { movie(); }; }
+brelmojishi::brelmojishi(Rect area) : UIButton("brelmojishi", area, "观看") {
+    onClick = [this] { movie(); };
+}
 
 std::int64_t brelmojishi::SecondsLeft(std::int64_t now) {
     const std::string stored = SettingsStore::Current().GetString(kWaitKey);
@@ -29,7 +31,9 @@ std::string brelmojishi::LabelFor(std::int64_t secondsLeft) {
     return "00:" + std::to_string(secondsLeft / 60) + ":" + std::to_string(secondsLeft % 60);
 }
 
-void brelmojishi::Update() { SetLabel(LabelFor(SecondsLeft(Time::UnixSeconds()))); }
+void brelmojishi::Update() {
+    SetLabel(LabelFor(SecondsLeft(Time::UnixSeconds())));
+}
 
 void brelmojishi::movie() {
     if (SecondsLeft(Time::UnixSeconds()) > 0) return;

@@ -88,7 +88,8 @@ void AkuseAbility::SetAkuseAbility(const std::vector<AkuseMaster>& table, const 
     for (const int n : hero.setAkuseNumberList) {
         if (n < 0) continue;  // an empty box (-1 and -10 alike)
         if (n >= static_cast<int>(table.size())) {
-            Log::Warn("accessory totals: box holds accessory {} outside the table ({} rows)", n, table.size());
+            Log::Warn("accessory totals: box holds accessory {} outside the table ({} rows)", n,
+                      table.size());
             continue;
         }
         const AkuseMaster& m = table[static_cast<std::size_t>(n)];
@@ -108,5 +109,6 @@ void AkuseAbility::SetAkuseAbility() {
     const SaveData& save = SaveData::Instance();
     const CommonCanvas* canvas = CommonCanvas::s_CommonCanvas;
     if (!canvas) Log::Warn("accessory totals: the accessory table is not loaded; no accessory counts");
-    SetAkuseAbility(canvas ? canvas->akuseMasterTable.All() : kNoTable, save.heroSaveData, save.akuseSaveDataList);
+    SetAkuseAbility(canvas ? canvas->akuseMasterTable.All() : kNoTable, save.heroSaveData,
+                    save.akuseSaveDataList);
 }

@@ -6,10 +6,14 @@ namespace {
 
 TEST(BattleTextsTest, VictoryAndDefeatMessages) {
     EXPECT_EQ(BattleTexts::Win(false, 160, 13, 208, 9),
-              "战斗<color=orange>获胜</color>。\n经验值160获得，<color=orange>13Lv</color>提升了！！\n金钱<color=orange>208</color>获得!!\n剩余寿命<color=red>9</color>日。");
-    EXPECT_EQ(BattleTexts::Win(false, 12, 0, 5000000000LL, 0),
-              "战斗<color=orange>获胜</color>。\n经验值12获得，<color=orange>0Lv</color>提升了！！\n金钱<color=orange>5000000000</color>获得!!\n剩余寿命<color=red>0</color>日。");
-    EXPECT_EQ(BattleTexts::Win(true, 0, 0, 300, 4), "战斗<color=orange>获胜</color>。\n金钱<color=orange>300</color>获得!!");
+              "战斗<color=orange>获胜</color>。\n经验值160获得，<color=orange>13Lv</"
+              "color>提升了！！\n金钱<color=orange>208</color>获得!!\n剩余寿命<color=red>9</color>日。");
+    EXPECT_EQ(
+        BattleTexts::Win(false, 12, 0, 5000000000LL, 0),
+        "战斗<color=orange>获胜</color>。\n经验值12获得，<color=orange>0Lv</"
+        "color>提升了！！\n金钱<color=orange>5000000000</color>获得!!\n剩余寿命<color=red>0</color>日。");
+    EXPECT_EQ(BattleTexts::Win(true, 0, 0, 300, 4),
+              "战斗<color=orange>获胜</color>。\n金钱<color=orange>300</color>获得!!");
     EXPECT_EQ(BattleTexts::Lose(3), "战败了。\n剩余寿命<color=red>3</color>日。");
     EXPECT_EQ(BattleTexts::LoseTaisen(), "对战败北。");
 }

@@ -36,7 +36,7 @@ TEST(CharaStatusTest, HeroMultipliersAndConstants) {
     armour.bouguPlusAmount = 50;
     armour.bougu.stanStatus = 10;
     HeroStatusInputs accessories;
-    accessories.addStatusList[5] = 9;        // MGP (1 + 9) * 1.5
+    accessories.addStatusList[5] = 9;  // MGP (1 + 9) * 1.5
     accessories.addStatusRateList[5] = 50;
     HeroStatusInputs girlFlat;
     girlFlat.hasGirl = true;
@@ -48,12 +48,9 @@ TEST(CharaStatusTest, HeroMultipliersAndConstants) {
     girlRate.girlSelectStatus = 1;
     girlRate.girlAmount = 100;  // ATK 3 * 2.0 + 7
     const Case cases[] = {
-        {"hp multiplier", hp, 0, 45},
-        {"weapon rate", weapon, 1, 103 * 115 / 100 + 7},
-        {"armour def", armour, 2, 18},
-        {"armour dex", armour, 4, 11},
-        {"accessory mgp", accessories, 5, 15},
-        {"girl flat luck", girlFlat, 6, 5},
+        {"hp multiplier", hp, 0, 45},          {"weapon rate", weapon, 1, 103 * 115 / 100 + 7},
+        {"armour def", armour, 2, 18},         {"armour dex", armour, 4, 11},
+        {"accessory mgp", accessories, 5, 15}, {"girl flat luck", girlFlat, 6, 5},
         {"girl rate atk", girlRate, 1, 13},
     };
     for (const Case& c : cases) {
@@ -112,7 +109,7 @@ TEST(CharaStatusTest, RebuildForgetsTheEarlierHeroine) {
 
 TEST(CharaStatusTest, SpeedBySpd) {
     const std::pair<std::int64_t, float> cases[] = {
-        {0, 1.18f},   {1, 1.1198f}, {9, 0.98f},     {99, 0.78f},
+        {0, 1.18f},   {1, 1.1198f},  {9, 0.98f},     {99, 0.78f},
         {999, 0.58f}, {9999, 0.38f}, {99999, 0.18f}, {150000, 0.18f},
     };
     for (const auto& [spd, speed] : cases) {
@@ -178,10 +175,12 @@ TEST(BattleStatusTest, DamageBases) {
     };
     const Case hero[] = {{100, 50, 50}, {100, 500, 15}, {100, 0, 100}, {7, 1000, 2}};
     for (const Case& c : hero) {
-        const auto b = BattleRules::MakeBattleStatus(WithStats({1, c.atk, 0, 0, 0, 0, 0}), WithStats({1, 0, c.def, 0, 0, 0, 0}));
+        const auto b = BattleRules::MakeBattleStatus(WithStats({1, c.atk, 0, 0, 0, 0, 0}),
+                                                     WithStats({1, 0, c.def, 0, 0, 0, 0}));
         EXPECT_EQ(b.heroAtk, c.heroAtk) << "ATK " << c.atk << " DEF " << c.def;
     }
-    const auto b = BattleRules::MakeBattleStatus(WithStats({1, 0, 1000, 0, 0, 0, 0}), WithStats({1, 100, 0, 0, 0, 0, 0}));
+    const auto b = BattleRules::MakeBattleStatus(WithStats({1, 0, 1000, 0, 0, 0, 0}),
+                                                 WithStats({1, 100, 0, 0, 0, 0, 0}));
     EXPECT_EQ(b.enemyAtk, 13);
     EXPECT_FLOAT_EQ(b.CRITICAL_RATE, 2.5f);
     EXPECT_FLOAT_EQ(b.STAN_TIME, 1.0f);
@@ -189,7 +188,7 @@ TEST(BattleStatusTest, DamageBases) {
 
 TEST(BattleStatusTest, ChanceFunctionEnds) {
     const std::pair<float, float> cases[] = {
-        {-1e9f, 0.0095f}, {-20.0f, 0.0095f}, {0.0f, 0.0095f}, {1.0f, 0.0095f}, {2.0f, 0.019f},
+        {-1e9f, 0.0095f}, {-20.0f, 0.0095f},   {0.0f, 0.0095f},   {1.0f, 0.0095f}, {2.0f, 0.019f},
         {1000.0f, 9.5f},  {9999.0f, 94.9905f}, {10000.0f, 95.0f}, {1e9f, 95.0f},
     };
     for (const auto& [x, c] : cases) EXPECT_NEAR(BattleRules::Chance(x), c, 1e-4f) << "x " << x;
@@ -198,13 +197,15 @@ TEST(BattleStatusTest, ChanceFunctionEnds) {
 TEST(BattleStatusTest, ChancesFromStatDifferences) {
     // Equal DEX: both evasions at the floor; hero MGP 80 against enemy MGP 100 stuns neither
     // side above the floor, since the hero is stunned by 80 % of the enemy's MGP.
-    auto b = BattleRules::MakeBattleStatus(WithStats({1, 1, 1, 1, 50, 80, 0}), WithStats({1, 1, 1, 1, 50, 100, 0}));
+    auto b = BattleRules::MakeBattleStatus(WithStats({1, 1, 1, 1, 50, 80, 0}),
+                                           WithStats({1, 1, 1, 1, 50, 100, 0}));
     EXPECT_FLOAT_EQ(b.heroKaihi, 0.0095f);
     EXPECT_FLOAT_EQ(b.enemyKaihi, 0.0095f);
     EXPECT_FLOAT_EQ(b.heroStanRate, 0.0095f);
     EXPECT_FLOAT_EQ(b.enemyStanRate, 0.0095f);
 
-    b = BattleRules::MakeBattleStatus(WithStats({1, 1, 1, 1, 1050, 0, 10050}), WithStats({1, 1, 1, 1, 50, 500, 50}));
+    b = BattleRules::MakeBattleStatus(WithStats({1, 1, 1, 1, 1050, 0, 10050}),
+                                      WithStats({1, 1, 1, 1, 50, 500, 50}));
     EXPECT_FLOAT_EQ(b.heroKaihi, 9.5f);
     EXPECT_FLOAT_EQ(b.enemyKaihi, 0.0095f);
     EXPECT_FLOAT_EQ(b.heroCritical, 95.0f);
@@ -218,7 +219,10 @@ TEST(RewardTest, GoldAndExperienceByLevel) {
         std::int64_t gold, exp;
     };
     const Case cases[] = {
-        {10, 208, 160}, {300, 1136, 1320}, {301, 808, 1324}, {20000, 39176, 80120},
+        {10, 208, 160},
+        {300, 1136, 1320},
+        {301, 808, 1324},
+        {20000, 39176, 80120},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BattleRules::GoldAmount(c.level, 1.0f, {}), c.gold) << "level " << c.level;
@@ -228,12 +232,12 @@ TEST(RewardTest, GoldAndExperienceByLevel) {
 
 TEST(RewardTest, BonusesEnterTheFormulas) {
     BattleRules::RewardBonus b;
-    b.addGold = 24;          // 32 + 176 + 24 = 232
-    b.addGoldRate = 50;      // x (1.5 + 0.5)
+    b.addGold = 24;      // 32 + 176 + 24 = 232
+    b.addGoldRate = 50;  // x (1.5 + 0.5)
     b.addGirlGoldRate = 50;
-    b.addGirlGold = 7;       // + 7 after the multiplier
-    b.addExp = 40;           // 40 + 120 + 40 = 200
-    b.addExpRate = 10;       // x (1.1 + 0.2)
+    b.addGirlGold = 7;  // + 7 after the multiplier
+    b.addExp = 40;      // 40 + 120 + 40 = 200
+    b.addExpRate = 10;  // x (1.1 + 0.2)
     b.addGirlExpRate = 20;
     b.addGirlExp = 3;
     EXPECT_EQ(BattleRules::GoldAmount(10, 1.0f, b), 471);

@@ -51,13 +51,21 @@ void BattleGame::Boot() {
     Frames(10);
 }
 
-void BattleGame::Frames(int n) { m_driver->Frames(n); }
+void BattleGame::Frames(int n) {
+    m_driver->Frames(n);
+}
 
-bool BattleGame::Shown(const std::string& path) const { return m_driver->IsActive(path); }
+bool BattleGame::Shown(const std::string& path) const {
+    return m_driver->IsActive(path);
+}
 
-bool BattleGame::Tap(const std::string& path) { return m_driver->Tap(path); }
+bool BattleGame::Tap(const std::string& path) {
+    return m_driver->Tap(path);
+}
 
-void BattleGame::PressEscape() { m_driver->PressEscape(); }
+void BattleGame::PressEscape() {
+    m_driver->PressEscape();
+}
 
 std::string BattleGame::Text(const std::string& path) const {
     auto* t = dynamic_cast<UIText*>(m_driver->Find(path));
@@ -87,18 +95,25 @@ bool BattleGame::FightUntilResult(float maxSeconds) {
 
 bool BattleGame::WaitForResult(float maxSeconds) {
     for (int i = 0; i < static_cast<int>(maxSeconds * 30); ++i) {
-        if (Shown(std::string(kPanel) + "/battleWin") || Shown(std::string(kPanel) + "/battleLose")) return true;
+        if (Shown(std::string(kPanel) + "/battleWin") || Shown(std::string(kPanel) + "/battleLose"))
+            return true;
         Frames(1);
     }
     return false;
 }
 
-std::string BattleGame::SceneName() const { return m_driver->SceneName(); }
-SaveData& BattleGame::Save() const { return SaveData::Instance(); }
+std::string BattleGame::SceneName() const {
+    return m_driver->SceneName();
+}
+SaveData& BattleGame::Save() const {
+    return SaveData::Instance();
+}
 BattlePanel& BattleGame::Panel() const {
     return *static_cast<BattlePanel*>(CommonCanvas::s_CommonCanvas->battlePanel);
 }
-DesktopHost& BattleGame::Host() const { return *InstalledDesktopHost(); }
+DesktopHost& BattleGame::Host() const {
+    return *InstalledDesktopHost();
+}
 int BattleGame::MusicNumber() const {
     SoundManager* s = SoundManager::Instance();
     return s ? s->MusicNumber() : -1;

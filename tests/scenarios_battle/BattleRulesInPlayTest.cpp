@@ -93,7 +93,8 @@ TEST(BattleInPlay, VersusFightCostsNoDayAndIsFreeToFlee) {
     FadeCanvas::s_FadeCanvas->FadeTaisenBattle(d);
     ASSERT_TRUE(game.WaitForBattlePanel());
     EXPECT_TRUE(BattlePanel::s_isTaisen);
-    EXPECT_EQ(game.Text(kPanel + "/battleText/text"), "Lv.1200的\n「 远方的勇者 」的对战!!\n点击屏幕开始战斗。");
+    EXPECT_EQ(game.Text(kPanel + "/battleText/text"),
+              "Lv.1200的\n「 远方的勇者 」的对战!!\n点击屏幕开始战斗。");
     EXPECT_EQ(game.Text(kPanel + "/nigeruButton/nigeruCostText"), "x 0");
     EXPECT_EQ(game.MusicNumber(), BattlePanel::kBossBgm);
     EXPECT_EQ(game.Save().heroSaveData.endCount, days);
@@ -111,7 +112,8 @@ TEST(BattleInPlay, VersusFightCostsNoDayAndIsFreeToFlee) {
     FadeCanvas::s_FadeCanvas->FadeTaisenBattle(d);
     ASSERT_TRUE(game.WaitForBattlePanel());
     ASSERT_TRUE(game.FightUntilResult());
-    EXPECT_EQ(game.Text(kPanel + "/battleText/text"), "战斗<color=orange>获胜</color>。\n金钱<color=orange>300</color>获得!!");
+    EXPECT_EQ(game.Text(kPanel + "/battleText/text"),
+              "战斗<color=orange>获胜</color>。\n金钱<color=orange>300</color>获得!!");
     EXPECT_EQ(game.Save().heroSaveData.endCount, days);
     EXPECT_EQ(game.Save().heroSaveData.totalExp, 0);
 }
@@ -130,7 +132,7 @@ TEST(BattleInPlay, DropsRaiseTheEnhancementUpToTheCap) {
     const Case cases[] = {
         {0, 3, false, 1, 150},  // at the cap: stays
         {1, 4, false, 1, 8},
-        {2, 5, true, 1, 0},     // not owned yet: owned now, marked new
+        {2, 5, true, 1, 0},  // not owned yet: owned now, marked new
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(game.WalkUntilBattle());

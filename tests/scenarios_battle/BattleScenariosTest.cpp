@@ -91,7 +91,8 @@ TEST(BattleScenario, FleeingCostsATenthOfTheGold) {
     ASSERT_TRUE(game.Tap(kPanel + "/battleStartButton"));
     ASSERT_TRUE(game.Tap(kPanel + "/nigeruButton"));
     EXPECT_TRUE(game.EffectPlaying(2));
-    EXPECT_EQ(game.Text(kPanel + "/battleText/text"), "99G被敌人收走，得到了原谅。\n战斗次数减少1次。\n结束战斗。");
+    EXPECT_EQ(game.Text(kPanel + "/battleText/text"),
+              "99G被敌人收走，得到了原谅。\n战斗次数减少1次。\n结束战斗。");
     EXPECT_EQ(game.Save().moneyData.gold, 900);
     game.Seconds(2.1f);
     EXPECT_FALSE(game.Shown(kPanel));
