@@ -20,12 +20,14 @@
 #include "game/field/LineCanvas.h"
 #include "game/field/MoveFlooeLimit.h"
 #include "game/field/NPC.h"
+#include "game/field/StartPoint.h"
 #include "game/field/TouchEventHandler.h"
 #include "game/field/TownMaster.h"
 #include "game/field/TutorialLine.h"
 #include "game/field/TutorialPanel.h"
 #include "game/field/Uramen.h"
 #include "game/field/YomeiNPC.h"
+#include "game/shell/Header.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStatics.h"
 
@@ -316,6 +318,39 @@ TEST_F(FieldObjects, TouchLayerTurnsPointersIntoPressDragAndPinch) {
     send(PointerPhase::Up, 0, {100, 470});
     EXPECT_FALSE(layer->IsPressing());
     EXPECT_EQ(log, "press drag d-20 d-10 enddrag pinch p50 endpinch release ");
+}
+
+TEST_F(FieldObjects, FloorCountsItsHeroinesFoundBefore) {
+    auto* hud = Engine::Spawn<Header>();
+    for (int row : {1, 2, 3}) Save().girlSaveDataList[row] = GirlSaveData{row != 2 ? 1 : 0, 0};
+    for (const char* name : {"g1", "g2", "g3"}) {
+        const int row = name[1] - '0';
+        Engine::Spawn<GirlNPC>(
+            Obj("GirlNPC", name,
+                {{"minAppearNum", Int(0)}, {"maxAppearNum", Int(99)}, {"getGirlNumber", Int(row)}}));
+    }
+    Engine::Spawn<StartPoint>("StartPoint0");
+    auto* master = Engine::Spawn<GameMaster>(
+        Obj("GameMaster", "",
+            {{"bgmNumber", Int(1)}, {"mapName", Str("地下1层")}, {"floorGilrList", Str("g1|g2|g3")}}));
+    Frames(1);
+    EXPECT_EQ(master->floorGilrList.size(), 3u);
+    EXPECT_EQ(hud->getCharaCount, 2);
+    EXPECT_EQ(hud->allCharaCount, 3);
+    EXPECT_EQ(hud->newCharacterText->GetText(), "2/3");
+}
+
+TEST_F(FieldObjects, StartPointUsesASavedPositionWhenEitherCoordinateIsSet) {
+    Hero* hero = Engine::Get().PersistentRoot().AddChild<Hero>();
+    auto* point = Engine::Spawn<StartPoint>("StartPoint0");
+    point->SetPosition({5, 7});
+    const std::pair<Vec2, Vec2> cases[] = {{{0, 3}, {0, 3}}, {{2, 0}, {2, 0}}, {{0, 0}, {5, 7}}};
+    for (auto [saved, expected] : cases) {
+        Save().heroSaveData.heroPosX = saved.x;
+        Save().heroSaveData.heroPosY = saved.y;
+        point->SetPoint();
+        EXPECT_EQ(hero->Position(), expected) << saved.x << "," << saved.y;
+    }
 }
 
 }  // namespace

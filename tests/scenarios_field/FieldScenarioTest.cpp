@@ -141,6 +141,24 @@ TEST(FieldScenario, ExitLoadsTheNextFloorAtItsStartPoint) {
     EXPECT_EQ(game.Driver().Text("CommonCanvas/header/mapNameText"), "地下2层");
 }
 
+TEST(FieldScenario, ReloadedFloorResumesAtTheSavedPosition) {
+    FieldGame game;
+    // A stored place (where the last battle opened) is where the hero resumes.
+    game.Save().heroSaveData.heroPosX = 2.0f;
+    game.Save().heroSaveData.heroPosY = 5.0f;
+    ASSERT_TRUE(game.Driver().LoadScene("Floor1"));
+    game.Driver().Frames(3);
+    EXPECT_NEAR(game.HeroAt().x, 2.0f, 1e-3);
+    EXPECT_NEAR(game.HeroAt().y, 5.0f, 1e-3);
+
+    game.Save().heroSaveData.heroPosX = 0.0f;  // (0, 0): the start point
+    game.Save().heroSaveData.heroPosY = 0.0f;
+    ASSERT_TRUE(game.Driver().LoadScene("Floor1"));
+    game.Driver().Frames(3);
+    EXPECT_NEAR(game.HeroAt().x, 6.5f, 1e-3);
+    EXPECT_NEAR(game.HeroAt().y, 3.5f, 1e-3);
+}
+
 TEST(FieldScenario, GatedExitRefusesBelowTheBestLevelWithItsMessage) {
     FieldGame game;
     game.Save().playerSaveData.maxLevel = 80;
