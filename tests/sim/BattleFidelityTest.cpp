@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "app/GameDriver.h"
 #include "engine/Log.h"
@@ -12,7 +14,9 @@
 #include "game/battle/BattlePanel.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/SaveData.h"
+#include "engine/Paths.h"
 #include "tools/sim/SimLife.h"
+#include "tools/sim/SimPanel.h"
 
 namespace {
 
@@ -64,6 +68,36 @@ TEST(BattleFidelity, SimulatedFightsWinAsOftenAsThePanels) {
     const float real = static_cast<float>(wins) / kFights;
     // Three and a half standard deviations of 200 fights near even chances.
     EXPECT_NEAR(real, simChance, 0.125f) << "level " << level - 20;
+}
+
+// Lives whose every battle is played by the game on the real floors: the days, the levels,
+// a boss and its days, all from the game's own battle flow.
+TEST(BattleFidelity, LivesPlayedOnTheRealBattlePanel) {
+    Log::SetQuiet(true);
+    Paths::SetAssetRoots({VORLANE_SOURCE_ASSETS});
+    Sim::Tables t;
+    std::string error;
+    ASSERT_TRUE(Sim::LoadTables(t, &error)) << error;
+    Paths::SetAssetRoots({});
+    const Sim::Chain chain =
+        Sim::LoadChain(std::filesystem::path(VORLANE_SOURCE_ASSETS) / "maps", "", "", {});
+    Sim::PanelFights fights(3);
+    ASSERT_TRUE(fights.Ok()) << fights.Error();
+    Sim::Options o;
+    o.seed = 3;
+    o.lives = 3;
+    Sim::Simulator sim(t, chain, o);
+    sim.SetFightHook(fights.Hook());
+    const auto lives = sim.Run();
+    for (const Sim::LifeReport& l : lives) {
+        // Ten days, each battle one, and the first boss adds its own.
+        EXPECT_GE(l.daysUsed, 10) << "life " << l.life;
+        EXPECT_GT(l.level, 50) << "life " << l.life;
+        EXPECT_GE(l.bosses, 1) << "life " << l.life;
+        EXPECT_EQ(l.floors.front().name, "Floor1");
+    }
+    EXPECT_GE(sim.Save().playerSaveData.roundGameCount, 3);
+    Log::SetQuiet(false);
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ def write_bosses(path, floors, knobs):
             fac = [x * scale for x in ARCH_FACTORS[b["archetype"]]]
             special = 32 + (row % 8)
             fh.write("%d,0,2.0,2.0,%d,%d,%g,%s,%d\n" % (
-                row, row % 2, special, 25, ",".join("%.3f" % x for x in fac), b["plusCount"]))
+                row, row % 2, special, knobs.get("bossDrop", 25), ",".join("%.3f" % x for x in fac), b["plusCount"]))
 
 
 # ---------------------------------------------------------------- maps

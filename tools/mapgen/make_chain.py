@@ -15,7 +15,9 @@ ANCHORS = {1: 1, 2: 6, 3: 18, 4: 40, 5: 75, 6: 125, 8: 280, 10: 520, 12: 850, 15
 GATES = {8: 300, 12: 1000, 16: 2000, 22: 5000, 27: 10000}
 ARCH = ["titan", "blade", "bulwark", "witch"]
 THEMES = [(5, "dungeon1"), (11, "dungeon2"), (17, "dungeon3"), (23, "dungeon4"), (30, "dungeon5")]
-KNOBS = {"exp0": 0.05, "exp1": 0.35, "bossScale0": 1.2, "bossScale1": 2.2, "expCurve": 1.5, "bossCurve": 0.8}
+# Bosses whose strength the simulator asked to move (a factor on their power).
+POWER = {"Floor30": 0.8}
+KNOBS = {"bossDrop": 10, "exp0": 0.05, "exp1": 0.35, "bossScale0": 1.2, "bossScale1": 2.4, "expCurve": 1.5, "bossCurve": 0.8}
 
 
 def start(n):
@@ -49,7 +51,8 @@ def main():
             f["gate"] = GATES[n]
         if (n <= 18 and n % 2 == 0) or n >= 19:
             plus = 3 if boss < 9 else (1 if not hidden else 2)
-            f["boss"] = {"row": boss, "archetype": ARCH[boss % 4], "power": sig2(1.6 * s1), "plusCount": plus}
+            f["boss"] = {"row": boss, "archetype": ARCH[boss % 4], "power": sig2(1.6 * s1 * POWER.get(f["name"], 1.0)),
+                         "plusCount": plus}
             boss += 1
         if n <= 5:
             f["tutorials"] = [10 + n]

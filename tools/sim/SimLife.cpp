@@ -214,17 +214,45 @@ bool Simulator::FightOnce(int row, int level, bool boss, bool gekirare, FloorSta
     }
     if (drop) Obtain(m.DropSyurui, m.DropNumber);
     else if (Random::Range(0.0f, 100.0f) <= (gekirare ? 30.0f : 1.8f)) save_.moneyData.crystal += 1;
+    AfterWin();
+    return true;
+}
+
+void Simulator::AfterWin() {
     RefreshHero();
     save_.playerSaveData.maxLevel = std::max(save_.playerSaveData.maxLevel, hero_.level);
-    SpendPoints(level);
+    SpendPoints(lastLineLevel_);
     ShopAndEquip();
+}
+
+// A battle played by the hook: the counters from what it did to the save record.
+bool Simulator::FightHooked(const Floor& f, int line, int bossRow, FloorStat& stat) {
+    const std::int64_t gold = save_.moneyData.gold;
+    const int losses = save_.heroSaveData.loseCount;
+    const FightResult r = hook_(save_, f, line, bossRow);
+    ++report_.battles;
+    ++report_.daysUsed;
+    ++stat.battles;
+    if (save_.heroSaveData.loseCount > losses) {
+        ++report_.losses;
+        report_.daysUsed += 2;
+    }
+    report_.gold += std::max<std::int64_t>(0, save_.moneyData.gold - gold);
+    if (!r.win) {
+        RefreshHero();
+        return false;
+    }
+    ++stat.wins;
+    AfterWin();
     return true;
 }
 
 // A battle opened by the gauge inside `line`: the line's rare alert, the floor's rare enemy
 // or one of its two rows.
-bool Simulator::FightAtLine(const Floor& f, const Line& line, FloorStat& stat) {
+bool Simulator::FightAtLine(const Floor& f, int li, FloorStat& stat) {
+    const Line& line = f.lines[static_cast<std::size_t>(li)];
     lastLineLevel_ = line.level;
+    if (hook_) return FightHooked(f, li, -1, stat);
     const FieldRules::RareRoll rare = FieldRules::RollRare(line.rareRate);
     int row;
     if (rare.gekirare) row = line.rareEnemyNum;
@@ -286,7 +314,7 @@ void Simulator::WalkOn() {
     float& gauge = save_.heroSaveData.battleLimit;
     gauge -= share * drainPerUnit;
     while (gauge <= 0.0f && DaysLeft() > 0) {
-        FightAtLine(f, line, StatFor(f.name));
+        FightAtLine(f, line_, StatFor(f.name));
         gauge += 100.0f;
     }
 }
@@ -551,7 +579,10 @@ LifeReport Simulator::PlayLife() {
             }
             const int bossLevel = f.lines.back().level;
             if (unbeaten >= 0 && EstimateWin(unbeaten, bossLevel, true) >= bossGo) {
-                if (FightOnce(unbeaten, bossLevel, true, false, StatFor(f.name)) && save_.bossGekihaNumber > 20 &&
+                lastLineLevel_ = bossLevel;
+                const bool won = hook_ ? FightHooked(f, lines - 1, unbeaten, StatFor(f.name))
+                                       : FightOnce(unbeaten, bossLevel, true, false, StatFor(f.name));
+                if (won && save_.bossGekihaNumber > 20 &&
                     !onHidden_) {
                     // The stairs home the boss leaves: a town visit opens the hidden side (for
                     // good), and its entrance stands in the town.
@@ -577,7 +608,7 @@ LifeReport Simulator::PlayLife() {
         // Farm the line of this floor (up to where the hero stands) or of the floor above
         // that pays most per day spent.
         const Floor* bestFloor = nullptr;
-        const Line* bestLine = nullptr;
+        int bestLine = -1;
         float bestValue = -1.0f;
         for (int fi = std::max(0, floor_ - 1); fi <= floor_; ++fi) {
             const Floor& cand = FloorAt(fi);
@@ -589,15 +620,15 @@ LifeReport Simulator::PlayLife() {
                 if (value > bestValue) {
                     bestValue = value;
                     bestFloor = &cand;
-                    bestLine = &l;
+                    bestLine = li;
                 }
             }
         }
-        if (!bestLine) {  // standing before the first line: walk in whatever it holds
+        if (bestLine < 0) {  // standing before the first line: walk in whatever it holds
             WalkOn();
             continue;
         }
-        FightAtLine(*bestFloor, *bestLine, StatFor(bestFloor->name));
+        FightAtLine(*bestFloor, bestLine, StatFor(bestFloor->name));
     }
     report_.level = hero_.level;
     report_.bosses = save_.bossGekihaNumber;

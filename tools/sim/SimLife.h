@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,11 @@ struct LifeReport {
     std::vector<FloorStat> floors;  // floors where it fought, in chain order
 };
 
+struct FightResult {
+    bool win = false;
+    bool gekirare = false;  // a very rare encounter
+};
+
 // One fight to the end between the two statuses, both at full hit points, frame by frame
 // at 1/30 s as the combatants step: attack timers, stuns, hit rolls, evasion. True when the
 // hero wins; a fight nobody wins in five minutes counts as lost.
@@ -87,6 +93,13 @@ bool RunFight(const CharaStatus& hero, const CharaStatus& enemy);
 class Simulator {
 public:
     Simulator(const Tables& tables, const Chain& chain, Options options);
+
+    // Where battles are fought: without a hook, on the simulator's own frame loop with the
+    // game's formulas; with one, wherever the hook plays them (the real battle panel, see
+    // SimPanel.h). The hook plays one battle of the hero `save` holds, in line `line` of
+    // `floor` (or against boss row `bossRow`), and leaves its outcome in `save`.
+    using FightHook = std::function<FightResult(SaveData& save, const Floor& floor, int line, int bossRow)>;
+    void SetFightHook(FightHook hook) { hook_ = std::move(hook); }
 
     LifeReport PlayLife();
     std::vector<LifeReport> Run();
@@ -111,7 +124,9 @@ private:
     void ChooseGirl();
     float AkuseScore(int row) const;
     bool FightOnce(int row, int level, bool boss, bool gekirare, FloorStat& stat);
-    bool FightAtLine(const Floor& f, const Line& line, FloorStat& stat);
+    bool FightAtLine(const Floor& f, int line, FloorStat& stat);
+    bool FightHooked(const Floor& f, int line, int bossRow, FloorStat& stat);
+    void AfterWin();
     void Arrive(int floorIndex);
     void WalkOn();
     void EndOfLifeLottery();
@@ -133,6 +148,7 @@ private:
     int line_ = -1;   // line of that floor the hero has walked into (-1: before the first)
     int lastLineLevel_ = 1;
     LifeReport report_;
+    FightHook hook_;
 };
 
 struct Milestones {

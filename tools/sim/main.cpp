@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 #include <filesystem>
+#include <memory>
 
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "tools/sim/SimPanel.h"
 #include "tools/sim/SimReport.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +29,10 @@ int main(int argc, char** argv) {
     app.add_option("--entry", entry, "First floor of the main chain (default: the town's way down)");
     app.add_option("--hidden-entry", hidden, "First floor of the hidden side (default: the town's hidden entrance)");
     app.add_option("--link", links, "Exit to add when a map lacks it: FROM=TO[:POINT[:CHECKLEVEL]]");
+    bool panel = false;
+    app.add_flag("--panel", panel,
+                 "Fight every battle on the real battle panel of the headless game (slower; the estimates "
+                 "stay on the simulator's frame loop)");
     app.add_flag("--json", json, "Print JSON");
     CLI11_PARSE(app, argc, argv);
     if (!Sim::ParsePolicy(policy, &opt.policy)) {
@@ -70,7 +76,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "maps: no floor chain found under %s/maps\n", assets.c_str());
         return 1;
     }
+    std::unique_ptr<Sim::PanelFights> fights;
+    if (panel) {
+        if (assets != VORLANE_SOURCE_ASSETS) {
+            std::fprintf(stderr, "--panel plays the shipped maps and tables; --assets is not used for its battles\n");
+        }
+        fights = std::make_unique<Sim::PanelFights>(opt.seed);
+        if (!fights->Ok()) {
+            std::fprintf(stderr, "panel: %s\n", fights->Error().c_str());
+            return 1;
+        }
+        Log::SetQuiet(true);
+    }
     Sim::Simulator sim(tables, chain, opt);
+    if (fights) sim.SetFightHook(fights->Hook());
     const auto lives = sim.Run();
     std::fputs((json ? Sim::JsonReport(lives, opt) + "\n" : Sim::TextReport(lives)).c_str(), stdout);
     return 0;
