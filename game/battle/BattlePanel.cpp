@@ -58,10 +58,10 @@ Vec2 InFrameOf(const Widget* w, Vec2 canvas) {
 }  // namespace
 
 BattlePanel::BattlePanel() : PanelParent("battlePanel") {
-    color = Color{16, 14, 30, 255};
+    // One plain fill behind everything: each full-canvas fill or stretched picture costs
+    // milliseconds a frame in the software renderer, so the panel draws no other.
+    color = Color{34, 30, 60, 255};
     raycastTarget = true;
-    auto* back = AddChild<UIImage>("background", Rect{0, 80, 540, 880}, Color{34, 30, 60, 255});
-    back->sprite = Sprites::Load("UI/panel");
 
     gekirareText = AddChild<UIText>("gekirareText", kGekirare, "", 34);
     gekirareText->align = TextAlign::Center;

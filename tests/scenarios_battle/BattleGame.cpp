@@ -45,6 +45,7 @@ void BattleGame::Boot() {
     o.assetsDir = VORLANE_BATTLE_FIXTURES;
     o.seed = m_options.seed;
     o.render = m_options.render;
+    o.drawEachFrame = m_options.render;
     o.firstScene = "Load";
     m_driver = std::make_unique<GameDriver>(o);
     if (!m_driver->Ok()) throw std::runtime_error(m_driver->Error());
