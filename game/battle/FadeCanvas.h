@@ -26,7 +26,10 @@ public:
     // Into a versus fight against the registered hero `d` (see BattlePanel::MbaasInit).
     template <typename TourokuData>
     void FadeTaisenBattle(const TourokuData& d) {
-        BeginTaisenTransition([this, d] { OpenTaisen(d); });
+        Ref<FadeCanvas> self(this);
+        BeginTaisenTransition([self, d] {
+            if (FadeCanvas* f = self.Get()) f->OpenTaisen(d);
+        });
     }
 
     void Awake() override;
