@@ -382,14 +382,16 @@ void BattlePanel::Hukkatu() {
 }
 
 void BattlePanel::Moviefuhuo() {
-    BrelmoADS::Instance().ReadyVideoAdShow(true, [this](const std::string& message) {
+    Ref<BattlePanel> self(this);
+    BrelmoADS::Instance().ReadyVideoAdShow(true, [self](const std::string& message) {
         // Only a finished video revives, and only while this defeat is still on screen.
-        if (!BrelmoADS::IsRewardMessage(message)) return;
-        if (!battleLose->ActiveSelf() || !ActiveSelf()) return;
+        BattlePanel* panel = self.Get();
+        if (!panel || !BrelmoADS::IsRewardMessage(message)) return;
+        if (!panel->battleLose->ActiveSelf() || !panel->ActiveSelf()) return;
         SettingsStore::Current().SetInt(kBrelmoBattle, 0);
-        gggg->SetActive(false);
+        panel->gggg->SetActive(false);
         SaveData::Instance().moneyData.crystal += 1;
-        Hukkatu();
+        panel->Hukkatu();
     });
 }
 
