@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -27,7 +28,18 @@ using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
     throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
 }
 
-DbPtr OpenDb(const std::string& path) {
+// What the connections of one storage share: the file, its durability setting and the
+// lock that lets one writer at a time into the file. Writers of this process queue on the
+// lock and wake the moment it is free; SQLite's own busy wait (which sleeps in steps) is
+// left for writers of other processes.
+struct SqliteShared {
+    std::string path;
+    bool fullSync = false;
+    std::mutex writeMutex;
+};
+
+DbPtr OpenDb(const SqliteShared& shared) {
+    const std::string& path = shared.path;
     // SQLite's allocation statistics take one process-wide lock per allocation, which
     // serialises all server threads; nothing reads them. (Only possible before SQLite's
     // first use in the process; later it is a harmless no-op.)
@@ -44,10 +56,14 @@ DbPtr OpenDb(const std::string& path) {
         throw std::runtime_error("cannot open " + path + ": " + (raw ? sqlite3_errmsg(raw) : "out of memory"));
     }
     sqlite3_busy_timeout(raw, 10000);
-    // WAL lets readers run beside the one writer; FULL makes every acknowledged commit
-    // survive a crash of the process or the machine. Reads go through a memory map (no
-    // copy per page) and a 16 MiB cache per connection.
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON",
+    // WAL lets readers run beside the one writer. synchronous=NORMAL: a commit is in the
+    // log before it is acknowledged, so it survives the server process being stopped or
+    // killed; only a power cut may take the last commits back. synchronous=FULL (the
+    // "?synchronous=full" address suffix) also survives that, at one disk sync per commit.
+    // Reads go through a memory map (no copy per page) and a 16 MiB cache per connection.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL",
+                               shared.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
+                               "PRAGMA foreign_keys=ON",
                                "PRAGMA mmap_size=1073741824", "PRAGMA cache_size=-16384"}) {
         if (sqlite3_exec(raw, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(raw, pragma);
     }
@@ -56,7 +72,7 @@ DbPtr OpenDb(const std::string& path) {
 
 class SqliteConnection : public StorageConnection {
 public:
-    explicit SqliteConnection(const std::string& path) : db_(OpenDb(path)) {}
+    explicit SqliteConnection(std::shared_ptr<SqliteShared> shared) : shared_(std::move(shared)), db_(OpenDb(*shared_)) {}
 
     std::vector<StoredObject> Query(const QuerySpec& q) override {
         std::vector<FieldValue> params;
@@ -132,6 +148,7 @@ public:
     }
 
     std::int64_t CreateInstallation(const std::string& secretHash) override {
+        std::lock_guard lock(shared_->writeMutex);
         sqlite3_stmt* s = Prepare("INSERT INTO installations (secret_hash, created_at) VALUES (?1, ?2)");
         sqlite3_bind_text(s, 1, secretHash.c_str(), static_cast<int>(secretHash.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(s, 2, NowMs());
@@ -213,7 +230,7 @@ private:
     // (busy timeout) instead of failing half-way.
     class Transaction {
     public:
-        explicit Transaction(SqliteConnection& c) : c_(c) { c_.Exec("BEGIN IMMEDIATE"); }
+        explicit Transaction(SqliteConnection& c) : c_(c), lock_(c.shared_->writeMutex) { c_.Exec("BEGIN IMMEDIATE"); }
         ~Transaction() {
             if (!done_) sqlite3_exec(c_.db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         }
@@ -224,6 +241,7 @@ private:
 
     private:
         SqliteConnection& c_;
+        std::lock_guard<std::mutex> lock_;
         bool done_ = false;
     };
 
@@ -343,22 +361,29 @@ private:
     }
 
 private:
+    std::shared_ptr<SqliteShared> shared_;
     DbPtr db_;
     std::unordered_map<std::string, StmtPtr> cache_;
 };
 
 class SqliteStorage : public Storage {
 public:
-    explicit SqliteStorage(std::string path) : path_(std::move(path)) {
-        SqliteConnection c(path_);
+    explicit SqliteStorage(std::string path) : shared_(std::make_shared<SqliteShared>()) {
+        const std::string kFull = "?synchronous=full";
+        if (path.size() > kFull.size() && path.compare(path.size() - kFull.size(), kFull.size(), kFull) == 0) {
+            path.resize(path.size() - kFull.size());
+            shared_->fullSync = true;
+        }
+        shared_->path = std::move(path);
+        SqliteConnection c(shared_);
         c.Migrate();
     }
-    std::unique_ptr<StorageConnection> Connect() override { return std::make_unique<SqliteConnection>(path_); }
-    int SchemaVersion() override { return SqliteConnection(path_).Version(); }
+    std::unique_ptr<StorageConnection> Connect() override { return std::make_unique<SqliteConnection>(shared_); }
+    int SchemaVersion() override { return SqliteConnection(shared_).Version(); }
     const char* Kind() const override { return "sqlite"; }
 
 private:
-    std::string path_;
+    std::shared_ptr<SqliteShared> shared_;
 };
 
 }  // namespace

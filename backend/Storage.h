@@ -87,8 +87,8 @@ class Storage {
 public:
     virtual ~Storage() = default;
 
-    // "sqlite:FILE" or "postgresql://..." / "postgres://..." / a libpq key=value string
-    // starting with "postgresql:". Creates or migrates the schema. Throws
+    // "sqlite:FILE" (add "?synchronous=full" to sync the disk on every commit) or
+    // "postgresql://..." / "postgres://..." / a libpq key=value string after "postgresql:". Creates or migrates the schema. Throws
     // std::runtime_error on an unusable address or database.
     static std::unique_ptr<Storage> Open(const std::string& url);
 

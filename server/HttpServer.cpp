@@ -35,8 +35,14 @@ struct HttpServer::Impl {
     ServerConfig config;
     backend::Storage& storage;
     RouterShared shared;
-    asio::io_context ioc;
-    tcp::acceptor acceptor{ioc};
+    // One event loop per thread, each run by its own thread: connections are dealt out
+    // in turn and then stay on their loop, so threads do not contend for one queue.
+    // contexts[0] also runs the acceptor, the signals and the shutdown timer.
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    asio::io_context& ioc;
+    tcp::acceptor acceptor;
+    std::size_t nextContext = 0;
     std::atomic<bool> stopping{false};
 
     class Session;
@@ -44,7 +50,25 @@ struct HttpServer::Impl {
     std::map<Session*, std::weak_ptr<Session>> sessions;
 
     Impl(ServerConfig c, backend::Storage& s)
-        : config(std::move(c)), storage(s), shared(config.limits), ioc(config.threads) {}
+        : config(std::move(c)),
+          storage(s),
+          shared(config.limits),
+          contexts(MakeContexts(config.threads)),
+          ioc(*contexts[0]),
+          acceptor(ioc) {
+        for (auto& ctx : contexts) guards.push_back(asio::make_work_guard(*ctx));
+    }
+
+    static std::vector<std::unique_ptr<asio::io_context>> MakeContexts(int n) {
+        std::vector<std::unique_ptr<asio::io_context>> v;
+        for (int i = 0; i < std::max(1, n); ++i) v.push_back(std::make_unique<asio::io_context>(1));
+        return v;
+    }
+
+    void StopAll() {
+        for (auto& g : guards) g.reset();
+        for (auto& ctx : contexts) ctx->stop();
+    }
 
     class Session : public std::enable_shared_from_this<Session> {
     public:
@@ -187,7 +211,8 @@ struct HttpServer::Impl {
     };
 
     void Accept() {
-        acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+        asio::io_context& target = *contexts[nextContext++ % contexts.size()];
+        acceptor.async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
             if (ec) {
                 if (!stopping && ec != asio::error::operation_aborted) {
                     spdlog::warn("accept: {}", ec.message());
@@ -228,7 +253,7 @@ struct HttpServer::Impl {
                 empty = sessions.empty();
             }
             if (empty || std::chrono::steady_clock::now() > deadline) {
-                ioc.stop();
+                StopAll();
                 return;
             }
             WaitForSessions(deadline);
@@ -263,9 +288,9 @@ void HttpServer::Run() {
     });
     s.Accept();
     std::vector<std::thread> threads;
-    for (int i = 1; i < s.config.threads; ++i) {
-        threads.emplace_back([&s] {
-            s.ioc.run();
+    for (std::size_t i = 1; i < s.contexts.size(); ++i) {
+        threads.emplace_back([&s, i] {
+            s.contexts[i]->run();
             t_conn.reset();
         });
     }

@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <spdlog/async.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -93,8 +94,13 @@ int main(int argc, char** argv) {
     for (auto* sub : {ban, unban, stats}) sub->fallthrough();
 
     CLI11_PARSE(app, argc, argv);
-    // Logs go to standard error; standard output carries only the "listening" line.
-    spdlog::set_default_logger(spdlog::stderr_color_mt("vorlane-server"));
+    // Logs go to standard error; standard output carries only the "listening" line. One
+    // background thread writes them, so that request threads never wait on each other
+    // for the log (a full queue makes them wait rather than lose lines).
+    spdlog::init_thread_pool(65536, 1);
+    spdlog::set_default_logger(std::make_shared<spdlog::async_logger>(
+        "vorlane-server", std::make_shared<spdlog::sinks::stderr_color_sink_mt>(), spdlog::thread_pool(),
+        spdlog::async_overflow_policy::block));
 
     try {
         if (admin->parsed()) {
@@ -116,6 +122,7 @@ int main(int argc, char** argv) {
         std::printf("vorlane-server listening on %s:%u\n", config.host.c_str(), port);
         std::fflush(stdout);
         server.Run();
+        spdlog::shutdown();  // writes what is still queued
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vorlane-server: %s\n", e.what());

@@ -109,14 +109,36 @@ void SeedClass(const std::string& db, const ClassDef& cls, int count, std::uint6
     }
     std::string conninfo = db.rfind("postgresql:", 0) == 0 && db.rfind("postgresql://", 0) != 0 ? db.substr(11) : db;
     pqxx::connection c(conninfo);
-    c.prepare("ins", sql::ForDialect(insert, sql::Dialect::Postgres));
+    // 500 rows per statement: one round trip each.
+    constexpr int kRows = 500;
+    const int columns = static_cast<int>(cls.fields.size()) + 4;
+    std::string multi = sql::ForDialect(insert, sql::Dialect::Postgres);
+    multi = multi.substr(0, multi.find(" VALUES ")) + " VALUES ";
+    for (int r = 0, n = 1; r < kRows; ++r) {
+        multi += r ? ",(" : "(";
+        for (int k = 0; k < columns; ++k, ++n) multi += (k ? ",$" : "$") + std::to_string(n);
+        multi += ')';
+    }
+    c.prepare("ins", multi);
+    c.prepare("ins1", sql::ForDialect(insert, sql::Dialect::Postgres));
     for (int i = 0; i < count;) {
         pqxx::work tx(c);
-        for (int k = 0; k < 20000 && i < count; ++k, ++i) {
-            auto v = HeroValues(cls, rng, i);
-            std::vector<std::string> p = {RandomToken(16), "0", std::to_string(now), std::to_string(now)};
-            for (auto& x : v) p.push_back(Text(x));
-            tx.exec_prepared("ins", pqxx::prepare::make_dynamic_params(p));
+        for (int k = 0; k < 40 && i < count; ++k) {
+            const int rows = std::min(kRows, count - i);
+            std::vector<std::string> p;
+            for (int r = 0; r < rows; ++r, ++i) {
+                auto v = HeroValues(cls, rng, i);
+                for (auto x : {RandomToken(16), std::string("0"), std::to_string(now), std::to_string(now)}) p.push_back(x);
+                for (auto& x : v) p.push_back(Text(x));
+            }
+            if (rows == kRows) {
+                tx.exec_prepared("ins", pqxx::prepare::make_dynamic_params(p));
+            } else {
+                for (int r = 0; r < rows; ++r) {
+                    std::vector<std::string> one(p.begin() + r * columns, p.begin() + (r + 1) * columns);
+                    tx.exec_prepared("ins1", pqxx::prepare::make_dynamic_params(one));
+                }
+            }
         }
         tx.commit();
     }

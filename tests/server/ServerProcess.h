@@ -50,7 +50,7 @@ public:
     void Start() {
         int fds[2];
         if (pipe(fds) != 0) throw std::runtime_error("pipe");
-        std::vector<std::string> args = {ServerBinary(), "--listen", "127.0.0.1:0", "--db", db_, "--threads", "4"};
+        std::vector<std::string> args = {ServerBinary(), "--listen", "127.0.0.1:0", "--db", db_, "--threads", "2"};
         for (auto& e : extra_) args.push_back(e);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
