@@ -16,7 +16,8 @@ namespace {
 
 // state.range(0): 1 draws each frame with the software renderer as well.
 void FieldWalkFrame(benchmark::State& state) {
-    FieldGame game(state.range(0) != 0);
+    const bool draw = state.range(0) != 0;
+    FieldGame game(draw);
     // Everything on the floor taken or met already, so no talk box stops the walk.
     SaveData& save = game.Save();
     for (int& taken : save.goldObjectList) taken = 1;
@@ -32,6 +33,7 @@ void FieldWalkFrame(benchmark::State& state) {
         }
         save.heroSaveData.battleLimit = 100.0f;
         game.Driver().Frames(1);
+        if (draw) Engine::Get().Render();
         ++frame;
         if (CommonCanvas::isSomeThingPanelOpen) {
             state.PauseTiming();
