@@ -106,7 +106,12 @@ std::vector<RichLine> Wrap(const std::vector<RichLine>& lines, float maxWidth,
                 const std::size_t n = std::min(CodePointLength(static_cast<unsigned char>(run.text[i])), run.text.size() - i);
                 const std::string cp = run.text.substr(i, n);
                 const float w = measure(ctx, cp);
-                if (maxWidth > 0 && cur.width + pieceWidth + w > maxWidth && (cur.width + pieceWidth) > 0) {
+                // Closing punctuation never starts a line: it stays at the end of this one.
+                static const std::string_view kNoLineStart[] = {"、", "。", "，", "．", "！", "？", "：", "；", "）",
+                                                                 "」", "』", "】", "》", "〉", "…", "ー", ",", ".", "!", "?", ")"};
+                bool noStart = false;
+                for (std::string_view p : kNoLineStart) noStart = noStart || cp == p;
+                if (maxWidth > 0 && cur.width + pieceWidth + w > maxWidth && (cur.width + pieceWidth) > 0 && !noStart) {
                     if (!piece.text.empty()) cur.runs.push_back(piece);
                     cur.width += pieceWidth;
                     out.push_back(cur);

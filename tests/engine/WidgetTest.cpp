@@ -44,6 +44,10 @@ TEST(RichText, WrapsLongLinesAtCodePoints) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].runs[0].text, "一二三");
     EXPECT_EQ(lines[2].runs[0].text, "七");
+    // Closing punctuation stays with the line before it.
+    const auto punct = RichText::Wrap(RichText::Parse("一二三、四", Color::White()), 60, measure, nullptr);
+    ASSERT_EQ(punct.size(), 2u);
+    EXPECT_EQ(punct[0].runs[0].text, "一二三、");
 }
 
 TEST_F(EngineTest, ButtonsClickWhenEnabledAndTheTopmostWidgetTakesTheTouch) {
