@@ -38,7 +38,7 @@ public:
             pqxx::work tx(c);
             tx.exec("CREATE SCHEMA " + schema_);
             tx.commit();
-            url_ = std::string("postgresql:") + pg + " options='-csearch_path=" + schema_ + "'";
+            url_ = std::string("postgresql:") + pg + " options=-csearch_path=" + schema_;
         }
     }
     ~Scratch() {
