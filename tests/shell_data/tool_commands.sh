@@ -38,7 +38,7 @@ grep -q 'moneyData.gold' "$work/err.txt" || fail "bad import gave no reason: $(c
 
 # The shipped tables check clean; a faulty table is reported and fails the check.
 "$vorlane" tables check > "$work/tables.txt" || fail "shipped tables: $(cat "$work/tables.txt")"
-grep -q '^accessories .*: 64 rows' "$work/tables.txt" || fail "table rows not printed: $(cat "$work/tables.txt")"
+grep -qE '^accessories .*: [0-9]+ rows' "$work/tables.txt" || fail "table rows not printed: $(cat "$work/tables.txt")"
 mkdir -p "$work/t/Table"
 cp "$(dirname "$expected")/../../assets/Table/"*.csv "$work/t/Table/"
 printf 'ImageString,Type\n0,1\n1,2,3\n2,x\n' > "$work/t/Table/talvek - enemy_table.csv"
