@@ -16,8 +16,8 @@ GATES = {8: 300, 12: 1000, 16: 2000, 22: 5000, 27: 10000}
 ARCH = ["titan", "blade", "bulwark", "witch"]
 THEMES = [(5, "dungeon1"), (11, "dungeon2"), (17, "dungeon3"), (23, "dungeon4"), (30, "dungeon5")]
 # Bosses whose strength the simulator asked to move (a factor on their power).
-POWER = {"Floor30": 0.8}
-KNOBS = {"bossDrop": 10, "exp0": 0.05, "exp1": 0.35, "bossScale0": 1.2, "bossScale1": 2.4, "expCurve": 1.5, "bossCurve": 0.8}
+POWER = {"Floor29": 0.85, "Floor30": 0.8}
+KNOBS = {"bossDrop": 10, "exp0": 0.05, "exp1": 0.35, "bossScale0": 1.2, "bossScale1": 2.5, "expCurve": 1.5, "bossCurve": 0.9}
 
 
 def start(n):

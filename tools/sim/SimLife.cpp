@@ -176,6 +176,7 @@ void Simulator::Obtain(int kind, int row) {
 bool Simulator::FightOnce(int row, int level, bool boss, bool gekirare, FloorStat& stat) {
     HeroSaveData& h = save_.heroSaveData;
     h.endCount -= 1;
+    h.battleLimit = 100.0f;  // the opening refills the gauge
     ++report_.battles;
     ++report_.daysUsed;
     ++stat.battles;
@@ -303,19 +304,21 @@ void Simulator::Arrive(int index) {
 void Simulator::WalkOn() {
     const Floor& f = FloorAt(floor_);
     if (f.lines.empty()) return;
-    // The stick moves (200 + addMove) / 2500 units per 0.02 s step; walking drains
-    // 25 + addEncount gauge units per second.
-    const float unitsPerSecond = (200.0f + static_cast<float>(akuse_.addMove)) / 50.0f;
-    const float drainPerUnit = std::max(0.0f, 25.0f + static_cast<float>(akuse_.addEncount)) / unitsPerSecond;
+    // Frame by frame at full tilt on the stick: the hero moves the stick's step per 0.02 s
+    // physics step and the gauge drains as the field drains it each frame; an empty gauge
+    // opens a battle in the line being walked, and the battle refills it.
     const float share = f.walkLength / static_cast<float>(f.lines.size() + 1);
     line_ = std::min(line_ + 1, static_cast<int>(f.lines.size()) - 1);
     const Line& line = f.lines[static_cast<std::size_t>(line_)];
     lastLineLevel_ = line.level;
     float& gauge = save_.heroSaveData.battleLimit;
-    gauge -= share * drainPerUnit;
-    while (gauge <= 0.0f && DaysLeft() > 0) {
-        FightAtLine(f, line_, StatFor(f.name));
-        gauge += 100.0f;
+    for (float walked = 0.0f; walked < share && DaysLeft() > 0;) {
+        walked += FieldRules::StickStep(static_cast<float>(akuse_.addMove)) * (kFrame / 0.02f);
+        if (FieldRules::StepBattleLimit(gauge, false, static_cast<float>(akuse_.addEncount), 25.0f, kFrame) ==
+            FieldRules::GaugeStep::OpenBattle) {
+            FightAtLine(f, line_, StatFor(f.name));
+            gauge = 100.0f;
+        }
     }
 }
 
