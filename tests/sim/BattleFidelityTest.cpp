@@ -9,12 +9,12 @@
 
 #include "app/GameDriver.h"
 #include "engine/Log.h"
+#include "engine/Paths.h"
 #include "game/battle/BattleEnemy.h"
 #include "game/battle/BattleHero.h"
 #include "game/battle/BattlePanel.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/SaveData.h"
-#include "engine/Paths.h"
 #include "tools/sim/SimLife.h"
 #include "tools/sim/SimPanel.h"
 

@@ -56,7 +56,8 @@ private:
 };
 
 std::string Exit(const std::string& type, const std::string& to, int point) {
-    return R"({"id":2,"name":"Down","type":")" + type + R"(","x":0,"y":0,"width":32,"height":32,"properties":[)" +
+    return R"({"id":2,"name":"Down","type":")" + type +
+           R"(","x":0,"y":0,"width":32,"height":32,"properties":[)" +
            R"({"name":"nextFloorName","type":"string","value":")" + to + R"("},)" +
            R"({"name":"nextFloorPointNum","type":"int","value":)" + std::to_string(point) + "}]}";
 }
@@ -74,8 +75,10 @@ TEST(ShippedContent, EveryMapLoadsInTheGame) {
 
 TEST(ShippedContent, FaultyMapsFailToLoad) {
     Scratch dir;
-    dir.Map("UnknownType", R"({"id":2,"name":"Thing","type":"NoSuchType","x":0,"y":0,"width":32,"height":32})");
-    dir.Map("MissingLevel", R"({"id":2,"name":"Line1","type":"ChangeLine","x":0,"y":0,"width":32,"height":32})");
+    dir.Map("UnknownType",
+            R"({"id":2,"name":"Thing","type":"NoSuchType","x":0,"y":0,"width":32,"height":32})");
+    dir.Map("MissingLevel",
+            R"({"id":2,"name":"Line1","type":"ChangeLine","x":0,"y":0,"width":32,"height":32})");
     GameDriver::Options options;
     options.assetsDir = dir.path().string();
     options.seed = 1;

@@ -63,7 +63,8 @@ std::map<std::string, json> ReadProps(const json& holder) {
 
 void CollectObjects(const json& layers, std::vector<Obj>& out) {
     for (const json& layer : layers) {
-        if (layer.value("type", "") == "group" && layer.contains("layers")) CollectObjects(layer["layers"], out);
+        if (layer.value("type", "") == "group" && layer.contains("layers"))
+            CollectObjects(layer["layers"], out);
         if (layer.value("type", "") != "objectgroup" || !layer.contains("objects")) continue;
         for (const json& o : layer["objects"]) {
             Obj obj;
@@ -150,10 +151,12 @@ Floor MakeFloor(const Map& m, int arrivalPoint, const Exit* down, int gate) {
         } else if (o.type == "BossObject") {
             f.bosses.push_back(static_cast<int>(o.Num("bossTableNumber", 0)));
         } else if (o.type == "GirlNPC") {
-            f.girls.push_back({static_cast<int>(o.Num("getGirlNumber", 0)), static_cast<int>(o.Num("minAppearNum", 0)),
+            f.girls.push_back({static_cast<int>(o.Num("getGirlNumber", 0)),
+                               static_cast<int>(o.Num("minAppearNum", 0)),
                                static_cast<int>(o.Num("maxAppearNum", 0))});
         } else if (o.type == "YomeiNPC") {
-            f.yomei.push_back({static_cast<int>(o.Num("indexNumber", 0)), static_cast<float>(o.Num("syutugenRate", 100))});
+            f.yomei.push_back(
+                {static_cast<int>(o.Num("indexNumber", 0)), static_cast<float>(o.Num("syutugenRate", 100))});
         } else if (o.type == "GoldObject") {
             f.pickups.push_back({Pickup::Kind::Gold, static_cast<int>(o.Num("indexNum", 0)),
                                  static_cast<int>(o.Num("goldAmount", 0))});
@@ -182,7 +185,9 @@ Floor MakeFloor(const Map& m, int arrivalPoint, const Exit* down, int gate) {
     return f;
 }
 
-bool IsHub(const std::string& scene) { return scene == "Town1" || scene == "Tengoku"; }
+bool IsHub(const std::string& scene) {
+    return scene == "Town1" || scene == "Tengoku";
+}
 
 std::vector<Floor> Follow(std::map<std::string, Map>& maps, const std::string& entry, int entryPoint,
                           std::set<std::string>& visited, std::vector<std::string>& errors) {
@@ -219,8 +224,10 @@ std::map<std::string, Map> ReadMaps(const std::filesystem::path& mapsDir, std::v
     std::error_code ec;
     for (const auto& de : std::filesystem::directory_iterator(mapsDir, ec)) {
         if (de.path().extension() != ".json") continue;
-        if (auto m = ReadMap(de.path())) maps[m->name] = std::move(*m);
-        else errors.push_back("map " + de.path().stem().string() + ": not a Tiled map");
+        if (auto m = ReadMap(de.path()))
+            maps[m->name] = std::move(*m);
+        else
+            errors.push_back("map " + de.path().stem().string() + ": not a Tiled map");
     }
     if (ec) errors.push_back("cannot read " + mapsDir.string());
     return maps;
@@ -235,26 +242,30 @@ std::vector<std::string> CheckExits(const std::filesystem::path& mapsDir) {
         for (const std::string& sp : m.startNames) {
             bool found = false;
             for (const Obj& o : m.objects) found |= o.type == "StartPoint" && o.name == sp;
-            if (!found) errors.push_back("map " + name + ": start point " + sp + " of startPointList is not on the map");
+            if (!found)
+                errors.push_back("map " + name + ": start point " + sp +
+                                 " of startPointList is not on the map");
         }
         for (const Exit& e : m.exits) {
-            const std::string where = "map " + name + ", object " + (e.name.empty() ? "(unnamed)" : e.name) + ": ";
+            const std::string where =
+                "map " + name + ", object " + (e.name.empty() ? "(unnamed)" : e.name) + ": ";
             auto target = maps.find(e.target);
             if (target == maps.end()) {
                 errors.push_back(where + "exit to scene \"" + e.target + "\" which has no map");
                 continue;
             }
             if (e.point < 0 || e.point >= static_cast<int>(target->second.startNames.size())) {
-                errors.push_back(where + "exit to start point " + std::to_string(e.point) + " of " + e.target +
-                                 ", which lists " + std::to_string(target->second.startNames.size()));
+                errors.push_back(where + "exit to start point " + std::to_string(e.point) + " of " +
+                                 e.target + ", which lists " +
+                                 std::to_string(target->second.startNames.size()));
             }
         }
     }
     return errors;
 }
 
-Chain LoadChain(const std::filesystem::path& mapsDir, const std::string& entry, const std::string& hiddenEntry,
-                const std::vector<Link>& links) {
+Chain LoadChain(const std::filesystem::path& mapsDir, const std::string& entry,
+                const std::string& hiddenEntry, const std::vector<Link>& links) {
     Chain chain;
     std::map<std::string, Map> maps = ReadMaps(mapsDir, chain.errors);
     // Exits not yet on the maps stand at the far end of the floor's encounter lines.

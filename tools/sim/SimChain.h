@@ -69,8 +69,8 @@ struct Link {
 // visited other than the town and heaven.
 // `links` add exits the maps lack. With `entry` empty the main chain starts at the town's
 // way down, and with `hiddenEntry` empty the hidden side at the town's hidden entrance.
-Chain LoadChain(const std::filesystem::path& mapsDir, const std::string& entry, const std::string& hiddenEntry,
-                const std::vector<Link>& links = {});
+Chain LoadChain(const std::filesystem::path& mapsDir, const std::string& entry,
+                const std::string& hiddenEntry, const std::vector<Link>& links = {});
 
 // The faults of the maps' links that only show when a player walks them: an exit to a
 // scene that has no map, an exit to a start point number that its scene does not list, a

@@ -11,7 +11,7 @@
 namespace Sim {
 
 bool LoadTables(Tables& t, std::string* error) {
-    const MasterLoadResult results[] = {t.buki.Load(), t.bougu.Load(), t.enemies.Load(),
+    const MasterLoadResult results[] = {t.buki.Load(),  t.bougu.Load(), t.enemies.Load(),
                                         t.akuse.Load(), t.girls.Load(), t.bosses.Load()};
     for (const MasterLoadResult& r : results) {
         if (!r.ok) {
@@ -23,18 +23,25 @@ bool LoadTables(Tables& t, std::string* error) {
 }
 
 bool ParsePolicy(const std::string& name, Policy* out) {
-    if (name == "greedy") *out = Policy::Greedy;
-    else if (name == "attack") *out = Policy::Attack;
-    else if (name == "cautious") *out = Policy::Cautious;
-    else return false;
+    if (name == "greedy")
+        *out = Policy::Greedy;
+    else if (name == "attack")
+        *out = Policy::Attack;
+    else if (name == "cautious")
+        *out = Policy::Cautious;
+    else
+        return false;
     return true;
 }
 
 const char* PolicyName(Policy p) {
     switch (p) {
-        case Policy::Greedy: return "greedy";
-        case Policy::Attack: return "attack";
-        case Policy::Cautious: return "cautious";
+        case Policy::Greedy:
+            return "greedy";
+        case Policy::Attack:
+            return "attack";
+        case Policy::Cautious:
+            return "cautious";
     }
     return "?";
 }
@@ -86,7 +93,8 @@ bool RunFight(const CharaStatus& hero, const CharaStatus& enemy) {
             }
         }
         if (e.Step(enemy.speed, bs.STAN_TIME)) {
-            const BattleRules::Hit hit = BattleRules::RollHit(bs.enemyAtk, bs.enemyCritical, bs.CRITICAL_RATE);
+            const BattleRules::Hit hit =
+                BattleRules::RollHit(bs.enemyAtk, bs.enemyCritical, bs.CRITICAL_RATE);
             if (!(Random::Range(0.0f, 100.0f) < bs.heroKaihi)) {
                 if (Random::Range(0.0f, 100.0f) < bs.heroStanRate) h.isStan = true;
                 heroHp -= hit.damage;
@@ -124,10 +132,13 @@ int Simulator::ChainSize() const {
 }
 
 const Floor& Simulator::FloorAt(int index) const {
-    return onHidden_ ? chain_.hidden[static_cast<std::size_t>(index)] : chain_.main[static_cast<std::size_t>(index)];
+    return onHidden_ ? chain_.hidden[static_cast<std::size_t>(index)]
+                     : chain_.main[static_cast<std::size_t>(index)];
 }
 
-int Simulator::DaysLeft() const { return Boot::CalcEndCount(save_, akuse_.addPlayCount); }
+int Simulator::DaysLeft() const {
+    return Boot::CalcEndCount(save_, akuse_.addPlayCount);
+}
 
 FloorStat& Simulator::StatFor(const std::string& name) {
     for (FloorStat& s : report_.floors) {
@@ -142,7 +153,8 @@ void Simulator::RefreshHero() {
     HeroSaveData& h = save_.heroSaveData;
     std::int64_t spent = 0;
     for (int p : h.pointList) spent += p;
-    const FieldRules::HeroLevelState s = FieldRules::CalcHeroLevel(h.totalExp, h.nextTotalExp, h.saveLevel, spent, lastNextExp_);
+    const FieldRules::HeroLevelState s =
+        FieldRules::CalcHeroLevel(h.totalExp, h.nextTotalExp, h.saveLevel, spent, lastNextExp_);
     lastNextExp_ = s.nextExp;
     h.saveLevel = s.level;
     h.nextTotalExp = s.nextTotalExp;
@@ -155,8 +167,10 @@ float Simulator::EstimateWin(int row, int level, bool boss) {
     int wins = 0;
     for (int i = 0; i < opt_.samples; ++i) {
         CharaStatus enemy;
-        if (boss) enemy.BossStatusInit(level, t_.bosses.All()[static_cast<std::size_t>(row)]);
-        else enemy.EnemyStatusInit(level, t_.enemies.All()[static_cast<std::size_t>(row)].Type);
+        if (boss)
+            enemy.BossStatusInit(level, t_.bosses.All()[static_cast<std::size_t>(row)]);
+        else
+            enemy.EnemyStatusInit(level, t_.enemies.All()[static_cast<std::size_t>(row)].Type);
         if (RunFight(hero_, enemy)) ++wins;
     }
     return static_cast<float>(wins) / static_cast<float>(std::max(1, opt_.samples));
@@ -164,12 +178,17 @@ float Simulator::EstimateWin(int row, int level, bool boss) {
 
 void Simulator::Obtain(int kind, int row) {
     auto raise = [](auto& rec) {
-        if (rec.getBoolInt != 0) rec.plusAmount = std::min(rec.plusAmount + 1, kPlusMax);
-        else rec.getBoolInt = 1;
+        if (rec.getBoolInt != 0)
+            rec.plusAmount = std::min(rec.plusAmount + 1, kPlusMax);
+        else
+            rec.getBoolInt = 1;
     };
-    if (kind == 0 && row < static_cast<int>(t_.buki.All().size())) raise(Slot(save_.bukiSaveDataList, row));
-    else if (kind == 1 && row < static_cast<int>(t_.bougu.All().size())) raise(Slot(save_.bouguSaveDataList, row));
-    else if (kind == 2 && row < static_cast<int>(t_.akuse.All().size())) raise(Slot(save_.akuseSaveDataList, row));
+    if (kind == 0 && row < static_cast<int>(t_.buki.All().size()))
+        raise(Slot(save_.bukiSaveDataList, row));
+    else if (kind == 1 && row < static_cast<int>(t_.bougu.All().size()))
+        raise(Slot(save_.bouguSaveDataList, row));
+    else if (kind == 2 && row < static_cast<int>(t_.akuse.All().size()))
+        raise(Slot(save_.akuseSaveDataList, row));
 }
 
 // One battle, opened by the gauge or by touching a boss: a day, the fight, the outcome.
@@ -180,12 +199,16 @@ bool Simulator::FightOnce(int row, int level, bool boss, bool gekirare, FloorSta
     ++report_.battles;
     ++report_.daysUsed;
     ++stat.battles;
-    const EnemyMaster& m = boss ? static_cast<const EnemyMaster&>(t_.bosses.All()[static_cast<std::size_t>(row)])
-                                : t_.enemies.All()[static_cast<std::size_t>(row)];
+    const EnemyMaster& m =
+        boss ? static_cast<const EnemyMaster&>(t_.bosses.All()[static_cast<std::size_t>(row)])
+             : t_.enemies.All()[static_cast<std::size_t>(row)];
     CharaStatus enemy;
-    if (boss) enemy.BossStatusInit(level, t_.bosses.All()[static_cast<std::size_t>(row)]);
-    else enemy.EnemyStatusInit(level, m.Type);
-    const bool drop = BattleRules::DropsItem(Random::Range(0, 100), m.DropRate, akuse_.addDrop, hero_.addGirlDropRate);
+    if (boss)
+        enemy.BossStatusInit(level, t_.bosses.All()[static_cast<std::size_t>(row)]);
+    else
+        enemy.EnemyStatusInit(level, m.Type);
+    const bool drop =
+        BattleRules::DropsItem(Random::Range(0, 100), m.DropRate, akuse_.addDrop, hero_.addGirlDropRate);
     if (!RunFight(hero_, enemy)) {
         h.endCount -= 2;
         ++h.loseCount;
@@ -213,8 +236,10 @@ bool Simulator::FightOnce(int row, int level, bool boss, bool gekirare, FloorSta
         save_.bossGekihaList[static_cast<std::size_t>(row)] = 1;
         ++h.bossCount;
     }
-    if (drop) Obtain(m.DropSyurui, m.DropNumber);
-    else if (Random::Range(0.0f, 100.0f) <= (gekirare ? 30.0f : 1.8f)) save_.moneyData.crystal += 1;
+    if (drop)
+        Obtain(m.DropSyurui, m.DropNumber);
+    else if (Random::Range(0.0f, 100.0f) <= (gekirare ? 30.0f : 1.8f))
+        save_.moneyData.crystal += 1;
     AfterWin();
     return true;
 }
@@ -256,9 +281,12 @@ bool Simulator::FightAtLine(const Floor& f, int li, FloorStat& stat) {
     if (hook_) return FightHooked(f, li, -1, stat);
     const FieldRules::RareRoll rare = FieldRules::RollRare(line.rareRate);
     int row;
-    if (rare.gekirare) row = line.rareEnemyNum;
-    else if (static_cast<float>(Random::Range(0, 100)) < f.mapRareRate) row = f.mapRareNumber;
-    else row = Random::Range(line.minRow, line.maxRow + 1);
+    if (rare.gekirare)
+        row = line.rareEnemyNum;
+    else if (static_cast<float>(Random::Range(0, 100)) < f.mapRareRate)
+        row = f.mapRareNumber;
+    else
+        row = Random::Range(line.minRow, line.maxRow + 1);
     row = std::clamp(row, 0, static_cast<int>(t_.enemies.All().size()) - 1);
     return FightOnce(row, line.level, false, rare.gekirare, stat);
 }
@@ -289,10 +317,12 @@ void Simulator::Arrive(int index) {
     }
     const int days = DaysLeft();
     for (const Girl& g : f.girls) {
-        if (days >= g.minDays && days <= g.maxDays && g.number < 100) Slot(save_.girlSaveDataList, g.number).getBoolInt = 1;
+        if (days >= g.minDays && days <= g.maxDays && g.number < 100)
+            Slot(save_.girlSaveDataList, g.number).getBoolInt = 1;
     }
     for (const Yomei& y : f.yomei) {
-        if (y.index < 100 && !save_.plusEndCountList[y.index] && y.rate >= static_cast<float>(Random::Range(0, 100))) {
+        if (y.index < 100 && !save_.plusEndCountList[y.index] &&
+            y.rate >= static_cast<float>(Random::Range(0, 100))) {
             save_.plusEndCountList[y.index] = 1;
             save_.plusEndCount += 1;
         }
@@ -342,7 +372,10 @@ void Simulator::SpendPoints(int referenceLevel) {
         // with at most half of the new points.
         int budget = free / 2;
         const float ref = static_cast<float>(referenceLevel);
-        const struct { int stat; float want; } chase[] = {{6, 1.0f * ref}, {4, 0.9f * ref}, {5, 0.8f * ref}};
+        const struct {
+            int stat;
+            float want;
+        } chase[] = {{6, 1.0f * ref}, {4, 0.9f * ref}, {5, 0.8f * ref}};
         for (const auto& c : chase) {
             const float have = static_cast<float>(hero_.statusList[static_cast<std::size_t>(c.stat)]);
             const int need = static_cast<int>(std::max(0.0f, c.want - have));
@@ -372,14 +405,18 @@ float Simulator::AkuseScore(int row) const {
     e.plusAmount = rec ? rec->plusAmount : 0;
     one.AddEffect(e);
     static constexpr float kStatWeight[7] = {1.5f, 2.0f, 1.0f, 0.6f, 0.8f, 0.6f, 0.8f};
-    float s = 1e9f * static_cast<float>(one.addPlayCount) - 1e6f * static_cast<float>(std::min(0, one.addEncount));
+    float s =
+        1e9f * static_cast<float>(one.addPlayCount) - 1e6f * static_cast<float>(std::min(0, one.addEncount));
     const float expPerWin = 4.0f * static_cast<float>(std::max(1, lastLineLevel_)) + 120.0f;
     s += 3.0f * (static_cast<float>(one.addExpRate) + 100.0f * static_cast<float>(one.addExp) / expPerWin);
-    s += 1.0f * (static_cast<float>(one.addGoldRate) + 100.0f * static_cast<float>(one.addGold) / (expPerWin * 2.0f));
+    s += 1.0f * (static_cast<float>(one.addGoldRate) +
+                 100.0f * static_cast<float>(one.addGold) / (expPerWin * 2.0f));
     for (int k = 0; k < 7; ++k) {
-        const float have = static_cast<float>(std::max<std::int64_t>(1, hero_.statusList[static_cast<std::size_t>(k)]));
-        s += kStatWeight[k] * (static_cast<float>(one.addStatusRateList[static_cast<std::size_t>(k)]) +
-                               100.0f * static_cast<float>(one.addStatusList[static_cast<std::size_t>(k)]) / have);
+        const float have =
+            static_cast<float>(std::max<std::int64_t>(1, hero_.statusList[static_cast<std::size_t>(k)]));
+        s += kStatWeight[k] *
+             (static_cast<float>(one.addStatusRateList[static_cast<std::size_t>(k)]) +
+              100.0f * static_cast<float>(one.addStatusList[static_cast<std::size_t>(k)]) / have);
     }
     s += 20.0f * static_cast<float>(one.addDrop) + 0.05f * static_cast<float>(one.addMove);
     return s;
@@ -399,12 +436,14 @@ void Simulator::EquipAccessories() {
 void Simulator::ShopAndEquip() {
     std::int64_t& gold = save_.moneyData.gold;
     HeroSaveData& h = save_.heroSaveData;
-    auto shop = [&](const std::vector<SoubiMaster>& rows, std::vector<std::optional<SoubiSaveData>>& owned, int& worn) {
+    auto shop = [&](const std::vector<SoubiMaster>& rows, std::vector<std::optional<SoubiSaveData>>& owned,
+                    int& worn) {
         // Buy the strongest row on sale that is affordable and better than the best owned.
         float best = 0.0f;
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             const auto& r = owned[static_cast<std::size_t>(i)];
-            if (r && r->getBoolInt) best = std::max(best, SoubiValue(rows[static_cast<std::size_t>(i)], r->plusAmount));
+            if (r && r->getBoolInt)
+                best = std::max(best, SoubiValue(rows[static_cast<std::size_t>(i)], r->plusAmount));
         }
         int buy = -1;
         float buyValue = best;
@@ -439,8 +478,10 @@ void Simulator::ShopAndEquip() {
     float weakest = 1e30f;
     int empty = 0;
     for (int n : h.setAkuseNumberList) {
-        if (n < 0) ++empty;
-        else weakest = std::min(weakest, AkuseScore(n));
+        if (n < 0)
+            ++empty;
+        else
+            weakest = std::min(weakest, AkuseScore(n));
     }
     if (empty > 0) weakest = 0.0f;
     int buy = -1;
@@ -471,7 +512,8 @@ void Simulator::ChooseGirl() {
         if (!r || !r->getBoolInt) continue;
         const GirlMaster& g = t_.girls.All()[static_cast<std::size_t>(i)];
         const int k = std::clamp(g.SelectStatus, 0, 9);
-        const float s = g.SelectAdd != 0 ? static_cast<float>(g.Amount) * kWeight[k] : static_cast<float>(g.Amount) * 0.01f;
+        const float s = g.SelectAdd != 0 ? static_cast<float>(g.Amount) * kWeight[k]
+                                         : static_cast<float>(g.Amount) * 0.01f;
         if (s > best) {
             best = s;
             save_.heroSaveData.girlNumber = i;
@@ -486,8 +528,10 @@ void Simulator::Draw(int count, bool rare) {
         const int kind = Random::Range(0, 3);
         const float r = Random::Range(0.0f, 100.0f);
         int star;
-        if (rare) star = r < 15.0f ? 5 : r <= 40.0f ? 4 : 3;
-        else star = r < 20.0f ? 3 : r <= 50.0f ? 2 : 1;
+        if (rare)
+            star = r < 15.0f ? 5 : r <= 40.0f ? 4 : 3;
+        else
+            star = r < 20.0f ? 3 : r <= 50.0f ? 2 : 1;
         std::vector<int> group;
         if (kind == 2) {
             for (int j = 0; j < static_cast<int>(t_.akuse.All().size()); ++j)
@@ -585,8 +629,7 @@ LifeReport Simulator::PlayLife() {
                 lastLineLevel_ = bossLevel;
                 const bool won = hook_ ? FightHooked(f, lines - 1, unbeaten, StatFor(f.name))
                                        : FightOnce(unbeaten, bossLevel, true, false, StatFor(f.name));
-                if (won && save_.bossGekihaNumber > 20 &&
-                    !onHidden_) {
+                if (won && save_.bossGekihaNumber > 20 && !onHidden_) {
                     // The stairs home the boss leaves: a town visit opens the hidden side (for
                     // good), and its entrance stands in the town.
                     save_.uramenGetBoolInt = 1;
@@ -619,7 +662,8 @@ LifeReport Simulator::PlayLife() {
             for (int li = 0; li <= upTo; ++li) {
                 const Line& l = cand.lines[static_cast<std::size_t>(li)];
                 const float p = lineChance(l);
-                const float value = p * (4.0f * static_cast<float>(l.level) + 120.0f) / (1.0f + 2.0f * (1.0f - p));
+                const float value =
+                    p * (4.0f * static_cast<float>(l.level) + 120.0f) / (1.0f + 2.0f * (1.0f - p));
                 if (value > bestValue) {
                     bestValue = value;
                     bestFloor = &cand;
@@ -658,8 +702,10 @@ Milestones FindMilestones(const std::vector<LifeReport>& lives) {
         if (!m.bosses21 && l.bosses >= 21) m.bosses21 = l.life;
         // Once 21 bosses fall in one life the chain is done; later lives are the end game.
         if (!m.bosses21 || m.bosses21 == l.life) {
-            if (l.bestLevel > best || l.bosses > bossRecord) stall = 0;
-            else m.longestStall = std::max(m.longestStall, ++stall);
+            if (l.bestLevel > best || l.bosses > bossRecord)
+                stall = 0;
+            else
+                m.longestStall = std::max(m.longestStall, ++stall);
         }
         best = std::max(best, l.bestLevel);
         bossRecord = std::max(bossRecord, l.bosses);

@@ -52,9 +52,9 @@ struct Options {
     Policy policy = Policy::Greedy;
     int lives = 40;
     std::uint64_t seed = 1;
-    int samples = 8;  // fights per win-chance estimate
+    int samples = 8;                                 // fights per win-chance estimate
     LotteryCosts lottery{3000, 27000, 30, 270, 10};  // as the shipped scene values
-    int lotteryLevel = 300;  // best level that opens the lottery
+    int lotteryLevel = 300;                          // best level that opens the lottery
 };
 
 struct FloorStat {
@@ -152,9 +152,9 @@ private:
 };
 
 struct Milestones {
-    int level300 = 0;    // first life whose best level reached 300 (0: never)
+    int level300 = 0;  // first life whose best level reached 300 (0: never)
     int level1000 = 0;
-    int bosses21 = 0;    // first life that beat 21 bosses
+    int bosses21 = 0;  // first life that beat 21 bosses
     // Longest run of lives that raised neither the best level nor the boss record, up to the
     // life that beat 21 bosses.
     int longestStall = 0;

@@ -26,7 +26,8 @@ PanelFights::PanelFights(std::uint64_t seed) {
         return;
     }
     driver_->Frames(10);  // the boot, then the town
-    ok_ = CommonCanvas::s_CommonCanvas && dynamic_cast<BattlePanel*>(CommonCanvas::s_CommonCanvas->battlePanel);
+    ok_ =
+        CommonCanvas::s_CommonCanvas && dynamic_cast<BattlePanel*>(CommonCanvas::s_CommonCanvas->battlePanel);
     if (!ok_) error_ = "the game has no battle panel";
 }
 

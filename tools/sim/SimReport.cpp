@@ -9,13 +9,13 @@ namespace Sim {
 std::string TextReport(const std::vector<LifeReport>& lives) {
     std::string out;
     char buf[256];
-    std::snprintf(buf, sizeof buf, "%4s %7s %7s %6s %5s %7s %12s %8s  %s\n", "life", "level", "best", "bosses", "days",
-                  "losses", "gold", "crystal", "deepest / win rate per floor");
+    std::snprintf(buf, sizeof buf, "%4s %7s %7s %6s %5s %7s %12s %8s  %s\n", "life", "level", "best",
+                  "bosses", "days", "losses", "gold", "crystal", "deepest / win rate per floor");
     out += buf;
     for (const LifeReport& l : lives) {
-        std::snprintf(buf, sizeof buf, "%4d %7d %7d %6d %5d %7d %12lld %8d  %s%s |", l.life, l.level, l.bestLevel,
-                      l.bosses, l.daysUsed, l.losses, static_cast<long long>(l.gold), l.crystals, l.deepest.c_str(),
-                      l.hiddenOpen ? " (hidden side open)" : "");
+        std::snprintf(buf, sizeof buf, "%4d %7d %7d %6d %5d %7d %12lld %8d  %s%s |", l.life, l.level,
+                      l.bestLevel, l.bosses, l.daysUsed, l.losses, static_cast<long long>(l.gold), l.crystals,
+                      l.deepest.c_str(), l.hiddenOpen ? " (hidden side open)" : "");
         out += buf;
         for (const FloorStat& f : l.floors) {
             std::snprintf(buf, sizeof buf, " %s %d/%d", f.name.c_str(), f.wins, f.battles);
@@ -25,7 +25,8 @@ std::string TextReport(const std::vector<LifeReport>& lives) {
     }
     const Milestones m = FindMilestones(lives);
     std::snprintf(buf, sizeof buf,
-                  "milestones: best level 300 in life %d, 1000 in life %d, 21 bosses in life %d; longest stall %d lives\n",
+                  "milestones: best level 300 in life %d, 1000 in life %d, 21 bosses in life %d; longest "
+                  "stall %d lives\n",
                   m.level300, m.level1000, m.bosses21, m.longestStall);
     out += buf;
     return out;

@@ -3,10 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <vector>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Paths.h"
@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     app.add_option("--samples", opt.samples, "Fights per win-chance estimate")->check(CLI::Range(1, 1000));
     app.add_option("--assets", assets, "Resource root holding Table/ and maps/");
     app.add_option("--entry", entry, "First floor of the main chain (default: the town's way down)");
-    app.add_option("--hidden-entry", hidden, "First floor of the hidden side (default: the town's hidden entrance)");
+    app.add_option("--hidden-entry", hidden,
+                   "First floor of the hidden side (default: the town's hidden entrance)");
     app.add_option("--link", links, "Exit to add when a map lacks it: FROM=TO[:POINT[:CHECKLEVEL]]");
     bool panel = false;
     app.add_flag("--panel", panel,
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<Sim::PanelFights> fights;
     if (panel) {
         if (assets != VORLANE_SOURCE_ASSETS) {
-            std::fprintf(stderr, "--panel plays the shipped maps and tables; --assets is not used for its battles\n");
+            std::fprintf(stderr,
+                         "--panel plays the shipped maps and tables; --assets is not used for its battles\n");
         }
         fights = std::make_unique<Sim::PanelFights>(opt.seed);
         if (!fights->Ok()) {
