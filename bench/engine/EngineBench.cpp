@@ -83,7 +83,7 @@ BENCHMARK(BM_TownFrameDrawnInSoftware)->Unit(benchmark::kMicrosecond)->Repetitio
 void BM_MemoryOver100kFrames(benchmark::State& state) {
     const auto dir = TempDir();
     auto game = BootIntoTown(dir, true);
-    long before = 0, after = 0;
+    long before = 0, after = 0, warm = 0;
     for (auto _ : state) {
         game->Frames(2000);  // warm caches first
         before = RssKiB();
@@ -91,13 +91,20 @@ void BM_MemoryOver100kFrames(benchmark::State& state) {
         for (int i = 0; i < 100000 / 200; ++i) {
             game->Stick({(i % 4) < 2 ? 1.0f : -1.0f, (i % 2) ? 1.0f : -1.0f}, 100);
             game->Frames(100);
+            if ((i + 1) % 125 == 0) {
+                const long now = RssKiB();
+                if (i + 1 == 125) warm = now;  // the walk has filled the caches (text, tiles)
+                std::printf("  after %d frames: %ld KiB\n", (i + 1) * 200, now);
+            }
         }
         after = RssKiB();
     }
     state.counters["rss_before_KiB"] = static_cast<double>(before);
     state.counters["rss_after_KiB"] = static_cast<double>(after);
     state.counters["growth_KiB"] = static_cast<double>(after - before);
-    std::printf("memory over 100000 frames: %ld KiB -> %ld KiB (growth %ld KiB)\n", before, after, after - before);
+    state.counters["growth_after_25k_KiB"] = static_cast<double>(after - warm);
+    std::printf("memory over 100000 frames: %ld KiB -> %ld KiB (growth %ld KiB; %ld KiB after the first 25000)\n",
+                before, after, after - before, after - warm);
     game.reset();
     std::filesystem::remove_all(dir);
 }
