@@ -672,6 +672,7 @@ LifeReport Simulator::PlayLife() {
             }
         }
         if (bestLine < 0) {  // standing before the first line: walk in whatever it holds
+            if (line_ + 1 >= lines) break;  // a floor without lines: nothing to fight here
             WalkOn();
             continue;
         }

@@ -45,7 +45,7 @@ struct LotteryCosts {
     std::int64_t normal10 = 0;
     int rare = 0;
     int rare10 = 0;
-    int goldExchange = 0;
+    int goldExchange = 0;  // read for completeness; no policy exchanges crystals for gold
 };
 
 struct Options {
@@ -111,9 +111,6 @@ public:
     const SaveData& Save() const { return save_; }
 
 private:
-    struct Fight {
-        bool win = false;
-    };
     const Floor& FloorAt(int index) const;
     int ChainSize() const;
     void StartLife();
