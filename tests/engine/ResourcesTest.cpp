@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Fader.h"
 #include "engine/Log.h"
@@ -96,4 +97,29 @@ TEST_F(EngineTest, ShakeReturnsHomeAndColourTweensEndOnTheirColour) {
     GameObject::Destroy(o);
     Frames(40);
     EXPECT_EQ(Tween::ActiveCount(), 0);
+}
+
+TEST_F(EngineTest, AnimationTriggersPlayOnceAndReturnToTheDefault) {
+    auto* target = Engine::Spawn<GameObject>("enemy");
+    std::vector<std::string> shown;
+    auto* anim = target->AddChild<Animator>([&](const Sprite& s) { shown.push_back(s.path); });
+    auto frames = [](std::initializer_list<const char*> names) {
+        std::vector<Sprite> out;
+        for (const char* n : names) {
+            Sprite s;
+            s.path = n;
+            out.push_back(s);
+        }
+        return out;
+    };
+    anim->AddClip("idle", {frames({"idle0", "idle1"}), 10.0f, true});
+    anim->AddClip("attack", {frames({"atk0", "atk1", "atk2"}), 10.0f, false});
+    anim->SetDefault("idle");
+    Frames(3);  // 0.1 s a frame at 10 fps, 30 frames a second
+    bool done = false;
+    anim->SetTrigger("attack", [&] { done = true; });
+    Frames(9);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(anim->Current(), "idle");
+    EXPECT_EQ(shown, (std::vector<std::string>{"idle0", "idle1", "atk0", "atk1", "atk2", "idle0"}));
 }
