@@ -116,3 +116,28 @@ TEST_F(EngineTest, TemplatesAreCopiedWithTheirChildren) {
     ASSERT_NE(copy->FindChild("digit"), nullptr);
     EXPECT_EQ(copy->FindChild("digit")->LocalPosition(), (Vec2{0.5f, 0}));
 }
+
+namespace {
+class PauseProbe : public GameObject {
+public:
+    PauseProbe() : GameObject("pauseProbe") {}
+    void OnPause(bool paused) override { events.push_back(paused); }
+    std::vector<bool> events;
+};
+}  // namespace
+
+TEST_F(EngineTest, LosingFocusPausesTheGameAndShiftsTimersInsteadOfLosingThem) {
+    auto* p = Engine::Spawn<PauseProbe>();
+    int fired = 0;
+    p->After(0.5f, [&] { ++fired; });
+    Frames(10);
+    Engine::Get().SetPaused(true);
+    Frames(30);  // no frame runs while paused
+    EXPECT_EQ(fired, 0);
+    Engine::Get().SetPaused(false);
+    EXPECT_EQ(p->events, (std::vector<bool>{true, false}));
+    Frames(4);
+    EXPECT_EQ(fired, 0);
+    Frames(1);
+    EXPECT_EQ(fired, 1);
+}
