@@ -35,6 +35,14 @@ void UIButton::OnClick() {
 }
 
 void UIButton::DrawWidget(Renderer& r) {
+    const Sprite& state = !interactable ? disabledSprite : (m_pressed ? pressedSprite : sprite);
+    if (sprite.Valid() && state.Valid() && (!interactable || m_pressed)) {
+        const Sprite keepSprite = sprite;
+        sprite = state;
+        UIImage::DrawWidget(r);
+        sprite = keepSprite;
+        return;
+    }
     const Color keep = color;
     if (!interactable) {
         color = {static_cast<std::uint8_t>(color.r / 2 + 40), static_cast<std::uint8_t>(color.g / 2 + 40),
@@ -54,6 +62,10 @@ std::unique_ptr<GameObject> UIButton::Instantiate() const {
     copy->color = color;
     CopyWidgetInto(*copy);
     copy->sprite = sprite;
+    copy->pressedSprite = pressedSprite;
+    copy->disabledSprite = disabledSprite;
+    copy->sliceBorder = sliceBorder;
+    copy->sliceScale = sliceScale;
     copy->onClick = onClick;
     copy->interactable = interactable;
     return copy;

@@ -16,6 +16,9 @@ public:
 
     std::function<void()> onClick;
     bool interactable = true;
+    // Pictures of the pressed and disabled states (invalid: the normal picture, darkened).
+    Sprite pressedSprite;
+    Sprite disabledSprite;
 
     // The label child ("Text"), made on first use.
     UIText* Label();

@@ -22,6 +22,22 @@ void UIImage::DrawWidget(Renderer& r) {
         const float w = sprite.src.w * s, h = sprite.src.h * s;
         dst = {dst.x + (dst.w - w) * 0.5f, dst.y + (dst.h - h) * 0.5f, w, h};
     }
+    if (sliceBorder > 0 && sprite.src.w > 2 * sliceBorder && sprite.src.h > 2 * sliceBorder) {
+        const float b = static_cast<float>(sliceBorder);
+        const float d = std::min({b * sliceScale, dst.w * 0.5f, dst.h * 0.5f});
+        const Rect& s = sprite.src;
+        const float sx[4] = {s.x, s.x + b, s.x + s.w - b, s.x + s.w};
+        const float sy[4] = {s.y, s.y + b, s.y + s.h - b, s.y + s.h};
+        const float dx[4] = {dst.x, dst.x + d, dst.x + dst.w - d, dst.x + dst.w};
+        const float dy[4] = {dst.y, dst.y + d, dst.y + dst.h - d, dst.y + dst.h};
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                r.DrawTexture(sprite.texture, {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]},
+                              {dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]}, color, false);
+            }
+        }
+        return;
+    }
     r.DrawTexture(sprite.texture, sprite.src, dst, color, false);
 }
 
@@ -32,5 +48,7 @@ std::unique_ptr<GameObject> UIImage::Instantiate() const {
     CopyWidgetInto(*copy);
     copy->sprite = sprite;
     copy->preserveAspect = preserveAspect;
+    copy->sliceBorder = sliceBorder;
+    copy->sliceScale = sliceScale;
     return copy;
 }

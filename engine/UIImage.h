@@ -10,6 +10,10 @@ public:
 
     Sprite sprite;
     bool preserveAspect = false;
+    // Nine-slice stretching: the outer `sliceBorder` texture pixels of each edge keep their
+    // size (times `sliceScale` canvas pixels each), the middle stretches. 0: stretch all.
+    int sliceBorder = 0;
+    float sliceScale = 3.0f;
 
     void DrawWidget(Renderer& r) override;
     std::string Describe() const override;

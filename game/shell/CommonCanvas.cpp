@@ -15,6 +15,7 @@
 #include "game/shell/LogoPanel.h"
 #include "game/shell/PanelParent.h"
 #include "game/shell/SaveData.h"
+#include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/TextPanel.h"
 
@@ -43,6 +44,8 @@ void CommonCanvas::BuildUi() {
     header = AddChild<Header>();
     menuButton = AddChild<UIButton>("menuButton", Rect{430, 860, 100, 90}, "菜单", [this] { OpenMenuPanel(); });
     mapButton = AddChild<UIButton>("mapButton", Rect{320, 860, 100, 90}, "地图", [this] { PressMapButton(); });
+    ShellStyle::Button(*static_cast<UIButton*>(menuButton));
+    ShellStyle::Button(*static_cast<UIButton*>(mapButton));
     logoPanel = AddChild<LogoPanel>();
     dangerPanel = AddChild<DangerPanel>();
     goHomePanel = AddChild<GoHomePanel>();

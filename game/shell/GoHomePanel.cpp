@@ -2,19 +2,21 @@
 
 #include "engine/SceneManager.h"
 #include "engine/UIButton.h"
+#include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/GameMasterStatics.h"
+#include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
 
 GoHomePanel::GoHomePanel() : PanelParent("goHomePanel") {
     color = Color{0, 0, 0, 120};
-    auto* box = AddChild<Widget>("box", Rect{50, 330, 440, 280});
-    box->color = Color{25, 35, 70, 240};
+    auto* box = AddChild<UIImage>("box", Rect{50, 330, 440, 280}, Color{25, 35, 70, 240});
+    ShellStyle::Panel(*box);
     auto* msg = box->AddChild<UIText>("message", Rect{20, 20, 400, 130}, "要回到城镇吗？", 32);
     msg->align = TextAlign::Center;
-    box->AddChild<UIButton>("yesButton", Rect{40, 180, 160, 70}, "是", [this] { PressYesButton(); });
-    box->AddChild<UIButton>("noButton", Rect{240, 180, 160, 70}, "否", [this] { SelfClose(); });
+    ShellStyle::Button(*box->AddChild<UIButton>("yesButton", Rect{40, 180, 160, 70}, "是", [this] { PressYesButton(); }));
+    ShellStyle::Button(*box->AddChild<UIButton>("noButton", Rect{240, 180, 160, 70}, "否", [this] { SelfClose(); }));
 }
 
 void GoHomePanel::PressYesButton() {

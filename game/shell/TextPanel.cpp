@@ -1,6 +1,7 @@
 #include "game/shell/TextPanel.h"
 
 #include "game/shell/CommonCanvas.h"
+#include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
 
 namespace {
@@ -12,6 +13,7 @@ void PlaySE(int n) {
 TextPanel::TextPanel() : PanelParent("textPanel") {
     boxButton = AddChild<UIButton>("boxButton", Rect{20, 690, 500, 250}, "", [this] { PressBoxButton(); });
     boxButton->color = Color{15, 20, 45, 235};
+    ShellStyle::TalkBox(*boxButton);
     talkText = boxButton->AddChild<UIText>("talkText", Rect{24, 16, 452, 218}, "", 28);
     talkText->centerVertically = false;
     msgText = boxButton->AddChild<UIText>("msgText", Rect{24, 16, 452, 218}, "", 28);

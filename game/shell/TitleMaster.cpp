@@ -4,6 +4,7 @@
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
 #include "engine/UIText.h"
+#include "game/shell/ShellStyle.h"
 
 std::function<void()> TitleMaster::s_onTitleStart;
 
@@ -19,10 +20,10 @@ TitleMaster::TitleMaster() : UICanvas("TitleCanvas") {
     title->align = TextAlign::Center;
     auto* sub = AddChild<UIText>("subText", Rect{0, 340, 540, 50}, "在十天之内变得更强", 28);
     sub->align = TextAlign::Center;
-    AddChild<UIButton>("startButton", Rect{120, 600, 300, 90}, "开始游戏", [this] { OpenGameScene(); });
-    AddChild<UIButton>("praporiButton", Rect{170, 720, 200, 60}, "隐私政策", [this] { PressPrapori(); })
-        ->Label()
-        ->fontSize = 22;
+    ShellStyle::Button(*AddChild<UIButton>("startButton", Rect{120, 600, 300, 90}, "开始游戏", [this] { OpenGameScene(); }));
+    auto* prapori = AddChild<UIButton>("praporiButton", Rect{170, 720, 200, 60}, "隐私政策", [this] { PressPrapori(); });
+    prapori->Label()->fontSize = 22;
+    ShellStyle::Button(*prapori);
     auto* ver = AddChild<UIText>("versionText", Rect{0, 910, 530, 40}, "ver " + Platform::VersionString(), 20);
     ver->align = TextAlign::Right;
 
@@ -35,7 +36,7 @@ TitleMaster::TitleMaster() : UICanvas("TitleCanvas") {
         24);
     policy->textColor = kPanelText;
     policy->centerVertically = false;
-    praporiPanel->AddChild<UIButton>("closeButton", Rect{140, 540, 200, 70}, "关闭", [this] { ClosePrapori(); });
+    ShellStyle::Button(*praporiPanel->AddChild<UIButton>("closeButton", Rect{140, 540, 200, 70}, "关闭", [this] { ClosePrapori(); }));
     praporiPanel->SetActive(false);
 
     loadCanvas = AddChild<Widget>("loadCanvas", Rect{0, 0, 540, 960});
