@@ -3,7 +3,9 @@
 #include <spdlog/spdlog.h>
 
 #include <memory>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -55,16 +57,30 @@ DbPtr OpenDb(const SqliteShared& shared) {
     if (rc != SQLITE_OK) {
         throw std::runtime_error("cannot open " + path + ": " + (raw ? sqlite3_errmsg(raw) : "out of memory"));
     }
-    sqlite3_busy_timeout(raw, 10000);
+    // Waiting for a lock: SQLite's own timeout sleeps in steps of up to 100 ms, which many
+    // readers beside a busy writer hit all the time (they briefly contend for the log's
+    // read marks). Yield first, then nap 0.2 ms, and give up after about 10 s.
+    sqlite3_busy_handler(
+        raw,
+        [](void*, int count) -> int {
+            if (count < 200) {
+                std::this_thread::yield();
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            return count < 50000 ? 1 : 0;
+        },
+        nullptr);
     // WAL lets readers run beside the one writer. synchronous=NORMAL: a commit is in the
     // log before it is acknowledged, so it survives the server process being stopped or
     // killed; only a power cut may take the last commits back. synchronous=FULL (the
     // "?synchronous=full" address suffix) also survives that, at one disk sync per commit.
-    // Reads go through a memory map (no copy per page) and a 16 MiB cache per connection.
+    // Each connection keeps a 32 MiB page cache. (A memory map was tried: every write
+    // then made the readers' maps be torn down and rebuilt.)
     for (const char* pragma : {"PRAGMA journal_mode=WAL",
                                shared.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
                                "PRAGMA foreign_keys=ON",
-                               "PRAGMA mmap_size=1073741824", "PRAGMA cache_size=-16384"}) {
+                               "PRAGMA cache_size=-32768"}) {
         if (sqlite3_exec(raw, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(raw, pragma);
     }
     return db;
