@@ -113,17 +113,29 @@ void GameDriver::PressEscape() {
     Frames(1);
 }
 
-bool GameDriver::Screenshot(const std::string& file) { return m_render && Engine::Get().CaptureScreen(file); }
+bool GameDriver::Screenshot(const std::string& file) {
+    return m_render && Engine::Get().CaptureScreen(file);
+}
 
-bool GameDriver::LoadScene(const std::string& name) { return SceneManager::LoadNow(name); }
+bool GameDriver::LoadScene(const std::string& name) {
+    return SceneManager::LoadNow(name);
+}
 
-std::string GameDriver::WidgetTree() { return Engine::Get().DumpWidgetTree(); }
+std::string GameDriver::WidgetTree() {
+    return Engine::Get().DumpWidgetTree();
+}
 
-std::string GameDriver::SaveRecord() { return SaveData::Instance().ToJson(); }
+std::string GameDriver::SaveRecord() {
+    return SaveData::Instance().ToJson();
+}
 
-std::string GameDriver::SceneName() const { return SceneManager::ActiveSceneName(); }
+std::string GameDriver::SceneName() const {
+    return SceneManager::ActiveSceneName();
+}
 
-Widget* GameDriver::Find(std::string_view path) const { return Engine::FindWidget(path); }
+Widget* GameDriver::Find(std::string_view path) const {
+    return Engine::FindWidget(path);
+}
 
 std::string GameDriver::Text(std::string_view path) const {
     if (auto* t = dynamic_cast<UIText*>(Find(path))) return t->PlainText();
@@ -135,7 +147,9 @@ bool GameDriver::IsActive(std::string_view path) const {
     return w && w->ActiveInHierarchy();
 }
 
-AudioDevice& GameDriver::Audio() { return Engine::Get().Audio(); }
+AudioDevice& GameDriver::Audio() {
+    return Engine::Get().Audio();
+}
 
 namespace {
 
@@ -151,9 +165,14 @@ bool ParseFloat(const std::string& s, float* out) {
 
 bool ParseDirection(const std::string& name, Vec2* out) {
     static const std::pair<const char*, Vec2> kNames[] = {
-        {"up", {0, 1}},           {"down", {0, -1}},          {"left", {-1, 0}},        {"right", {1, 0}},
-        {"up-left", {-0.7071f, 0.7071f}}, {"up-right", {0.7071f, 0.7071f}},
-        {"down-left", {-0.7071f, -0.7071f}}, {"down-right", {0.7071f, -0.7071f}},
+        {"up", {0, 1}},
+        {"down", {0, -1}},
+        {"left", {-1, 0}},
+        {"right", {1, 0}},
+        {"up-left", {-0.7071f, 0.7071f}},
+        {"up-right", {0.7071f, 0.7071f}},
+        {"down-left", {-0.7071f, -0.7071f}},
+        {"down-right", {0.7071f, -0.7071f}},
     };
     for (const auto& [n, v] : kNames) {
         if (name == n) {
@@ -257,10 +276,12 @@ int GameDriver::RunScript(std::istream& script, std::ostream& out, std::ostream&
             if (args.size() < 2) return fail("expect-text needs a widget path and a text");
             const std::string want = rest().substr(args[0].size() + 1);
             const std::string got = Text(args[0]);
-            if (got != want) return fail("expected " + args[0] + " to read \"" + want + "\", it reads \"" + got + "\"");
+            if (got != want)
+                return fail("expected " + args[0] + " to read \"" + want + "\", it reads \"" + got + "\"");
         } else if (cmd == "expect-scene") {
             if (args.size() != 1) return fail("expect-scene needs a scene name");
-            if (SceneName() != args[0]) return fail("expected scene " + args[0] + ", the game is in " + SceneName());
+            if (SceneName() != args[0])
+                return fail("expected scene " + args[0] + ", the game is in " + SceneName());
         } else if (cmd == "echo") {
             out << rest() << "\n";
         } else {

@@ -18,14 +18,14 @@ class Widget;
 class GameDriver {
 public:
     struct Options {
-        std::string dataDir;             // empty: an in-memory settings store (nothing persists)
-        std::string assetsDir;           // designer overrides, searched first
+        std::string dataDir;    // empty: an in-memory settings store (nothing persists)
+        std::string assetsDir;  // designer overrides, searched first
         std::optional<std::uint64_t> seed;
-        bool render = false;             // software renderer (needed for Screenshot)
+        bool render = false;  // software renderer (needed for Screenshot)
         // Draw every frame as a window would (with `render`); otherwise a frame is drawn
         // only for a screenshot, since nothing else looks at the pixels headless.
         bool drawEachFrame = false;
-        std::string firstScene;          // empty: the title
+        std::string firstScene;  // empty: the title
     };
 
     explicit GameDriver(const Options& options);

@@ -6,7 +6,9 @@
 Animator::Animator(std::function<void(const Sprite&)> show, std::string name)
     : GameObject(std::move(name)), m_show(std::move(show)) {}
 
-void Animator::AddClip(const std::string& name, Clip clip) { m_clips[name] = std::move(clip); }
+void Animator::AddClip(const std::string& name, Clip clip) {
+    m_clips[name] = std::move(clip);
+}
 
 void Animator::SetDefault(const std::string& name) {
     m_default = name;

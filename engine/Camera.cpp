@@ -7,12 +7,14 @@ Camera& Camera::Main() {
 
 Vec2 Camera::ScreenToWorld(Vec2 canvas) const {
     const float ppu = PixelsPerUnit();
-    return {position.x + (canvas.x - kCanvasWidth * 0.5f) / ppu, position.y - (canvas.y - kCanvasHeight * 0.5f) / ppu};
+    return {position.x + (canvas.x - kCanvasWidth * 0.5f) / ppu,
+            position.y - (canvas.y - kCanvasHeight * 0.5f) / ppu};
 }
 
 Vec2 Camera::WorldToScreen(Vec2 world) const {
     const float ppu = PixelsPerUnit();
-    return {kCanvasWidth * 0.5f + (world.x - position.x) * ppu, kCanvasHeight * 0.5f - (world.y - position.y) * ppu};
+    return {kCanvasWidth * 0.5f + (world.x - position.x) * ppu,
+            kCanvasHeight * 0.5f - (world.y - position.y) * ppu};
 }
 
 Rect Camera::WorldView() const {

@@ -35,11 +35,21 @@ EngineInputState g_input;
 }
 
 namespace Input {
-bool TouchHeld() { return g_input.touchHeld; }
-Vec2 PointerPosition() { return g_input.pointer; }
-Vec2 Stick() { return g_input.stick; }
-float PinchDelta() { return g_input.pinch; }
-bool PointerOverWidget() { return g_input.overWidget; }
+bool TouchHeld() {
+    return g_input.touchHeld;
+}
+Vec2 PointerPosition() {
+    return g_input.pointer;
+}
+Vec2 Stick() {
+    return g_input.stick;
+}
+float PinchDelta() {
+    return g_input.pinch;
+}
+bool PointerOverWidget() {
+    return g_input.overWidget;
+}
 }  // namespace Input
 
 struct Engine::Pending {
@@ -63,7 +73,9 @@ Engine& Engine::Get() {
     return *s_engine;
 }
 
-bool Engine::Running() { return s_engine != nullptr; }
+bool Engine::Running() {
+    return s_engine != nullptr;
+}
 
 void Engine::Start(Backends backends) {
     if (s_engine) Shutdown();
@@ -150,9 +162,11 @@ GameObject* Engine::Clone(const GameObject& templ, GameObject* parent) {
 
 GameObject* Engine::Find(std::string_view name) {
     GameObject* found = nullptr;
-    Get().Walk([&](GameObject& o) {
-        if (!found && o.Name() == name) found = &o;
-    }, false);
+    Get().Walk(
+        [&](GameObject& o) {
+            if (!found && o.Name() == name) found = &o;
+        },
+        false);
     return found;
 }
 
@@ -163,9 +177,11 @@ GameObject* Engine::FindWithTag(std::string_view tag) {
 
 std::vector<GameObject*> Engine::FindAllWithTag(std::string_view tag, bool includeInactive) {
     std::vector<GameObject*> out;
-    Get().Walk([&](GameObject& o) {
-        if (o.CompareTag(tag)) out.push_back(&o);
-    }, includeInactive);
+    Get().Walk(
+        [&](GameObject& o) {
+            if (o.CompareTag(tag)) out.push_back(&o);
+        },
+        includeInactive);
     return out;
 }
 
@@ -199,8 +215,12 @@ void Engine::ClearScene() {
     if (g_input.focused && !g_input.focused->Persistent()) g_input.focused.Reset();
 }
 
-void Engine::RegisterBody(Body* body) { m_bodies.push_back(body); }
-void Engine::UnregisterBody(Body* body) { std::erase(m_bodies, body); }
+void Engine::RegisterBody(Body* body) {
+    m_bodies.push_back(body);
+}
+void Engine::UnregisterBody(Body* body) {
+    std::erase(m_bodies, body);
+}
 
 void Engine::QueueDestroy(GameObject* obj) {
     if (obj->Parent()) m_pendingDestroy.push_back(obj);
@@ -283,7 +303,8 @@ void Engine::RunTasks() {
         for (TaskId id : due) {
             if (o->IsDestroyed() || !o->ActiveInHierarchy()) break;
             auto& tasks = o->TasksForEngine();
-            auto it = std::find_if(tasks.begin(), tasks.end(), [&](const GameObject::Task& t) { return t.id == id; });
+            auto it = std::find_if(tasks.begin(), tasks.end(),
+                                   [&](const GameObject::Task& t) { return t.id == id; });
             if (it == tasks.end()) continue;
             std::function<void()> fn;
             if (it->interval > 0) {
@@ -415,7 +436,9 @@ void Engine::FocusWidget(Widget* w) {
     if (m_textInputHandler) m_textInputHandler(w != nullptr);
 }
 
-Widget* Engine::FocusedWidget() const { return g_input.focused.Get(); }
+Widget* Engine::FocusedWidget() const {
+    return g_input.focused.Get();
+}
 
 void Engine::DispatchPointer(const PointerEvent& e) {
     g_input.pointer = e.position;
@@ -486,11 +509,21 @@ void Engine::DispatchPointer(const PointerEvent& e) {
     }
 }
 
-void Engine::PushPointer(const PointerEvent& e) { m_pending->events.emplace_back(e); }
-void Engine::PushKey(Key key) { m_pending->events.emplace_back(key); }
-void Engine::PushText(const std::string& utf8) { m_pending->events.emplace_back(utf8); }
-void Engine::SetStick(Vec2 direction) { g_input.stick = direction; }
-void Engine::PushPinch(float distanceDelta) { m_pending->events.emplace_back(distanceDelta); }
+void Engine::PushPointer(const PointerEvent& e) {
+    m_pending->events.emplace_back(e);
+}
+void Engine::PushKey(Key key) {
+    m_pending->events.emplace_back(key);
+}
+void Engine::PushText(const std::string& utf8) {
+    m_pending->events.emplace_back(utf8);
+}
+void Engine::SetStick(Vec2 direction) {
+    g_input.stick = direction;
+}
+void Engine::PushPinch(float distanceDelta) {
+    m_pending->events.emplace_back(distanceDelta);
+}
 
 // --- drawing ----------------------------------------------------------------------
 
@@ -542,7 +575,8 @@ void Engine::Render() {
     if (!layers.empty()) {
         const Camera& cam = Camera::Main();
         if (!m_background.texture) {
-            m_background.texture = r.CreateTarget(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), true);
+            m_background.texture =
+                r.CreateTarget(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), true);
         }
         if (!m_background.texture) {
             // No off-screen pictures: draw every cell over a cleared canvas.
@@ -550,8 +584,8 @@ void Engine::Render() {
             r.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, cam.background);
         } else {
             const bool same = m_background.layers == layers && m_background.camera == cam.position &&
-                              m_background.size == cam.orthographicSize && m_background.clear == cam.background &&
-                              m_background.key == key;
+                              m_background.size == cam.orthographicSize &&
+                              m_background.clear == cam.background && m_background.key == key;
             if (!same) {
                 r.SetTarget(m_background.texture);
                 r.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, cam.background);

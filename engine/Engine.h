@@ -65,9 +65,11 @@ public:
     template <typename T>
     static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
         std::vector<T*> out;
-        Get().Walk([&](GameObject& o) {
-            if (auto* t = dynamic_cast<T*>(&o)) out.push_back(t);
-        }, includeInactive);
+        Get().Walk(
+            [&](GameObject& o) {
+                if (auto* t = dynamic_cast<T*>(&o)) out.push_back(t);
+            },
+            includeInactive);
         return out;
     }
     template <typename T>

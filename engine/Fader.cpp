@@ -38,8 +38,12 @@ void Uncover(float seconds, std::function<void()> done) {
     g_fade.steps.push_back({g_fade.amount, 0.0f, seconds, std::move(done)});
 }
 
-float Amount() { return g_fade.amount; }
-bool Busy() { return !g_fade.steps.empty(); }
+float Amount() {
+    return g_fade.amount;
+}
+bool Busy() {
+    return !g_fade.steps.empty();
+}
 
 void Update(float dt) {
     if (g_fade.steps.empty()) return;
@@ -56,8 +60,12 @@ void Update(float dt) {
     }
 }
 
-Color CurrentColor() { return {0, 0, 0, static_cast<std::uint8_t>(std::clamp(g_fade.amount, 0.0f, 1.0f) * 255.0f)}; }
+Color CurrentColor() {
+    return {0, 0, 0, static_cast<std::uint8_t>(std::clamp(g_fade.amount, 0.0f, 1.0f) * 255.0f)};
+}
 
-void Reset() { g_fade = State{}; }
+void Reset() {
+    g_fade = State{};
+}
 
 }  // namespace Fader

@@ -174,7 +174,9 @@ void GameObject::DontDestroyOnLoad() {
     top->SetParent(&Engine::Get().PersistentRoot());
 }
 
-bool GameObject::Persistent() const { return IsChildOf(&Engine::Get().PersistentRoot()); }
+bool GameObject::Persistent() const {
+    return IsChildOf(&Engine::Get().PersistentRoot());
+}
 
 void GameObject::MarkDestroyed() {
     m_destroyed = true;
@@ -250,7 +252,9 @@ void GameObject::CancelTask(TaskId id) {
     std::erase_if(m_tasks, [&](const Task& t) { return t.id == id; });
 }
 
-void GameObject::CancelAllTasks() { m_tasks.clear(); }
+void GameObject::CancelAllTasks() {
+    m_tasks.clear();
+}
 
 bool GameObject::HasTask(TaskId id) const {
     return std::any_of(m_tasks.begin(), m_tasks.end(), [&](const Task& t) { return t.id == id; });

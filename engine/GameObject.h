@@ -26,7 +26,10 @@ public:
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const T* other) const { return Get() == other; }
-    void Reset() { m_ptr = nullptr; m_life.reset(); }
+    void Reset() {
+        m_ptr = nullptr;
+        m_life.reset();
+    }
 
 private:
     T* m_ptr = nullptr;
@@ -172,7 +175,7 @@ public:
     // --- engine bookkeeping (not for game code) ---------------------------------------
     struct Task {
         TaskId id = 0;
-        double due = 0;     // game time (seconds) or frame number
+        double due = 0;       // game time (seconds) or frame number
         double interval = 0;  // > 0: repeating
         bool byFrames = false;
         std::function<void()> fn;

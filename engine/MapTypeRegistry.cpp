@@ -15,7 +15,9 @@ std::string MapObjectData::Where() const {
     return "map " + mapName + ", object " + who;
 }
 
-void MapObjectData::Fail(const std::string& what) const { throw MapLoadError(Where() + ": " + what); }
+void MapObjectData::Fail(const std::string& what) const {
+    throw MapLoadError(Where() + ": " + what);
+}
 
 namespace {
 const MapObjectData::Value& Need(const MapObjectData& d, std::string_view p) {
@@ -71,9 +73,15 @@ std::string MapObjectData::GetString(std::string_view p) const {
     return s.str();
 }
 
-int MapObjectData::GetIntOr(std::string_view p, int fallback) const { return Has(p) ? GetInt(p) : fallback; }
-float MapObjectData::GetFloatOr(std::string_view p, float fallback) const { return Has(p) ? GetFloat(p) : fallback; }
-bool MapObjectData::GetBoolOr(std::string_view p, bool fallback) const { return Has(p) ? GetBool(p) : fallback; }
+int MapObjectData::GetIntOr(std::string_view p, int fallback) const {
+    return Has(p) ? GetInt(p) : fallback;
+}
+float MapObjectData::GetFloatOr(std::string_view p, float fallback) const {
+    return Has(p) ? GetFloat(p) : fallback;
+}
+bool MapObjectData::GetBoolOr(std::string_view p, bool fallback) const {
+    return Has(p) ? GetBool(p) : fallback;
+}
 std::string MapObjectData::GetStringOr(std::string_view p, std::string fallback) const {
     return Has(p) ? GetString(p) : fallback;
 }
@@ -93,7 +101,9 @@ std::vector<std::string> MapObjectData::GetStringList(std::string_view p, char s
 
 namespace MapTypeRegistry {
 
-void Register(std::string typeName, Factory factory) { Table()[std::move(typeName)] = std::move(factory); }
+void Register(std::string typeName, Factory factory) {
+    Table()[std::move(typeName)] = std::move(factory);
+}
 
 const Factory* Find(std::string_view typeName) {
     auto it = Table().find(typeName);
@@ -106,6 +116,8 @@ std::vector<std::string> Names() {
     return out;
 }
 
-void Clear() { Table().clear(); }
+void Clear() {
+    Table().clear();
+}
 
 }  // namespace MapTypeRegistry

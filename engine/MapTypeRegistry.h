@@ -25,12 +25,12 @@ public:
 class MapObjectData {
 public:
     std::string mapName;
-    std::string name;   // the object's name in Tiled (may be empty)
-    std::string type;   // its class: the game's class name
-    int id = 0;         // Tiled object id (object-reference properties hold these)
-    std::string layer;  // the object layer it is on
-    Vec2 position;      // centre of its rectangle (a point object: the point), world units
-    Vec2 size;          // width and height in world units (0 for a point)
+    std::string name;          // the object's name in Tiled (may be empty)
+    std::string type;          // its class: the game's class name
+    int id = 0;                // Tiled object id (object-reference properties hold these)
+    std::string layer;         // the object layer it is on
+    Vec2 position;             // centre of its rectangle (a point object: the point), world units
+    Vec2 size;                 // width and height in world units (0 for a point)
     std::vector<Vec2> points;  // polyline/polygon points in world units (absolute)
     bool visible = true;
 

@@ -1,8 +1,9 @@
+#include "engine/NullAudio.h"
+
 #include <array>
 #include <fstream>
 #include <vector>
 
-#include "engine/NullAudio.h"
 #include "engine/Time.h"
 
 namespace {
@@ -41,8 +42,9 @@ ClipId NullAudio::LoadClip(const std::string& file) {
 }
 
 float NullAudio::ClipLength(ClipId clip) const {
-    return clip > 0 && static_cast<std::size_t>(clip) <= m_lengths.size() ? m_lengths[static_cast<std::size_t>(clip) - 1]
-                                                                          : 0.0f;
+    return clip > 0 && static_cast<std::size_t>(clip) <= m_lengths.size()
+               ? m_lengths[static_cast<std::size_t>(clip) - 1]
+               : 0.0f;
 }
 
 void NullAudio::PlayMusic(ClipId clip, bool loop) {
@@ -84,4 +86,6 @@ bool NullAudio::EffectMuted(int channel) const {
     return channel >= 0 && channel < kEffectChannels && m_effects[static_cast<std::size_t>(channel)].muted;
 }
 
-std::unique_ptr<AudioDevice> MakeNullAudio() { return std::make_unique<NullAudio>(); }
+std::unique_ptr<AudioDevice> MakeNullAudio() {
+    return std::make_unique<NullAudio>();
+}

@@ -31,4 +31,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<PhysicsWorld> MakeNullPhysics() { return std::make_unique<NullWorld>(); }
+std::unique_ptr<PhysicsWorld> MakeNullPhysics() {
+    return std::make_unique<NullWorld>();
+}

@@ -8,7 +8,8 @@ TextureId NullRenderer::LoadTexture(const std::string& file) {
     if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return 0;
     if (head[1] != 'P' || head[2] != 'N' || head[3] != 'G') return 0;
     auto be32 = [&](int at) {
-        return static_cast<float>((head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]);
+        return static_cast<float>((head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) |
+                                  head[at + 3]);
     };
     m_sizes.push_back({be32(16), be32(20)});
     return static_cast<TextureId>(m_sizes.size());

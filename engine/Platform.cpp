@@ -14,8 +14,12 @@ std::string g_address;
 
 namespace Platform {
 
-std::string VersionString() { return g_version; }
-void SetVersionString(std::string version) { g_version = std::move(version); }
+std::string VersionString() {
+    return g_version;
+}
+void SetVersionString(std::string version) {
+    g_version = std::move(version);
+}
 
 std::string NetworkAddress() {
     if (!g_address.empty()) return g_address;
@@ -37,7 +41,9 @@ std::string NetworkAddress() {
     return !v4.empty() ? v4 : v6;
 }
 
-void SetNetworkAddress(std::string address) { g_address = std::move(address); }
+void SetNetworkAddress(std::string address) {
+    g_address = std::move(address);
+}
 
 std::string SystemLanguage() {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

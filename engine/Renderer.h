@@ -43,4 +43,6 @@ public:
 };
 
 // The line height of a font size, in pixels.
-inline float LineHeight(int fontSize) { return static_cast<float>(fontSize) * 1.25f; }
+inline float LineHeight(int fontSize) {
+    return static_cast<float>(fontSize) * 1.25f;
+}

@@ -8,16 +8,17 @@ namespace RichText {
 
 bool ParseColor(std::string_view spec, Color* out) {
     static const std::map<std::string_view, Color> kNames = {
-        {"white", {255, 255, 255, 255}}, {"black", {0, 0, 0, 255}},       {"red", {255, 0, 0, 255}},
-        {"green", {0, 128, 0, 255}},     {"lime", {0, 255, 0, 255}},       {"blue", {0, 0, 255, 255}},
-        {"yellow", {255, 255, 0, 255}},  {"orange", {255, 165, 0, 255}},   {"cyan", {0, 255, 255, 255}},
-        {"aqua", {0, 255, 255, 255}},    {"magenta", {255, 0, 255, 255}},  {"purple", {128, 0, 128, 255}},
-        {"grey", {128, 128, 128, 255}},  {"gray", {128, 128, 128, 255}},   {"brown", {165, 42, 42, 255}},
-        {"silver", {192, 192, 192, 255}}, {"maroon", {128, 0, 0, 255}},    {"navy", {0, 0, 128, 255}},
-        {"olive", {128, 128, 0, 255}},   {"teal", {0, 128, 128, 255}},     {"darkblue", {0, 0, 160, 255}},
+        {"white", {255, 255, 255, 255}},     {"black", {0, 0, 0, 255}},       {"red", {255, 0, 0, 255}},
+        {"green", {0, 128, 0, 255}},         {"lime", {0, 255, 0, 255}},      {"blue", {0, 0, 255, 255}},
+        {"yellow", {255, 255, 0, 255}},      {"orange", {255, 165, 0, 255}},  {"cyan", {0, 255, 255, 255}},
+        {"aqua", {0, 255, 255, 255}},        {"magenta", {255, 0, 255, 255}}, {"purple", {128, 0, 128, 255}},
+        {"grey", {128, 128, 128, 255}},      {"gray", {128, 128, 128, 255}},  {"brown", {165, 42, 42, 255}},
+        {"silver", {192, 192, 192, 255}},    {"maroon", {128, 0, 0, 255}},    {"navy", {0, 0, 128, 255}},
+        {"olive", {128, 128, 0, 255}},       {"teal", {0, 128, 128, 255}},    {"darkblue", {0, 0, 160, 255}},
         {"lightblue", {173, 216, 230, 255}}, {"pink", {255, 192, 203, 255}},
     };
-    if (!spec.empty() && spec.front() == '"' && spec.back() == '"' && spec.size() >= 2) spec = spec.substr(1, spec.size() - 2);
+    if (!spec.empty() && spec.front() == '"' && spec.back() == '"' && spec.size() >= 2)
+        spec = spec.substr(1, spec.size() - 2);
     if (auto it = kNames.find(spec); it != kNames.end()) {
         *out = it->second;
         return true;
@@ -28,7 +29,8 @@ bool ParseColor(std::string_view spec, Color* out) {
             if (!std::isxdigit(static_cast<unsigned char>(spec[i]))) return false;
         }
         auto hex = [&](std::size_t at) {
-            return static_cast<std::uint8_t>(std::strtoul(std::string(spec.substr(at, 2)).c_str(), nullptr, 16));
+            return static_cast<std::uint8_t>(
+                std::strtoul(std::string(spec.substr(at, 2)).c_str(), nullptr, 16));
         };
         *out = {hex(1), hex(3), hex(5), spec.size() == 9 ? hex(7) : std::uint8_t{255}};
         return true;
@@ -103,15 +105,18 @@ std::vector<RichLine> Wrap(const std::vector<RichLine>& lines, float maxWidth,
             RichRun piece{{}, run.color};
             float pieceWidth = 0;
             for (std::size_t i = 0; i < run.text.size();) {
-                const std::size_t n = std::min(CodePointLength(static_cast<unsigned char>(run.text[i])), run.text.size() - i);
+                const std::size_t n =
+                    std::min(CodePointLength(static_cast<unsigned char>(run.text[i])), run.text.size() - i);
                 const std::string cp = run.text.substr(i, n);
                 const float w = measure(ctx, cp);
                 // Closing punctuation never starts a line: it stays at the end of this one.
-                static const std::string_view kNoLineStart[] = {"、", "。", "，", "．", "！", "？", "：", "；", "）",
-                                                                 "」", "』", "】", "》", "〉", "…", "ー", ",", ".", "!", "?", ")"};
+                static const std::string_view kNoLineStart[] = {"、", "。", "，", "．", "！", "？", "：",
+                                                                "；", "）", "」", "』", "】", "》", "〉",
+                                                                "…",  "ー", ",",  ".",  "!",  "?",  ")"};
                 bool noStart = false;
                 for (std::string_view p : kNoLineStart) noStart = noStart || cp == p;
-                if (maxWidth > 0 && cur.width + pieceWidth + w > maxWidth && (cur.width + pieceWidth) > 0 && !noStart) {
+                if (maxWidth > 0 && cur.width + pieceWidth + w > maxWidth && (cur.width + pieceWidth) > 0 &&
+                    !noStart) {
                     if (!piece.text.empty()) cur.runs.push_back(piece);
                     cur.width += pieceWidth;
                     out.push_back(cur);

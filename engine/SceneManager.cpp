@@ -1,11 +1,10 @@
 #include "engine/SceneManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <map>
-#include <set>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -42,7 +41,9 @@ fs::path RootOf(const fs::path& file) {
         const fs::path r = fs::weakly_canonical(root, ec);
         const std::string rs = r.generic_string();
         const std::string fsr = canon.generic_string();
-        if (!rs.empty() && fsr.size() > rs.size() && fsr.compare(0, rs.size(), rs) == 0 && fsr[rs.size()] == '/') return r;
+        if (!rs.empty() && fsr.size() > rs.size() && fsr.compare(0, rs.size(), rs) == 0 &&
+            fsr[rs.size()] == '/')
+            return r;
     }
     return {};
 }
@@ -172,7 +173,8 @@ void BuildObject(const json& o, const std::string& layerName, MapContext& m) {
     }
     for (const char* key : {"polyline", "polygon"}) {
         if (!o.contains(key)) continue;
-        for (const auto& pt : o[key]) d.points.push_back(ToWorld(m, x + pt.value("x", 0.0), y + pt.value("y", 0.0)));
+        for (const auto& pt : o[key])
+            d.points.push_back(ToWorld(m, x + pt.value("x", 0.0), y + pt.value("y", 0.0)));
     }
 
     if (d.type.empty()) {
@@ -211,7 +213,9 @@ void BuildLayers(const json& layers, MapContext& m) {
             if (layer.contains("layers")) BuildLayers(layer["layers"], m);
         } else if (type == "tilelayer") {
             if (layer.contains("encoding") && layer["encoding"] != "csv") {
-                MapFail(m, "layer " + name + ": only uncompressed CSV tile data is read (save the map with CSV layer format)");
+                MapFail(m,
+                        "layer " + name +
+                            ": only uncompressed CSV tile data is read (save the map with CSV layer format)");
             }
             std::vector<std::uint32_t> gids;
             for (const auto& g : layer.value("data", json::array())) gids.push_back(g.get<std::uint32_t>());
@@ -242,7 +246,9 @@ void BuildLayers(const json& layers, MapContext& m) {
 
 namespace SceneManager {
 
-void RegisterScene(std::string name, SceneBuilder build) { S().builders[std::move(name)] = std::move(build); }
+void RegisterScene(std::string name, SceneBuilder build) {
+    S().builders[std::move(name)] = std::move(build);
+}
 
 void LoadScene(std::string name) {
     S().pending = std::move(name);
@@ -254,7 +260,9 @@ void LoadSceneAsync(std::string name) {
     S().pendingFrames = 1;
 }
 
-bool HasPending() { return S().pendingFrames >= 0; }
+bool HasPending() {
+    return S().pendingFrames >= 0;
+}
 
 void ProcessPending() {
     State& s = S();
@@ -351,10 +359,18 @@ bool LoadNow(const std::string& name, std::string* error) {
     return true;
 }
 
-const std::string& ActiveSceneName() { return S().active; }
-const MapObjectData* ActiveMapProperties() { return S().mapProperties.get(); }
-const std::string& LastError() { return S().lastError; }
-void SetLoadErrorHandler(std::function<void(const std::string&)> handler) { S().errorHandler = std::move(handler); }
+const std::string& ActiveSceneName() {
+    return S().active;
+}
+const MapObjectData* ActiveMapProperties() {
+    return S().mapProperties.get();
+}
+const std::string& LastError() {
+    return S().lastError;
+}
+void SetLoadErrorHandler(std::function<void(const std::string&)> handler) {
+    S().errorHandler = std::move(handler);
+}
 
 void Reset() {
     State& s = S();

@@ -1,10 +1,9 @@
 #include "engine/Sprites.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/Engine.h"
@@ -92,7 +91,8 @@ std::vector<Sprite> LoadFolder(std::string_view path) {
         for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
             if (entry.path().extension() != ".png") continue;
             const std::string stem = entry.path().stem().string();
-            if (stem.empty() || !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            if (stem.empty() ||
+                !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 continue;
             files.emplace_back(std::stol(stem), entry.path());
         }

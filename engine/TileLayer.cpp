@@ -13,7 +13,10 @@ constexpr std::uint32_t kGidMask = 0x1FFFFFFFu;  // the top bits are Tiled's fli
 
 TileLayer::TileLayer(std::string name, int width, int height, std::vector<std::uint32_t> gids,
                      std::vector<Tileset> tilesets)
-    : GameObject(std::move(name)), m_width(width), m_height(height), m_gids(std::move(gids)),
+    : GameObject(std::move(name)),
+      m_width(width),
+      m_height(height),
+      m_gids(std::move(gids)),
       m_tilesets(std::move(tilesets)) {
     ++s_generation;
     std::sort(m_tilesets.begin(), m_tilesets.end(),
@@ -22,7 +25,8 @@ TileLayer::TileLayer(std::string name, int width, int height, std::vector<std::u
 
 std::uint32_t TileLayer::GidAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
-    const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
+    const auto i =
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
     return i < m_gids.size() ? (m_gids[i] & kGidMask) : 0;
 }
 
@@ -43,7 +47,8 @@ void TileLayer::MakeWalls(const std::set<std::uint32_t>& solidGids) {
             BodyDef def;
             def.type = BodyType::Static;
             def.size = {static_cast<float>(x - start), 1.0f};
-            def.offset = {static_cast<float>(start) + def.size.x * 0.5f, static_cast<float>(m_height - y) - 0.5f};
+            def.offset = {static_cast<float>(start) + def.size.x * 0.5f,
+                          static_cast<float>(m_height - y) - 0.5f};
             AddBody(def);
         }
     }
@@ -70,7 +75,8 @@ void TileLayer::Draw(Renderer& r) {
                 if (gid >= t.firstGid) ts = &t;
             }
             if (!ts) continue;
-            const Vec2 tl = cam.WorldToScreen({origin.x + static_cast<float>(x), origin.y + static_cast<float>(wy + 1)});
+            const Vec2 tl =
+                cam.WorldToScreen({origin.x + static_cast<float>(x), origin.y + static_cast<float>(wy + 1)});
             // One extra pixel hides seams between cells at fractional scales.
             const Rect dst{std::floor(tl.x), std::floor(tl.y), std::ceil(ppu) + 1, std::ceil(ppu) + 1};
             const int local = static_cast<int>(gid - ts->firstGid);

@@ -8,11 +8,14 @@ std::function<std::int64_t()> g_unixSource;
 
 std::int64_t Time::UnixSeconds() {
     if (g_unixSource) return g_unixSource();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
-void Time::SetUnixSecondsSource(std::function<std::int64_t()> source) { g_unixSource = std::move(source); }
+void Time::SetUnixSecondsSource(std::function<std::int64_t()> source) {
+    g_unixSource = std::move(source);
+}
 
 void Time::Reset() {
     s_now = 0.0;

@@ -10,8 +10,8 @@ class Time {
 public:
     static constexpr float kFixedDeltaTime = 0.02f;  // the physics step
 
-    static double Now() { return s_now; }          // seconds of game time since start
-    static float DeltaTime() { return s_delta; }   // of the current frame
+    static double Now() { return s_now; }         // seconds of game time since start
+    static float DeltaTime() { return s_delta; }  // of the current frame
     static std::int64_t FrameCount() { return s_frame; }
     // Wall-clock Unix seconds through an injectable source (the one place the game needs
     // real time: a cooldown that must survive restarts).

@@ -39,7 +39,8 @@ void SetPos(GameObject& o, Vec2 p) {
 
 Color Lerp(Color a, Color b, float t) {
     auto l = [t](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t);
+        return static_cast<std::uint8_t>(static_cast<float>(x) +
+                                         (static_cast<float>(y) - static_cast<float>(x)) * t);
     };
     return {l(a.r, b.r), l(a.g, b.g), l(a.b, b.b), l(a.a, b.a)};
 }
@@ -122,7 +123,11 @@ void UpdateAll(float dt) {
     for (auto& f : finished) f();
 }
 
-void Clear() { g_tweens.clear(); }
-int ActiveCount() { return static_cast<int>(g_tweens.size()); }
+void Clear() {
+    g_tweens.clear();
+}
+int ActiveCount() {
+    return static_cast<int>(g_tweens.size());
+}
 
 }  // namespace Tween

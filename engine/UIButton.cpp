@@ -26,9 +26,13 @@ bool UIButton::OnPointerDown(const PointerEvent&) {
     return true;
 }
 
-void UIButton::OnDrag(const PointerEvent& e) { m_pressed = ScreenRect().Contains(e.position); }
+void UIButton::OnDrag(const PointerEvent& e) {
+    m_pressed = ScreenRect().Contains(e.position);
+}
 
-void UIButton::OnPointerUp(const PointerEvent&) { m_pressed = false; }
+void UIButton::OnPointerUp(const PointerEvent&) {
+    m_pressed = false;
+}
 
 void UIButton::OnClick() {
     if (interactable && onClick) onClick();
@@ -55,7 +59,9 @@ void UIButton::DrawWidget(Renderer& r) {
     color = keep;
 }
 
-std::string UIButton::Describe() const { return interactable ? "[button]" : "[button disabled]"; }
+std::string UIButton::Describe() const {
+    return interactable ? "[button]" : "[button disabled]";
+}
 
 std::unique_ptr<GameObject> UIButton::Instantiate() const {
     auto copy = std::make_unique<UIButton>(Name(), rect);

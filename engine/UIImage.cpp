@@ -4,7 +4,9 @@
 
 #include "engine/Renderer.h"
 
-UIImage::UIImage(std::string name, Rect r, Color fill) : Widget(std::move(name), r) { color = fill; }
+UIImage::UIImage(std::string name, Rect r, Color fill) : Widget(std::move(name), r) {
+    color = fill;
+}
 
 void UIImage::DrawWidget(Renderer& r) {
     Rect dst = ScreenRect();
@@ -32,7 +34,8 @@ void UIImage::DrawWidget(Renderer& r) {
         const float dy[4] = {dst.y, dst.y + d, dst.y + dst.h - d, dst.y + dst.h};
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
-                r.DrawTexture(sprite.texture, {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]},
+                r.DrawTexture(sprite.texture,
+                              {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]},
                               {dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]}, color, false);
             }
         }
@@ -41,7 +44,9 @@ void UIImage::DrawWidget(Renderer& r) {
     r.DrawTexture(sprite.texture, sprite.src, dst, color, false);
 }
 
-std::string UIImage::Describe() const { return sprite.Valid() ? "<" + sprite.path + ">" : std::string{}; }
+std::string UIImage::Describe() const {
+    return sprite.Valid() ? "<" + sprite.path + ">" : std::string{};
+}
 
 std::unique_ptr<GameObject> UIImage::Instantiate() const {
     auto copy = std::make_unique<UIImage>(Name(), rect, color);

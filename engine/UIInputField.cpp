@@ -10,7 +10,9 @@ UIInputField::UIInputField(std::string name, Rect r, std::string hint)
     textColor = Color{20, 20, 20, 255};
 }
 
-bool UIInputField::OnPointerDown(const PointerEvent&) { return interactable; }
+bool UIInputField::OnPointerDown(const PointerEvent&) {
+    return interactable;
+}
 
 void UIInputField::OnClick() {
     if (!interactable) return;
@@ -32,7 +34,12 @@ void UIInputField::OnTextInput(const std::string& utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         std::size_t n = 1;
         const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0xF0) n = 4; else if (c >= 0xE0) n = 3; else if (c >= 0xC0) n = 2;
+        if (c >= 0xF0)
+            n = 4;
+        else if (c >= 0xE0)
+            n = 3;
+        else if (c >= 0xC0)
+            n = 2;
         if (characterLimit > 0 && CodePoints(t) >= static_cast<std::size_t>(characterLimit)) break;
         if (c == '<' || c == '>') {  // markup is not typed
             i += n;

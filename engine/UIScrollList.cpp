@@ -25,9 +25,13 @@ void UIScrollList::SetScrollOffset(float offset) {
     m_content->rect.y = -m_offset;
 }
 
-bool UIScrollList::OnPointerDown(const PointerEvent&) { return true; }
+bool UIScrollList::OnPointerDown(const PointerEvent&) {
+    return true;
+}
 
-void UIScrollList::OnDrag(const PointerEvent& e) { SetScrollOffset(m_offset - e.delta.y); }
+void UIScrollList::OnDrag(const PointerEvent& e) {
+    SetScrollOffset(m_offset - e.delta.y);
+}
 
 std::string UIScrollList::Describe() const {
     return "[list offset " + std::to_string(static_cast<int>(m_offset)) + "]";

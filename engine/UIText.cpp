@@ -6,9 +6,13 @@
 UIText::UIText(std::string name, Rect r, std::string text, int size)
     : Widget(std::move(name), r), fontSize(size), m_text(std::move(text)) {}
 
-void UIText::SetText(std::string text) { m_text = std::move(text); }
+void UIText::SetText(std::string text) {
+    m_text = std::move(text);
+}
 
-std::string UIText::PlainText() const { return RichText::Plain(m_text); }
+std::string UIText::PlainText() const {
+    return RichText::Plain(m_text);
+}
 
 namespace {
 struct MeasureCtx {
@@ -26,8 +30,9 @@ const std::vector<RichLine>& UIText::Lines(Renderer& r) {
     std::string key = m_text;
     key += '\x1f';
     key += std::to_string(fontSize) + "/" + std::to_string(static_cast<int>(rect.w)) + "/" +
-           std::to_string(textColor.r) + "," + std::to_string(textColor.g) + "," + std::to_string(textColor.b) +
-           "," + std::to_string(textColor.a) + "/" + std::to_string(static_cast<int>(font));
+           std::to_string(textColor.r) + "," + std::to_string(textColor.g) + "," +
+           std::to_string(textColor.b) + "," + std::to_string(textColor.a) + "/" +
+           std::to_string(static_cast<int>(font));
     if (key != m_layoutKey) {
         MeasureCtx ctx{&r, fontSize, font};
         m_lines = RichText::Wrap(RichText::Parse(m_text, textColor), rect.w, &MeasureCb, &ctx);
@@ -49,7 +54,8 @@ void UIText::DrawWidget(Renderer& r) {
         if (align == TextAlign::Center) x += (sr.w - line.width) * 0.5f;
         if (align == TextAlign::Right) x += sr.w - line.width;
         for (const RichRun& run : line.runs) {
-            r.DrawText(run.text, fontSize, font, {x, y + (lh - static_cast<float>(fontSize)) * 0.5f}, run.color);
+            r.DrawText(run.text, fontSize, font, {x, y + (lh - static_cast<float>(fontSize)) * 0.5f},
+                       run.color);
             x += r.MeasureText(run.text, fontSize, font);
         }
         y += lh;

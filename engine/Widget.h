@@ -30,7 +30,10 @@ public:
 
     // Pointer input: Down reaching this widget (true captures the pointer: the widget
     // then gets its Drag and Up too); Click is Down then Up on the widget.
-    virtual bool OnPointerDown(const PointerEvent& e) { (void)e; return raycastTarget; }
+    virtual bool OnPointerDown(const PointerEvent& e) {
+        (void)e;
+        return raycastTarget;
+    }
     virtual void OnDrag(const PointerEvent& e) { (void)e; }
     virtual void OnPointerUp(const PointerEvent& e) { (void)e; }
     // The pointer was taken away (a drag became a scroll of the list around it).
@@ -58,5 +61,6 @@ protected:
 // A top-level widget spanning the canvas; the root of a UI tree (CommonCanvas, the title).
 class UICanvas : public Widget {
 public:
-    explicit UICanvas(std::string name = "Canvas") : Widget(std::move(name), {0, 0, kCanvasWidth, kCanvasHeight}) {}
+    explicit UICanvas(std::string name = "Canvas")
+        : Widget(std::move(name), {0, 0, kCanvasWidth, kCanvasHeight}) {}
 };

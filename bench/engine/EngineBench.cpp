@@ -78,7 +78,10 @@ void BM_TownFrameDrawnInSoftware(benchmark::State& state) {
     game.reset();
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_TownFrameDrawnInSoftware)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TownFrameDrawnInSoftware)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_MemoryOver100kFrames(benchmark::State& state) {
     const auto dir = TempDir();
@@ -103,8 +106,9 @@ void BM_MemoryOver100kFrames(benchmark::State& state) {
     state.counters["rss_after_KiB"] = static_cast<double>(after);
     state.counters["growth_KiB"] = static_cast<double>(after - before);
     state.counters["growth_after_25k_KiB"] = static_cast<double>(after - warm);
-    std::printf("memory over 100000 frames: %ld KiB -> %ld KiB (growth %ld KiB; %ld KiB after the first 25000)\n",
-                before, after, after - before, after - warm);
+    std::printf(
+        "memory over 100000 frames: %ld KiB -> %ld KiB (growth %ld KiB; %ld KiB after the first 25000)\n",
+        before, after, after - before, after - warm);
     game.reset();
     std::filesystem::remove_all(dir);
 }
@@ -119,7 +123,8 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        std::vector<std::string> args = {VORLANE_EXECUTABLE, "--headless", "--data-dir", data, "--script", script};
+        std::vector<std::string> args = {VORLANE_EXECUTABLE, "--headless", "--data-dir", data,
+                                         "--script",         script};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -137,7 +142,8 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     }
     if (!ms.empty()) {
         std::sort(ms.begin(), ms.end());
-        std::printf("process start to first frame: median %.1f ms over %zu runs\n", ms[ms.size() / 2], ms.size());
+        std::printf("process start to first frame: median %.1f ms over %zu runs\n", ms[ms.size() / 2],
+                    ms.size());
     }
     std::filesystem::remove_all(dir);
 }

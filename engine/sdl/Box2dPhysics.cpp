@@ -11,7 +11,8 @@ class Box2dWorld;
 
 class Box2dBody : public Body {
 public:
-    Box2dBody(GameObject* owner, const BodyDef& def, b2World& world, Vec2 p) : Body(owner, def), m_world(world) {
+    Box2dBody(GameObject* owner, const BodyDef& def, b2World& world, Vec2 p)
+        : Body(owner, def), m_world(world) {
         b2BodyDef bd;
         bd.type = def.type == BodyType::Dynamic     ? b2_dynamicBody
                   : def.type == BodyType::Kinematic ? b2_kinematicBody
@@ -80,7 +81,8 @@ private:
         if (!a || !b || !a->Owner() || !b->Owner()) return;
         const bool sensor = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
         if (sensor) {
-            contacts.push_back({begin ? Contact::Kind::TriggerEnter : Contact::Kind::TriggerExit, a->Owner(), b->Owner()});
+            contacts.push_back(
+                {begin ? Contact::Kind::TriggerEnter : Contact::Kind::TriggerExit, a->Owner(), b->Owner()});
         } else if (begin) {
             contacts.push_back({Contact::Kind::CollisionEnter, a->Owner(), b->Owner()});
         }
@@ -110,5 +112,7 @@ private:
 }  // namespace
 
 namespace SdlBackends {
-std::unique_ptr<PhysicsWorld> MakeBox2dPhysics() { return std::make_unique<Box2dWorld>(); }
+std::unique_ptr<PhysicsWorld> MakeBox2dPhysics() {
+    return std::make_unique<Box2dWorld>();
+}
 }  // namespace SdlBackends

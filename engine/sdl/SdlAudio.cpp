@@ -34,7 +34,8 @@ public:
         Uint16 format = 0;
         Mix_QuerySpec(&freq, &format, &channels);
         const int bytes = (SDL_AUDIO_BITSIZE(format) / 8) * channels;
-        c.length = freq > 0 && bytes > 0 ? static_cast<float>(chunk->alen) / static_cast<float>(freq * bytes) : 0.0f;
+        c.length =
+            freq > 0 && bytes > 0 ? static_cast<float>(chunk->alen) / static_cast<float>(freq * bytes) : 0.0f;
         m_clips.push_back(c);
         return static_cast<ClipId>(m_clips.size());
     }
@@ -97,8 +98,9 @@ private:
         float length = 0;
     };
     Clip* Get(ClipId id) {
-        return id > 0 && static_cast<std::size_t>(id) <= m_clips.size() ? &m_clips[static_cast<std::size_t>(id) - 1]
-                                                                        : nullptr;
+        return id > 0 && static_cast<std::size_t>(id) <= m_clips.size()
+                   ? &m_clips[static_cast<std::size_t>(id) - 1]
+                   : nullptr;
     }
     const Clip* Get(ClipId id) const { return const_cast<MixerAudio*>(this)->Get(id); }
     std::vector<Clip> m_clips;

@@ -21,7 +21,8 @@ void EnsureImage() {
     static bool done = false;
     if (!done) {
         done = true;
-        if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Warn("PNG support missing: {}", IMG_GetError());
+        if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+            Log::Warn("PNG support missing: {}", IMG_GetError());
     }
 }
 
@@ -60,7 +61,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, std::str
         if (error) *error = SDL_GetError();
         return nullptr;
     }
-    r->m_target = SDL_CreateTexture(r->m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
+    r->m_target =
+        SDL_CreateTexture(r->m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
     if (!r->m_target) {
         if (error) *error = SDL_GetError();
         return nullptr;
@@ -138,7 +140,9 @@ void SdlRenderer::SetClip(Rect clip) {
     SDL_RenderSetClipRect(m_renderer, &c);
 }
 
-void SdlRenderer::ClearClip() { SDL_RenderSetClipRect(m_renderer, nullptr); }
+void SdlRenderer::ClearClip() {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+}
 
 SDL_Rect SdlRenderer::CanvasInWindow() const {
     int ww = kW, wh = kH;

@@ -39,8 +39,8 @@ public:
 private:
     SdlRenderer() = default;
     SDL_Renderer* m_renderer = nullptr;
-    SDL_Surface* m_surface = nullptr;   // off-screen target
-    SDL_Texture* m_target = nullptr;    // window mode target
+    SDL_Surface* m_surface = nullptr;  // off-screen target
+    SDL_Texture* m_target = nullptr;   // window mode target
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SdlFonts> m_fonts;
     std::vector<SDL_Texture*> m_textures;

@@ -97,16 +97,21 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "vorlane: no display to open a window on (%s); run `vorlane --headless` to play without one\n",
-                     SDL_GetError());
+        std::fprintf(
+            stderr,
+            "vorlane: no display to open a window on (%s); run `vorlane --headless` to play without one\n",
+            SDL_GetError());
         return 2;
     }
     // Without a display SDL falls back to its invisible drivers; a window there shows
     // nobody anything, unless someone asked for that driver on purpose.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
-        std::fprintf(stderr, "vorlane: no display to open a window on; run `vorlane --headless` to play without one\n");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && *asked)) {
+        std::fprintf(
+            stderr,
+            "vorlane: no display to open a window on; run `vorlane --headless` to play without one\n");
         SDL_Quit();
         return 2;
     }
@@ -117,11 +122,14 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
         h = usable.h - 60;
         w = h * 540 / 960;
     }
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-        std::fprintf(stderr, "vorlane: no display to open a window on (%s); run `vorlane --headless` to play without one\n",
-                     SDL_GetError());
+        std::fprintf(
+            stderr,
+            "vorlane: no display to open a window on (%s); run `vorlane --headless` to play without one\n",
+            SDL_GetError());
         SDL_Quit();
         return 2;
     }

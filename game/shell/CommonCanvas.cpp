@@ -34,7 +34,9 @@ constexpr float kMapOrthoSize = 15.0f;
 constexpr float kMapCloseDelay = 0.2f;
 }  // namespace
 
-CommonCanvas::CommonCanvas() : UICanvas("CommonCanvas") { sortOrder = 10; }
+CommonCanvas::CommonCanvas() : UICanvas("CommonCanvas") {
+    sortOrder = 10;
+}
 
 CommonCanvas::~CommonCanvas() {
     if (s_CommonCanvas == this) s_CommonCanvas = nullptr;
@@ -42,8 +44,10 @@ CommonCanvas::~CommonCanvas() {
 
 void CommonCanvas::BuildUi() {
     header = AddChild<Header>();
-    menuButton = AddChild<UIButton>("menuButton", Rect{430, 860, 100, 90}, "菜单", [this] { OpenMenuPanel(); });
-    mapButton = AddChild<UIButton>("mapButton", Rect{320, 860, 100, 90}, "地图", [this] { PressMapButton(); });
+    menuButton =
+        AddChild<UIButton>("menuButton", Rect{430, 860, 100, 90}, "菜单", [this] { OpenMenuPanel(); });
+    mapButton =
+        AddChild<UIButton>("mapButton", Rect{320, 860, 100, 90}, "地图", [this] { PressMapButton(); });
     ShellStyle::Button(*static_cast<UIButton*>(menuButton));
     ShellStyle::Button(*static_cast<UIButton*>(mapButton));
     logoPanel = AddChild<LogoPanel>();
@@ -113,18 +117,22 @@ void CommonCanvas::Start() {
 void CommonCanvas::Route() {
     s_routed = true;
     SaveData& save = SaveData::Instance();
-    const std::string scene = Boot::RouteScene(save, akuseAbility ? akuseAbility->addPlayCount : 0,
-                                               Platform::VersionString());
+    const std::string scene =
+        Boot::RouteScene(save, akuseAbility ? akuseAbility->addPlayCount : 0, Platform::VersionString());
     SceneManager::LoadSceneAsync(scene);
 }
 
-void CommonCanvas::Init() { Boot::Init(SaveData::Instance()); }
+void CommonCanvas::Init() {
+    Boot::Init(SaveData::Instance());
+}
 
 int CommonCanvas::CalcEndCount() const {
     return Boot::CalcEndCount(SaveData::Instance(), akuseAbility ? akuseAbility->addPlayCount : 0);
 }
 
-void CommonCanvas::SetSceneData(const std::string& sceneName) { Boot::SetSceneData(SaveData::Instance(), sceneName); }
+void CommonCanvas::SetSceneData(const std::string& sceneName) {
+    Boot::SetSceneData(SaveData::Instance(), sceneName);
+}
 
 void CommonCanvas::CalcPlusAmountData() {
     if (!akuseAbility) akuseAbility = std::make_unique<AkuseAbility>();
@@ -146,11 +154,21 @@ void CommonCanvas::OpenMenuPanel() {
     if (s_hooks.stopHero) s_hooks.stopHero();
     InitPanel(menuPanel, "menuPanel");
 }
-void CommonCanvas::OpenGirlPanel() { InitPanel(girlPanel, "girlPanel"); }
-void CommonCanvas::OpenIsekaiPanel() { InitPanel(isekaiPanel, "isekaiPanel"); }
-void CommonCanvas::OpenOptionPanel() { InitPanel(optionPanel, "optionPanel"); }
-void CommonCanvas::OpenShopPanel() { InitPanel(shopPanel, "shopPanel"); }
-void CommonCanvas::OpenGameEndPanel() { InitPanel(gameEndPanel, "gameEndPanel"); }
+void CommonCanvas::OpenGirlPanel() {
+    InitPanel(girlPanel, "girlPanel");
+}
+void CommonCanvas::OpenIsekaiPanel() {
+    InitPanel(isekaiPanel, "isekaiPanel");
+}
+void CommonCanvas::OpenOptionPanel() {
+    InitPanel(optionPanel, "optionPanel");
+}
+void CommonCanvas::OpenShopPanel() {
+    InitPanel(shopPanel, "shopPanel");
+}
+void CommonCanvas::OpenGameEndPanel() {
+    InitPanel(gameEndPanel, "gameEndPanel");
+}
 void CommonCanvas::OpenLogoPanel(const std::string& mapName) {
     if (logoPanel) logoPanel->Init(mapName);
 }
@@ -188,9 +206,13 @@ void CommonCanvas::PressMapButton() {
     }
 }
 
-void CommonCanvas::ShakeDisplay(GameObject& target) { Tween::ShakePosition(target, {0.0f, 0.4f}, 0.4f); }
+void CommonCanvas::ShakeDisplay(GameObject& target) {
+    Tween::ShakePosition(target, {0.0f, 0.4f}, 0.4f);
+}
 
-void CommonCanvas::DataReset() { SaveData::Reset(); }
+void CommonCanvas::DataReset() {
+    SaveData::Reset();
+}
 
 void CommonCanvas::PressTestRanking() {
     if (s_hooks.testRanking) s_hooks.testRanking();

@@ -55,9 +55,9 @@ public:
     PanelParent* tutorialNPCPanel = nullptr;
     GoHomePanel* goHomePanel = nullptr;
     Header* header = nullptr;
-    GameObject* joyPad = nullptr;      // the on-screen stick (field)
-    GameObject* socialIC = nullptr;    // the share component (publisher)
-    Widget* menuButton = nullptr;      // hidden while the map view is shown
+    GameObject* joyPad = nullptr;    // the on-screen stick (field)
+    GameObject* socialIC = nullptr;  // the share component (publisher)
+    Widget* menuButton = nullptr;    // hidden while the map view is shown
     Widget* mapButton = nullptr;
 
     // --- data made at boot --------------------------------------------------------------
@@ -82,9 +82,9 @@ public:
         std::function<GameObject*()> heroSprite;  // the hero's sprite object (map view scale)
         std::function<void(int, const std::string&)> openTutorial;  // TutorialPanel.TutorialInit
         std::function<void(const std::string&)> openTutorialNPC;    // TutorialNPCPanel.PanelInit
-        std::function<void()> share;              // SocialCI.share
-        std::function<void()> testRanking;        // debug: send the ranking entry
-        std::function<void()> testTekiTouroku;    // debug: register the hero
+        std::function<void()> share;                                // SocialCI.share
+        std::function<void()> testRanking;                          // debug: send the ranking entry
+        std::function<void()> testTekiTouroku;                      // debug: register the hero
     };
     static Hooks s_hooks;
     // Called when a canvas is made, to add the panels of the layers above the shell.

@@ -15,8 +15,10 @@ GoHomePanel::GoHomePanel() : PanelParent("goHomePanel") {
     ShellStyle::Panel(*box);
     auto* msg = box->AddChild<UIText>("message", Rect{20, 20, 400, 130}, "要回到城镇吗？", 32);
     msg->align = TextAlign::Center;
-    ShellStyle::Button(*box->AddChild<UIButton>("yesButton", Rect{40, 180, 160, 70}, "是", [this] { PressYesButton(); }));
-    ShellStyle::Button(*box->AddChild<UIButton>("noButton", Rect{240, 180, 160, 70}, "否", [this] { SelfClose(); }));
+    ShellStyle::Button(
+        *box->AddChild<UIButton>("yesButton", Rect{40, 180, 160, 70}, "是", [this] { PressYesButton(); }));
+    ShellStyle::Button(
+        *box->AddChild<UIButton>("noButton", Rect{240, 180, 160, 70}, "否", [this] { SelfClose(); }));
 }
 
 void GoHomePanel::PressYesButton() {

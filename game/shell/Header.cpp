@@ -61,7 +61,9 @@ void Header::SetHeroImage() {
     if (c && !c->nowGirlImageList.empty()) heroImage->sprite = c->nowGirlImageList.front();
 }
 
-void Header::SetLevelText(int level) { levelText->SetText("Lv." + std::to_string(level)); }
+void Header::SetLevelText(int level) {
+    levelText->SetText("Lv." + std::to_string(level));
+}
 
 void Header::SetMoneyText() {
     const SaveData& s = SaveData::Instance();
@@ -79,7 +81,9 @@ void Header::SetEndCountText() {
     endCountText->SetText("剩余" + std::to_string(days) + "日");
 }
 
-void Header::SetMapNameText(const std::string& mapName) { mapNameText->SetText(mapName); }
+void Header::SetMapNameText(const std::string& mapName) {
+    mapNameText->SetText(mapName);
+}
 
 void Header::SetTekiseiLevelText(int tekiseiLevel) {
     tekiseiLevelText->SetText(tekiseiLevel <= 0 ? std::string("---") : "Lv." + std::to_string(tekiseiLevel));

@@ -18,4 +18,6 @@ void LogoPanel::Init(const std::string& mapName) {
     After(kShowSeconds, [this] { SelfClose(); });
 }
 
-void LogoPanel::SelfClose() { SetActive(false); }
+void LogoPanel::SelfClose() {
+    SetActive(false);
+}

@@ -13,7 +13,8 @@ void Pool::StartTrimming() {
     m_trimTask = 0;
     if (m_interval <= 0 || !ActiveInHierarchy()) return;
     RemoveObject(prepareCount);
-    m_trimTask = Every(static_cast<float>(m_interval), static_cast<float>(m_interval), [this] { RemoveObject(prepareCount); });
+    m_trimTask = Every(static_cast<float>(m_interval), static_cast<float>(m_interval),
+                       [this] { RemoveObject(prepareCount); });
 }
 
 void Pool::SetInterval(int interval) {
@@ -22,14 +23,18 @@ void Pool::SetInterval(int interval) {
     StartTrimming();
 }
 
-void Pool::OnEnable() { StartTrimming(); }
+void Pool::OnEnable() {
+    StartTrimming();
+}
 
 void Pool::OnDisable() {
     if (m_trimTask) CancelTask(m_trimTask);
     m_trimTask = 0;
 }
 
-GameObject* Pool::GetInstance() { return GetInstance(this); }
+GameObject* Pool::GetInstance() {
+    return GetInstance(this);
+}
 
 GameObject* Pool::GetInstance(GameObject* parent) {
     std::erase_if(pooledObjectList, [](const Ref<GameObject>& r) { return !r; });

@@ -91,10 +91,14 @@ void SoundManager::ApplyVolumes() {
     for (int ch = 0; ch < kEffectChannels; ++ch) a.SetEffectVolume(ch, volume.SE, volume.seMute);
 }
 
-void SoundManager::Update() { ApplyVolumes(); }
+void SoundManager::Update() {
+    ApplyVolumes();
+}
 
 void SoundManager::OnDestroy() {
     if (s_instance == this) s_instance = nullptr;
 }
 
-void SoundManager::ResetStatics() { s_instance = nullptr; }
+void SoundManager::ResetStatics() {
+    s_instance = nullptr;
+}

@@ -26,7 +26,8 @@ TEST(Layers, NoSdlOrBox2dIncludeOutsideEngineSdl) {
             int n = 0;
             while (std::getline(in, line)) {
                 ++n;
-                if (std::regex_search(line, include)) offenders.push_back(rel + ":" + std::to_string(n) + ": " + line);
+                if (std::regex_search(line, include))
+                    offenders.push_back(rel + ":" + std::to_string(n) + ": " + line);
             }
         }
     }

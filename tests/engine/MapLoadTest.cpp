@@ -11,7 +11,8 @@ namespace {
 
 class Gold : public GameObject {
 public:
-    explicit Gold(const MapObjectData& d) : GameObject("Gold"), amount(d.GetInt("amount")), label(d.GetStringOr("label", "-")) {}
+    explicit Gold(const MapObjectData& d)
+        : GameObject("Gold"), amount(d.GetInt("amount")), label(d.GetStringOr("label", "-")) {}
     int amount;
     std::string label;
 };
@@ -69,9 +70,12 @@ TEST_F(EngineTest, BrokenMapsFailNamingFileAndObjectAndTheGameStaysWhereItWas) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Unknown", Map(R"({"id":3,"name":"stairs","type":"Stairs","x":0,"y":0})"), "map Unknown, object stairs: unknown object type Stairs"},
-        {"Missing", Map(R"({"id":4,"type":"Gold","x":0,"y":0})"), "map Missing, object #4 Gold: missing property amount"},
-        {"Mistyped", Map(R"({"id":5,"name":"g","type":"Gold","x":0,"y":0,"properties":[{"name":"amount","type":"string","value":"many"}]})"),
+        {"Unknown", Map(R"({"id":3,"name":"stairs","type":"Stairs","x":0,"y":0})"),
+         "map Unknown, object stairs: unknown object type Stairs"},
+        {"Missing", Map(R"({"id":4,"type":"Gold","x":0,"y":0})"),
+         "map Missing, object #4 Gold: missing property amount"},
+        {"Mistyped",
+         Map(R"({"id":5,"name":"g","type":"Gold","x":0,"y":0,"properties":[{"name":"amount","type":"string","value":"many"}]})"),
          "map Mistyped, object g: property amount is not an integer"},
         {"Broken", "{\"type\":\"map\",", "map Broken: broken JSON"},
     };
@@ -97,7 +101,8 @@ TEST_F(EngineTest, AMapInTheOverrideRootReplacesTheShippedOne) {
     std::filesystem::create_directories(over / "maps");
     MapTypeRegistry::Register("Gold", [](const MapObjectData& d) { return std::make_unique<Gold>(d); });
     WriteMap("M", Map(kGold));
-    std::ofstream(over / "maps" / "M.json") << Map(R"({"id":7,"type":"Gold","x":0,"y":0,"properties":[{"name":"amount","type":"int","value":9}]})");
+    std::ofstream(over / "maps" / "M.json") << Map(
+        R"({"id":7,"type":"Gold","x":0,"y":0,"properties":[{"name":"amount","type":"int","value":9}]})");
     Paths::SetAssetRoots({over, root});
     ASSERT_TRUE(SceneManager::LoadNow("M"));
     EXPECT_EQ(Engine::FindObjectOfType<Gold>()->amount, 9);

@@ -26,7 +26,8 @@ void WritePngHead(const std::filesystem::path& file, int w, int h) {
 
 TEST_F(EngineTest, SpriteSheetsFoldersAndMissingPictures) {
     WritePngHead(root / "Hero/0.png", 96, 128);
-    std::ofstream(root / "Hero/0.json") << R"({"ppu": 32, "frames": [[0,0,32,32],[32,0,32,32],[64,0,32,32]], "pivot": [0.5, 0]})";
+    std::ofstream(root / "Hero/0.json")
+        << R"({"ppu": 32, "frames": [[0,0,32,32],[32,0,32,32],[64,0,32,32]], "pivot": [0.5, 0]})";
     for (int n : {10, 2, 0}) WritePngHead(root / "Buki" / (std::to_string(n) + ".png"), 32, 32);
     WritePngHead(root / "Buki/readme.png", 8, 8);  // not a number: not part of the folder
 
@@ -56,12 +57,14 @@ TEST_F(EngineTest, SpriteSheetsFoldersAndMissingPictures) {
     EXPECT_FALSE(Engine::Get().Audio().EffectPlaying(0));
     Log::SetCapture({});
     Log::SetQuiet(false);
-    EXPECT_THAT(warnings, ::testing::ElementsAre("missing picture: Enemy/404.png", "missing sound: Sound/se/404.wav"));
+    EXPECT_THAT(warnings,
+                ::testing::ElementsAre("missing picture: Enemy/404.png", "missing sound: Sound/se/404.wav"));
 }
 
 TEST_F(EngineTest, FaderCoversCallsBackAndUncovers) {
     int covered = 0;
-    Fader::FadeThrough(1.0f, [&] { ++covered; }, 0.0f, 0.5f);
+    Fader::FadeThrough(
+        1.0f, [&] { ++covered; }, 0.0f, 0.5f);
     Frames(15);
     EXPECT_NEAR(Fader::Amount(), 0.5f, 0.01f);
     EXPECT_EQ(covered, 0);
@@ -85,7 +88,9 @@ TEST_F(EngineTest, ShakeReturnsHomeAndColourTweensEndOnTheirColour) {
 
     Color seen;
     bool done = false;
-    Tween::ColorTo(*o, Color{0, 0, 0, 255}, Color{200, 100, 0, 255}, 0.5f, [&](Color c) { seen = c; }, [&] { done = true; });
+    Tween::ColorTo(
+        *o, Color{0, 0, 0, 255}, Color{200, 100, 0, 255}, 0.5f, [&](Color c) { seen = c; },
+        [&] { done = true; });
     Frames(8);
     EXPECT_GT(seen.r, 50);
     EXPECT_LT(seen.r, 200);

@@ -28,7 +28,8 @@ public:
 }  // namespace
 
 TEST(RichText, ColourMarkupAndLineBreaks) {
-    const auto lines = RichText::Parse("获得<color=orange>铁剑</color>！\\n<color=#10FF20>+3</color>", Color::White());
+    const auto lines =
+        RichText::Parse("获得<color=orange>铁剑</color>！\\n<color=#10FF20>+3</color>", Color::White());
     ASSERT_EQ(lines.size(), 2u);
     ASSERT_EQ(lines[0].runs.size(), 3u);
     EXPECT_EQ(lines[0].runs[1].text, "铁剑");
@@ -40,7 +41,8 @@ TEST(RichText, ColourMarkupAndLineBreaks) {
 
 TEST(RichText, WrapsLongLinesAtCodePoints) {
     auto measure = [](void*, std::string_view s) { return ApproximateTextWidth(s, 20); };
-    const auto lines = RichText::Wrap(RichText::Parse("一二三四五六七", Color::White()), 60, measure, nullptr);
+    const auto lines =
+        RichText::Wrap(RichText::Parse("一二三四五六七", Color::White()), 60, measure, nullptr);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].runs[0].text, "一二三");
     EXPECT_EQ(lines[2].runs[0].text, "七");
@@ -96,7 +98,8 @@ TEST_F(EngineTest, TogglesInputFieldsAndScrollLists) {
     auto* list = canvas->AddChild<UIScrollList>("list", Rect{0, 300, 300, 200});
     int rowClicks = 0;
     for (int i = 0; i < 10; ++i) {
-        list->Content()->AddChild<UIButton>("row" + std::to_string(i), Rect{0, 0, 300, 50}, "", [&] { ++rowClicks; });
+        list->Content()->AddChild<UIButton>("row" + std::to_string(i), Rect{0, 0, 300, 50}, "",
+                                            [&] { ++rowClicks; });
     }
     list->LayoutVertical();
     Frames(1);

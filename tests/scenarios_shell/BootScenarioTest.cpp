@@ -41,7 +41,9 @@ TEST(BootScenario, StartLeadsThroughLoadIntoTownWithTheHudAndAScreenshotShowsIt)
             "expect-text CommonCanvas/header/goldText 0\n"
             "expect-text CommonCanvas/header/crystalText 10\n"
             "expect-text CommonCanvas/header/tekiseiLevelText ---\n"
-            "screenshot " + shot.string() + "\n"
+            "screenshot " +
+            shot.string() +
+            "\n"
             "tree\n");
         std::ostringstream out, err;
         EXPECT_EQ(game.RunScript(script, out, err), 0) << err.str();
@@ -55,7 +57,8 @@ TEST(BootScenario, StartLeadsThroughLoadIntoTownWithTheHudAndAScreenshotShowsIt)
     ASSERT_TRUE(png.read(head, sizeof head));
     EXPECT_EQ(std::string(head + 1, 3), "PNG");
     auto be32 = [&](int at) {
-        return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
+        return (static_cast<unsigned char>(head[at]) << 24) |
+               (static_cast<unsigned char>(head[at + 1]) << 16) |
                (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
     };
     EXPECT_EQ(be32(16), 540);
@@ -80,11 +83,12 @@ TEST(BootScenario, AFailingStepStopsTheScriptNamingItsLine) {
         const char* script;
         const char* error;
     };
-    for (const Case& c : {Case{"frames 1\ntap Nowhere/button\n", "script line 2: no active widget Nowhere/button"},
-                          Case{"expect-scene Town1\n", "script line 1: expected scene Town1, the game is in Title"},
-                          Case{"stick sideways 3\n", "script line 1: stick needs a direction"},
-                          Case{"fly 3\n", "script line 1: unknown step fly"},
-                          Case{"screenshot /tmp/x.png\n", "could not be written"}}) {
+    for (const Case& c :
+         {Case{"frames 1\ntap Nowhere/button\n", "script line 2: no active widget Nowhere/button"},
+          Case{"expect-scene Town1\n", "script line 1: expected scene Town1, the game is in Title"},
+          Case{"stick sideways 3\n", "script line 1: stick needs a direction"},
+          Case{"fly 3\n", "script line 1: unknown step fly"},
+          Case{"screenshot /tmp/x.png\n", "could not be written"}}) {
         std::istringstream script(c.script);
         std::ostringstream out, err;
         EXPECT_EQ(game.RunScript(script, out, err), 1) << c.script;

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "ShellFixture.h"
+#include "engine/Camera.h"
 #include "engine/SceneManager.h"
 #include "engine/UIText.h"
-#include "engine/Camera.h"
 #include "game/shell/Boot.h"
 #include "game/shell/GameMasterStatics.h"
 #include "game/shell/GoHomePanel.h"

@@ -18,8 +18,8 @@ TEST_F(ShellTest, HudTextsAndTheGaugeScale) {
         float limit;
         float scale;
     };
-    for (const GaugeCase& c : {GaugeCase{100, 0}, GaugeCase{150, 0}, GaugeCase{25, 0.75f}, GaugeCase{0, 1},
-                               GaugeCase{-5, 1}}) {
+    for (const GaugeCase& c :
+         {GaugeCase{100, 0}, GaugeCase{150, 0}, GaugeCase{25, 0.75f}, GaugeCase{0, 1}, GaugeCase{-5, 1}}) {
         h.SetBattleLimitText(c.limit);
         EXPECT_FLOAT_EQ(h.limitFlag->LocalScale().x, c.scale) << c.limit;
         EXPECT_FLOAT_EQ(h.limitFlag->LocalScale().y, 1.0f);

@@ -19,7 +19,8 @@
 // Writes a silent 16-bit mono WAV of `seconds` (22 050 Hz).
 inline void WriteWav(const std::filesystem::path& file, float seconds) {
     std::filesystem::create_directories(file.parent_path());
-    const std::uint32_t rate = 22050, samples = static_cast<std::uint32_t>(rate * seconds), bytes = samples * 2;
+    const std::uint32_t rate = 22050, samples = static_cast<std::uint32_t>(rate * seconds),
+                        bytes = samples * 2;
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
