@@ -161,7 +161,7 @@ def floor1():
     m.scatter([(1 + 1, 29 + 1), (12, 17)], COBWEB)
     m.point("LineCanvas", "LineCanvas", 0, 0, mapMonsterStartNum=0, mapRareNumber=30, mapRareRate=1.0)
     m.obj("ChangeLine", "Line1", 1, 33, 12, 5, level=1, rareEnemyNum=35, rareRate=5.0)
-    m.obj("ChangeLine", "Line2", 1, 24, 12, 2, level=3, rareEnemyNum=36, rareRate=5.0)
+    m.obj("ChangeLine", "Line2", 1, 24, 12, 2, level=2, rareEnemyNum=36, rareRate=5.0)
     m.obj("ChangeLine", "Line3", 1, 12, 12, 2, level=6, rareEnemyNum=37, rareRate=5.0)
     m.obj("MoveFloor", "ToTown", 6, 38, 2, 1, nextFloorName="Town1", nextFloorPointNum=1)
     m.obj("MoveFloor", "ToFloor2", 6, 2, 2, 1, nextFloorName="Floor2", nextFloorPointNum=0)
@@ -236,7 +236,7 @@ def uramen1():
     for (x, y) in [(2, 9), (9, 9), (5, 12)]:
         m.solid(x, y, PILLAR)
     m.point("LineCanvas", "LineCanvas", 0, 0, mapMonsterStartNum=20, mapRareNumber=39, mapRareRate=2.0)
-    m.obj("ChangeLine", "Line1", 1, 13, 10, 5, level=100, rareEnemyNum=39, rareRate=10.0)
+    m.obj("ChangeLine", "Line1", 1, 13, 10, 5, level=22000, rareEnemyNum=39, rareRate=10.0)
     m.obj("MoveFloor", "ToTown", 5, 18, 2, 1, nextFloorName="Town1", nextFloorPointNum=2)
     m.obj("MoveFloor", "ToUramen2", 5, 2, 2, 1, nextFloorName="Uramen2", nextFloorPointNum=0)
     m.point("StartPoint", "StartPoint0", 5, 16)

@@ -120,11 +120,11 @@ TEST(FieldScenario, CrossingALineSetsTheAreaLevelAndTheEnemyRows) {
     EXPECT_EQ(game.Save().nowEnemyLevel, 1);
     EXPECT_EQ(game.Driver().Text("CommonCanvas/header/tekiseiLevelText"), "Lv.1");
 
-    // Walk up into the second line (level 3, rows 1 and 2).
-    ASSERT_TRUE(game.WalkUntil({0, 1}, 200, [&] { return game.Save().nowEnemyLevel == 3; }));
+    // Walk up into the second line (level 2, rows 1 and 2).
+    ASSERT_TRUE(game.WalkUntil({0, 1}, 200, [&] { return game.Save().nowEnemyLevel == 2; }));
     EXPECT_EQ(game.Save().minSelectEnemyNum, 1);
     EXPECT_EQ(game.Save().maxSelectEnemyNum, 2);
-    EXPECT_EQ(game.Driver().Text("CommonCanvas/header/tekiseiLevelText"), "Lv.3");
+    EXPECT_EQ(game.Driver().Text("CommonCanvas/header/tekiseiLevelText"), "Lv.2");
     // A level-1 hero is warned; no battle opens.
     EXPECT_TRUE(game.Driver().IsActive("CommonCanvas/dangerPanel"));
     EXPECT_FALSE(game.PanelOpen());
