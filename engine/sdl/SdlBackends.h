@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Audio.h"
+#include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/Renderer.h"
 
@@ -36,5 +37,11 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot);
 
 // Shuts SDL's subsystems down (after Engine::Shutdown).
 void Quit();
+
+// Asks a running window loop to end (as closing the window does).
+void RequestQuit();
+// Puts a finger event into SDL's queue at a point of the window (0..1 each axis), as a
+// touch screen or the mouse would: for smoke tests of the window path.
+void PushFinger(PointerPhase phase, float windowX, float windowY);
 
 }  // namespace SdlBackends

@@ -227,6 +227,25 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     return 0;
 }
 
+void RequestQuit() {
+    SDL_Event ev{};
+    ev.type = SDL_QUIT;
+    SDL_PushEvent(&ev);
+}
+
+void PushFinger(PointerPhase phase, float windowX, float windowY) {
+    SDL_Event ev{};
+    ev.type = phase == PointerPhase::Down ? SDL_FINGERDOWN
+              : phase == PointerPhase::Up ? SDL_FINGERUP
+                                          : SDL_FINGERMOTION;
+    ev.tfinger.touchId = 1;
+    ev.tfinger.fingerId = 1;
+    ev.tfinger.x = windowX;
+    ev.tfinger.y = windowY;
+    ev.tfinger.pressure = 1.0f;
+    SDL_PushEvent(&ev);
+}
+
 void Quit() {
     if (TTF_WasInit()) TTF_Quit();
     IMG_Quit();
