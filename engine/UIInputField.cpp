@@ -41,10 +41,6 @@ void UIInputField::OnTextInput(const std::string& utf8) {
         else if (c >= 0xC0)
             n = 2;
         if (characterLimit > 0 && CodePoints(t) >= static_cast<std::size_t>(characterLimit)) break;
-        if (c == '<' || c == '>') {  // markup is not typed
-            i += n;
-            continue;
-        }
         t += utf8.substr(i, n);
         i += n;
     }

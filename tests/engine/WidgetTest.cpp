@@ -107,12 +107,12 @@ TEST_F(EngineTest, TogglesInputFieldsAndScrollLists) {
     Tap({100, 30});
     EXPECT_EQ(values, (std::vector<bool>{false}));
     Tap({100, 130});
-    Engine::Get().PushText("勇者<");
+    Engine::Get().PushText("勇者");
     Engine::Get().PushText("ab12");
     Engine::Get().PushKey(Key::Backspace);
     Engine::Get().PushKey(Key::Enter);
     Frames(1);
-    EXPECT_EQ(input->GetText(), "勇者a");  // markup characters are not typed; four at most, then one removed
+    EXPECT_EQ(input->GetText(), "勇者a");  // four code points at most, then one removed
     EXPECT_EQ(ended, "勇者a");
 
     // Dragging on a row scrolls the list and clicks nothing.
