@@ -6,7 +6,7 @@
 
 namespace RichText {
 
-bool ParseColor(std::string_view spec, Color* out) {
+bool ParseColor(std::string_view colorText, Color* out) {
     static const std::map<std::string_view, Color> kNames = {
         {"white", {255, 255, 255, 255}},     {"black", {0, 0, 0, 255}},       {"red", {255, 0, 0, 255}},
         {"green", {0, 128, 0, 255}},         {"lime", {0, 255, 0, 255}},      {"blue", {0, 0, 255, 255}},
@@ -17,22 +17,22 @@ bool ParseColor(std::string_view spec, Color* out) {
         {"olive", {128, 128, 0, 255}},       {"teal", {0, 128, 128, 255}},    {"darkblue", {0, 0, 160, 255}},
         {"lightblue", {173, 216, 230, 255}}, {"pink", {255, 192, 203, 255}},
     };
-    if (!spec.empty() && spec.front() == '"' && spec.back() == '"' && spec.size() >= 2)
-        spec = spec.substr(1, spec.size() - 2);
-    if (auto it = kNames.find(spec); it != kNames.end()) {
+    if (!colorText.empty() && colorText.front() == '"' && colorText.back() == '"' && colorText.size() >= 2)
+        colorText = colorText.substr(1, colorText.size() - 2);
+    if (auto it = kNames.find(colorText); it != kNames.end()) {
         *out = it->second;
         return true;
     }
-    if (spec.size() == 7 || spec.size() == 9) {
-        if (spec[0] != '#') return false;
-        for (std::size_t i = 1; i < spec.size(); ++i) {
-            if (!std::isxdigit(static_cast<unsigned char>(spec[i]))) return false;
+    if (colorText.size() == 7 || colorText.size() == 9) {
+        if (colorText[0] != '#') return false;
+        for (std::size_t i = 1; i < colorText.size(); ++i) {
+            if (!std::isxdigit(static_cast<unsigned char>(colorText[i]))) return false;
         }
         auto hex = [&](std::size_t at) {
             return static_cast<std::uint8_t>(
-                std::strtoul(std::string(spec.substr(at, 2)).c_str(), nullptr, 16));
+                std::strtoul(std::string(colorText.substr(at, 2)).c_str(), nullptr, 16));
         };
-        *out = {hex(1), hex(3), hex(5), spec.size() == 9 ? hex(7) : std::uint8_t{255}};
+        *out = {hex(1), hex(3), hex(5), colorText.size() == 9 ? hex(7) : std::uint8_t{255}};
         return true;
     }
     return false;

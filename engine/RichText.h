@@ -33,6 +33,6 @@ std::vector<RichLine> Wrap(const std::vector<RichLine>& lines, float maxWidth,
 std::string Plain(std::string_view text);
 
 // A colour name ("red", "orange", "yellow", …) or "#RRGGBB"; false when unknown.
-bool ParseColor(std::string_view spec, Color* out);
+bool ParseColor(std::string_view colorText, Color* out);
 
 }  // namespace RichText
