@@ -97,15 +97,7 @@ void BattleEnemy::SetCommon(int level) {
     CalcHpBar();
     const AkuseAbility& akuse = BattleData::Akuse();
     const CharaStatus& hero = BattleData::HeroStatus();
-    BattleRules::RewardBonus b;
-    b.addGold = akuse.addGold;
-    b.addGoldRate = akuse.addGoldRate;
-    b.addExp = akuse.addExp;
-    b.addExpRate = akuse.addExpRate;
-    b.addGirlGold = hero.addGirlGold;
-    b.addGirlGoldRate = hero.addGirlGoldRate;
-    b.addGirlExp = hero.addGirlExp;
-    b.addGirlExpRate = hero.addGirlExpRate;
+    const BattleRules::RewardBonus b = BattleRules::MakeRewardBonus(akuse, hero);
     const float hoseiGold = enemyMaster ? enemyMaster->HoseiGold : 1.0f;
     const float hoseiExp = enemyMaster ? enemyMaster->HoseiExp : 1.0f;
     goldAmount = BattleRules::GoldAmount(level, hoseiGold, b);

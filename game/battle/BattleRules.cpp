@@ -4,6 +4,7 @@
 
 #include "engine/Random.h"
 #include "game/field/CharaStatus.h"
+#include "game/shell/AkuseAbility.h"
 
 namespace BattleRules {
 
@@ -37,6 +38,19 @@ float GoldFactor(int level) {
 }
 
 }  // namespace
+
+RewardBonus MakeRewardBonus(const AkuseAbility& akuse, const CharaStatus& hero) {
+    RewardBonus b;
+    b.addGold = akuse.addGold;
+    b.addGoldRate = akuse.addGoldRate;
+    b.addExp = akuse.addExp;
+    b.addExpRate = akuse.addExpRate;
+    b.addGirlGold = hero.addGirlGold;
+    b.addGirlGoldRate = hero.addGirlGoldRate;
+    b.addGirlExp = hero.addGirlExp;
+    b.addGirlExpRate = hero.addGirlExpRate;
+    return b;
+}
 
 std::int64_t GoldAmount(int level, float hoseiGold, const RewardBonus& b) {
     const float mg = (static_cast<float>(b.addGoldRate) + 100.0f) / 100.0f +

@@ -4,6 +4,7 @@
 
 #include "game/battle/BattleStatus.h"
 
+class AkuseAbility;
 class CharaStatus;
 
 // The battle's arithmetic, apart from the screen objects so that it can be checked without
@@ -29,6 +30,8 @@ struct RewardBonus {
     std::int32_t addGirlExp = 0;
     std::int32_t addGirlExpRate = 0;
 };
+
+RewardBonus MakeRewardBonus(const AkuseAbility& akuse, const CharaStatus& hero);
 
 // Gold of a normal enemy or boss of `level`; 37 000 more from level 20 000.
 std::int64_t GoldAmount(int level, float hoseiGold, const RewardBonus& b);

@@ -217,15 +217,7 @@ bool Simulator::FightOnce(int row, int level, bool boss, bool gekirare, FloorSta
         return false;
     }
     ++stat.wins;
-    BattleRules::RewardBonus b;
-    b.addGold = akuse_.addGold;
-    b.addGoldRate = akuse_.addGoldRate;
-    b.addExp = akuse_.addExp;
-    b.addExpRate = akuse_.addExpRate;
-    b.addGirlGold = hero_.addGirlGold;
-    b.addGirlGoldRate = hero_.addGirlGoldRate;
-    b.addGirlExp = hero_.addGirlExp;
-    b.addGirlExpRate = hero_.addGirlExpRate;
+    const BattleRules::RewardBonus b = BattleRules::MakeRewardBonus(akuse_, hero_);
     const std::int64_t gold = BattleRules::GoldAmount(level, m.HoseiGold, b);
     save_.moneyData.gold += gold;
     report_.gold += gold;
