@@ -16,6 +16,7 @@
 #include "game/battle/BattleInstall.h"
 #include "game/battle/BattleStatics.h"
 #include "game/publisher/PublisherInstall.h"
+#include "game/afterlife/AfterlifeStatics.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void ResetAllGameStatics() {
     ResetFieldStatics();
     ResetBattleStatics();
     // ResetBuildingStatics();
-    // ResetAfterlifeStatics();
+    ResetAfterlifeStatics();
 
     // The engine's registries and caches.
     MapTypeRegistry::Clear();

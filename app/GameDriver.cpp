@@ -1,5 +1,7 @@
 #include "app/GameDriver.h"
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <istream>
 #include <ostream>
@@ -16,6 +18,7 @@
 #include "engine/UIText.h"
 #include "engine/Widget.h"
 #include "engine/sdl/SdlBackends.h"
+#include "game/afterlife/MbaasManager.h"
 #include "game/shell/SaveData.h"
 
 namespace {
@@ -36,6 +39,13 @@ GameDriver::GameDriver(const Options& options)
     Paths::SetAssetRoots(Roots(options.assetsDir));
     if (options.dataDir.empty()) {
         SettingsStore::SetCurrent(SettingsStore::OpenInMemory());
+        std::string pattern = (std::filesystem::temp_directory_path() / "vorlane-driver.XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            m_error = "cannot make a temporary data folder";
+            return;
+        }
+        m_tempDataDir = pattern;
+        Paths::SetDataDir(m_tempDataDir);
     } else {
         Paths::SetDataDir(options.dataDir);
         if (!SettingsStore::Open(options.dataDir, &m_error)) return;
@@ -49,6 +59,7 @@ GameDriver::GameDriver(const Options& options)
     Engine::Start(std::move(backends));
     if (options.seed) Random::Seed(*options.seed);
     ComposeGame();
+    MbaasManager::Install(options.server);
     const std::string first = options.firstScene.empty() ? FirstSceneName() : options.firstScene;
     if (!SceneManager::LoadNow(first, &m_error)) return;
     m_ok = true;
@@ -58,6 +69,10 @@ GameDriver::~GameDriver() {
     Engine::Shutdown();
     ResetAllGameStatics();
     SettingsStore::CloseCurrent();
+    if (!m_tempDataDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_tempDataDir, ignored);
+    }
     Paths::SetDataDir({});
 }
 

@@ -18,7 +18,9 @@ class Widget;
 class GameDriver {
 public:
     struct Options {
-        std::string dataDir;    // empty: an in-memory settings store (nothing persists)
+        // Empty: an in-memory settings store and a private temporary data folder (for the
+        // embedded backend, screenshots), removed when the driver ends; nothing persists.
+        std::string dataDir;
         std::string assetsDir;  // designer overrides, searched first
         std::optional<std::uint64_t> seed;
         bool render = false;  // software renderer (needed for Screenshot)
@@ -26,6 +28,7 @@ public:
         // only for a screenshot, since nothing else looks at the pixels headless.
         bool drawEachFrame = false;
         std::string firstScene;  // empty: the title
+        std::string server;      // online service URL; empty: the settings' or the embedded one
     };
 
     explicit GameDriver(const Options& options);
@@ -68,6 +71,7 @@ public:
     int RunScript(std::istream& script, std::ostream& out, std::ostream& err);
 
 private:
+    std::string m_tempDataDir;  // made when no data folder was given
     bool m_ok = false;
     bool m_render = false;
     bool m_drawEachFrame = false;

@@ -12,6 +12,7 @@
 #include "engine/SceneManager.h"
 #include "engine/SettingsStore.h"
 #include "engine/sdl/SdlBackends.h"
+#include "game/afterlife/MbaasManager.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ int RunHeadless(const AppOptions& options) {
     o.assetsDir = options.assetsDir;
     o.seed = options.seed;
     o.render = true;
+    o.server = options.server;
     GameDriver driver(o);
     if (!driver.Ok()) {
         std::fprintf(stderr, "vorlane: the game could not start: %s\n", driver.Error().c_str());
@@ -60,6 +62,7 @@ int RunWindowed(const AppOptions& options) {
     const int code = SdlBackends::RunWindow(w, [&] {
         if (options.seed) Random::Seed(*options.seed);
         ComposeGame();
+        MbaasManager::Install(options.server);
         SceneManager::LoadNow(FirstSceneName());
     });
     SettingsStore::CloseCurrent();
