@@ -10,26 +10,9 @@ namespace {
 constexpr Rect kItemBlock{90, 110, 300, 170};
 }  // namespace
 
-BattleLose::BattleLose(Rect area, BattlePanel* panel) : Widget("battleLose", area), battlePanel(panel) {
-    color = Color{26, 24, 48, 255};
-    raycastTarget = true;
-    auto* title = AddChild<UIText>("title", Rect{0, 20, rect.w, 50}, "<color=red>战败</color>", 40);
-    title->align = TextAlign::Center;
-    disc = AddChild<UIText>("disc", Rect{20, 70, rect.w - 40, 40}, "没能得到的战利品", 24);
-    disc->align = TextAlign::Center;
-
-    getObject = AddChild<Widget>("getObject", kItemBlock);
-    getImageFrame =
-        getObject->AddChild<UIImage>("getImageFrame", Rect{100, 0, 100, 100}, Color{200, 200, 200, 255});
-    getImage = getObject->AddChild<UIImage>("getImage", Rect{110, 10, 80, 80}, Color::White());
-    getImage->preserveAspect = true;
-    newImageObject =
-        getObject->AddChild<UIImage>("newImageObject", Rect{196, -8, 48, 24}, Color{255, 80, 80, 255});
-    newImageObject->sprite = Sprites::Load("UI/new");
-    if (newImageObject->sprite.Valid()) newImageObject->color = Color::White();
-    getName = getObject->AddChild<UIText>("getName", Rect{0, 110, kItemBlock.w, 40}, "", 26);
-    getName->align = TextAlign::Center;
-
+BattleLose::BattleLose(Rect area, BattlePanel* panel)
+    : BattleResultView("battleLose", area, panel,
+                       {"<color=red>战败</color>", "没能得到的战利品", 70, kItemBlock}) {
     auto* crystalIcon = AddChild<UIImage>("crystalIcon", Rect{150, 280, 36, 36}, Color{122, 216, 255, 255});
     crystalIcon->sprite = Sprites::Load("UI/crystal");
     if (crystalIcon->sprite.Valid()) crystalIcon->color = Color::White();
@@ -73,9 +56,7 @@ void BattleLose::Init() {
         const BattleData::ItemView view = BattleData::DropItem(enemy.dropSyurui, enemy.dropNumber);
         const BattleData::Owned owned = BattleData::OwnedItem(enemy.dropSyurui, enemy.dropNumber, false);
         if (view.valid) {
-            getImage->sprite = view.picture;
-            getImageFrame->sprite = view.frame;
-            getName->SetText(view.name);
+            ShowItem(view);
             newImageObject->SetActive(!owned.getBoolInt || *owned.getBoolInt == 0);
             getObject->SetActive(true);
         }

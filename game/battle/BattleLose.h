@@ -4,22 +4,16 @@
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "engine/Widget.h"
+#include "game/battle/BattleResultView.h"
 
 class BattlePanel;
 
 // The defeat view, shown 1.5 s after a defeat: the item the hero did not win, a revive for
 // a crystal or a rewarded video, the shop and the close control.
-class BattleLose : public Widget {
+class BattleLose : public BattleResultView {
 public:
     BattleLose(Rect rect, BattlePanel* panel);
 
-    BattlePanel* battlePanel;
-    Widget* getObject = nullptr;
-    UIImage* newImageObject = nullptr;
-    UIImage* getImage = nullptr;
-    UIImage* getImageFrame = nullptr;
-    UIText* getName = nullptr;
-    UIText* disc = nullptr;
     UIText* haveCrystalText = nullptr;
     UIButton* hukkatuButton = nullptr;
     UIButton* movieButton = nullptr;

@@ -17,26 +17,9 @@ constexpr float kCrystalChance = 1.8f;
 
 }  // namespace
 
-BattleWin::BattleWin(Rect area, BattlePanel* panel) : Widget("battleWin", area), battlePanel(panel) {
-    color = Color{26, 24, 48, 255};
-    raycastTarget = true;
-    auto* title = AddChild<UIText>("title", Rect{0, 20, rect.w, 50}, "<color=orange>胜利</color>", 40);
-    title->align = TextAlign::Center;
-    disc = AddChild<UIText>("disc", Rect{20, 90, rect.w - 40, 40}, "获得的战利品", 24);
-    disc->align = TextAlign::Center;
-
-    getObject = AddChild<Widget>("getObject", kItemBlock);
-    getImageFrame =
-        getObject->AddChild<UIImage>("getImageFrame", Rect{100, 0, 100, 100}, Color{200, 200, 200, 255});
-    getImage = getObject->AddChild<UIImage>("getImage", Rect{110, 10, 80, 80}, Color::White());
-    getImage->preserveAspect = true;
-    newImageObject =
-        getObject->AddChild<UIImage>("newImageObject", Rect{196, -8, 48, 24}, Color{255, 80, 80, 255});
-    newImageObject->sprite = Sprites::Load("UI/new");
-    if (newImageObject->sprite.Valid()) newImageObject->color = Color::White();
-    getName = getObject->AddChild<UIText>("getName", Rect{0, 110, kItemBlock.w, 40}, "", 26);
-    getName->align = TextAlign::Center;
-
+BattleWin::BattleWin(Rect area, BattlePanel* panel)
+    : BattleResultView("battleWin", area, panel,
+                       {"<color=orange>胜利</color>", "获得的战利品", 90, kItemBlock}) {
     getSunatokei =
         AddChild<UIImage>("getSunatokei", Rect{rect.w / 2 - 40, 180, 80, 80}, Color{122, 216, 255, 255});
     getSunatokei->sprite = Sprites::Load("UI/hourglass");
@@ -58,9 +41,7 @@ void BattleWin::Init() {
         const BattleData::Owned owned = BattleData::OwnedItem(enemy.dropSyurui, enemy.dropNumber, true);
         const BattleData::ItemView view = BattleData::DropItem(enemy.dropSyurui, enemy.dropNumber);
         if (owned.getBoolInt && view.valid) {
-            getImage->sprite = view.picture;
-            getImageFrame->sprite = view.frame;
-            getName->SetText(view.name);
+            ShowItem(view);
             if (*owned.getBoolInt != 0) {
                 *owned.plusAmount = std::min(*owned.plusAmount + 1, BattleData::PLUS_AMOUNT_MAX);
                 newImageObject->SetActive(false);
