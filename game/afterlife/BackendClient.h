@@ -102,4 +102,11 @@ public:
     virtual void Find(const BackendQuery& query, FindCallback done) = 0;
     // Inserts a new object, or writes the changed fields of a fetched one.
     virtual void Save(const BackendObject& object, SaveCallback done) = 0;
+
+protected:
+    // For the worker threads of the implementations: reads a find answer (`status` 200 with
+    // its JSON `body`, else `error`) and delivers the objects or the error to `done` on the
+    // main thread.
+    static void DeliverFound(const std::string& className, int status, const std::string& body,
+                             const std::string& error, const FindCallback& done);
 };

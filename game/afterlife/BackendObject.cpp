@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/MainThreadQueue.h"
 #include "game/afterlife/BackendClient.h"
 
 using nlohmann::json;
@@ -160,4 +161,20 @@ std::string BackendQuery::WhereJson() const {
         }
     }
     return w.dump();
+}
+
+void BackendClient::DeliverFound(const std::string& className, int status, const std::string& body,
+                                 const std::string& error, const FindCallback& done) {
+    std::vector<BackendObject> objects;
+    BackendError failure;
+    if (status != 200) {
+        failure = error;
+    } else if (auto parsed = BackendObject::ParseResults(className, body)) {
+        objects = std::move(*parsed);
+    } else {
+        failure = "malformed answer";
+    }
+    MainThreadQueue::Instance().Post([done, objects = std::move(objects), failure]() mutable {
+        done(std::move(objects), failure);
+    });
 }

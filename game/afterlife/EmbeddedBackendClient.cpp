@@ -94,18 +94,7 @@ void EmbeddedBackendClient::Find(const BackendQuery& query, FindCallback done) {
         } catch (const std::exception& e) {
             r = backend::ApiError(503, e.what());
         }
-        std::vector<BackendObject> objects;
-        BackendError error;
-        if (r.status != 200) {
-            error = ErrorOf(r);
-        } else if (auto parsed = BackendObject::ParseResults(cls, r.body)) {
-            objects = std::move(*parsed);
-        } else {
-            error = "malformed answer";
-        }
-        MainThreadQueue::Instance().Post([done, objects = std::move(objects), error]() mutable {
-            done(std::move(objects), error);
-        });
+        DeliverFound(cls, r.status, r.body, r.status == 200 ? std::string() : ErrorOf(r), done);
     });
 }
 

@@ -132,18 +132,7 @@ void HttpBackendClient::Find(const BackendQuery& query, FindCallback done) {
     if (query.limit > 0) path += sep + "limit=" + std::to_string(query.limit);
     http_->Submit([state = state_, path, cls = query.className, done = std::move(done)] {
         HttpResponse r = state->Call("GET", path, "");
-        std::vector<BackendObject> objects;
-        BackendError error;
-        if (r.status != 200) {
-            error = Describe(r);
-        } else if (auto parsed = BackendObject::ParseResults(cls, r.body)) {
-            objects = std::move(*parsed);
-        } else {
-            error = "malformed answer";
-        }
-        MainThreadQueue::Instance().Post([done, objects = std::move(objects), error]() mutable {
-            done(std::move(objects), error);
-        });
+        DeliverFound(cls, r.status, r.body, r.status == 200 ? std::string() : Describe(r), done);
     });
 }
 
