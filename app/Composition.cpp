@@ -16,6 +16,7 @@
 #include "game/battle/BattleInstall.h"
 #include "game/battle/BattleStatics.h"
 #include "game/publisher/PublisherInstall.h"
+#include "game/afterlife/AfterlifeInstall.h"
 #include "game/afterlife/AfterlifeStatics.h"
 
 namespace {
@@ -31,6 +32,7 @@ void AddPanels(CommonCanvas& canvas) {
     AddBattlePanels(canvas);
     // --- building panels (menuPanel, soubiBuyPanel, girlPanel, shopPanel, isekaiPanel, optionPanel) ---
     // --- afterlife panels (gameEndPanel) ---
+    AddAfterlifePanels(canvas);
 }
 
 }  // namespace
@@ -44,14 +46,14 @@ void ComposeGame() {
     RegisterShellTypes();
     RegisterFieldTypes();
     // RegisterBattleTypes();                // game/battle/...
-    // RegisterAfterlifeTypes();             // game/afterlife/...
+    RegisterAfterlifeTypes();
 
     // --- hand-overs between layers, one line per layer ---
     CommonCanvas::s_addPanels = &AddPanels;
     InstallField();
     // The battle installs itself as BattleGate when CommonCanvas is made (AddBattlePanels).
     // InstallBuilding();                    // BattleHandover::s_handover
-    // InstallAfterlife();                   // HeavenGate::s_gate
+    InstallAfterlife();                   // HeavenGate::s_gate
     InstallDesktopPublisher();            // the host of the ad service
     // InstallPublisher();                   // TitleMaster::s_onTitleStart, CommonCanvas::s_hooks.share
 

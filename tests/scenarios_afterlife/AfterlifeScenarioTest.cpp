@@ -1,0 +1,354 @@
+// The end of a life played in the real game: the last day's battle closes into the
+// results, the results lead to heaven, and heaven's new-life stone starts the next life.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/GameDriver.h"
+#include "engine/SettingsStore.h"
+#include "engine/UIButton.h"
+#include "game/afterlife/GameEndPanel.h"
+#include "game/afterlife/MbaasManager.h"
+#include "game/afterlife/TengokuCanvas.h"
+#include "game/field/Hero.h"
+#include "game/publisher/DesktopHost.h"
+#include "game/publisher/PublisherInstall.h"
+#include "game/shell/CommonCanvas.h"
+#include "game/shell/SaveData.h"
+#include "game/shell/SoundManager.h"
+
+namespace {
+
+const std::string kBattle = "CommonCanvas/battlePanel";
+const std::string kResults = "CommonCanvas/gameEndPanel/box";
+const std::string kResultTexts = kResults + "/gameResultPanel";
+
+// A backend that records what the game asks and answers as told.
+class ScriptedBackend : public BackendClient {
+public:
+    enum class Mode { Silent, Fail, Empty };
+    explicit ScriptedBackend(Mode m) : mode(m) {}
+
+    void Find(const BackendQuery& query, FindCallback done) override {
+        finds.push_back(query.className);
+        if (mode == Mode::Fail) done({}, std::string("unreachable"));
+        if (mode == Mode::Empty) done({}, std::nullopt);
+    }
+    void Save(const BackendObject& object, SaveCallback done) override {
+        saves.push_back(object.ClassName());
+        done(std::nullopt);
+    }
+    int Finds(const std::string& cls) const {
+        return static_cast<int>(std::count(finds.begin(), finds.end(), cls));
+    }
+
+    Mode mode;
+    std::vector<std::string> finds;
+    std::vector<std::string> saves;
+};
+
+class AfterlifeGame {
+public:
+    // Boots into the save's scene on the fixture floor and tables of this folder.
+    explicit AfterlifeGame(const std::string& name, const std::function<void(SaveData&)>& prepare = {}) {
+        const auto dir = std::filesystem::path(VORLANE_BINARY_DIR) / "scenarios_afterlife" / name;
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        if (prepare) {
+            std::string error;
+            if (!SettingsStore::Open(dir, &error)) throw std::runtime_error(error);
+            SaveData::DropInstance();
+            prepare(SaveData::Instance());
+            SaveData::Instance().Save();
+            SaveData::DropInstance();
+            SettingsStore::CloseCurrent();
+        }
+        GameDriver::Options o;
+        o.dataDir = dir.string();
+        o.assetsDir = VORLANE_AFTERLIFE_FIXTURES;
+        o.seed = 1;
+        o.firstScene = "Load";
+        driver = std::make_unique<GameDriver>(o);
+        if (!driver->Ok()) throw std::runtime_error(driver->Error());
+        driver->Frames(10);
+    }
+
+    void Seconds(float s) { driver->Frames(static_cast<int>(s * 30.0f + 0.5f)); }
+    bool WaitFor(const std::function<bool()>& done, float maxSeconds) {
+        for (int i = 0; i < static_cast<int>(maxSeconds * 30); ++i) {
+            if (done()) return true;
+            driver->Frames(1);
+        }
+        return done();
+    }
+    // The battle of a floor: walk until the gauge opens it, start it, wait for its result.
+    bool PlayBattle() {
+        bool opened = false;
+        for (int i = 0; i < 20 * 30 && !opened; ++i) {
+            driver->Stick({0, 1}, 1);
+            opened = CommonCanvas::isSomeThingPanelOpen;
+        }
+        return opened && WaitFor([&] { return driver->IsActive(kBattle + "/battleStartButton"); }, 5) &&
+               driver->Tap(kBattle + "/battleStartButton") &&
+               WaitFor([&] { return driver->IsActive(kBattle + "/battleWin"); }, 60);
+    }
+    // Heaven as the results' button would open it, with this backend.
+    ScriptedBackend& EnterHeaven(ScriptedBackend::Mode mode) {
+        auto backend = std::make_unique<ScriptedBackend>(mode);
+        ScriptedBackend& b = *backend;
+        MbaasManager::SetClient(std::move(backend));
+        driver->LoadScene("Tengoku");
+        driver->Frames(2);
+        return b;
+    }
+    void SetHeroLevel(int level) { Hero::s_hero->status.level = level; }
+    int Music() const { return SoundManager::Instance() ? SoundManager::Instance()->MusicNumber() : -1; }
+    SaveData& Save() const { return SaveData::Instance(); }
+
+    std::unique_ptr<GameDriver> driver;
+};
+
+TEST(AfterlifeScenario, ALifeEndsInHeavenAndTheNextLifeStartsInTown) {
+    AfterlifeGame game("whole_life", [](SaveData& s) {
+        s.heroSaveData.nowStageName = "BattleFloor";
+        // With the two days characters gave, the next battle is the life's last.
+        s.heroSaveData.endCount = -1;
+        s.heroSaveData.battleLimit = 5.0f;
+        s.moneyData.crystal = 25;
+        s.plusEndCount = 2;
+        s.plusEndCountList[3] = 1;
+        s.playerSaveData.maxLevel = 11;  // the battle below reaches exactly this: a tie
+        s.playerSaveData.heroName = "阿尔";
+    });
+    GameDriver& d = *game.driver;
+    ASSERT_EQ(d.SceneName(), "BattleFloor");
+    // Owned after the first-game preparation: weapon, armour and heroine 0.
+    SaveData& save = game.Save();
+    save.bukiSaveDataList[2]->getBoolInt = 1;
+    save.bukiSaveDataList[2]->plusAmount = 7;
+    save.heroSaveData.buki_number = 2;
+    save.heroSaveData.pointList = {1, 2, 0, 0, 0, 0, 0};
+
+    ASSERT_TRUE(game.PlayBattle());
+    const long long gold = save.moneyData.gold;
+    ASSERT_GT(gold, 0);
+    ASSERT_TRUE(d.Tap(kBattle + "/battleWin/closeButton"));
+    d.Frames(2);
+
+    // The results of the life.
+    ASSERT_TRUE(d.IsActive(kResults));
+    EXPECT_TRUE(CommonCanvas::isSomeThingPanelOpen);
+    EXPECT_EQ(game.Music(), 7);
+    EXPECT_EQ(d.Text(kResultTexts + "/heroNameText"), "故: 阿尔");
+    EXPECT_EQ(d.Text(kResultTexts + "/levelText"), "到达等级: 11");
+    EXPECT_EQ(d.Text(kResultTexts + "/battleCountText"), "战斗次数: 1");
+    EXPECT_EQ(d.Text(kResultTexts + "/loseCountText"), "战败次数: 0");
+    EXPECT_EQ(d.Text(kResultTexts + "/bossText"), "强敌讨伐数: 0");
+    EXPECT_EQ(d.Text(kResultTexts + "/moneyText"), "所持金: " + std::to_string(gold));
+    EXPECT_EQ(d.Text(kResultTexts + "/playText"), "累计游戏次数: 1次");
+    EXPECT_EQ(d.Text(kResultTexts + "/nissuuText"),
+              "累计日数: " + std::to_string(save.playerSaveData.totalBattleCount) + "日");
+    EXPECT_EQ(d.Text(kResultTexts + "/monsterText"), "累计討伐数: 1体");
+    EXPECT_EQ(d.Text(kResultTexts + "/maxLevelText"), "最高Lv: 11等级");
+    const auto rows = [](std::size_t n) { return "/" + std::to_string(n); };
+    CommonCanvas& canvas = *CommonCanvas::s_CommonCanvas;
+    EXPECT_EQ(d.Text(kResultTexts + "/bukiText"),
+              "获得武器数: 2" + rows(canvas.bukiMasterTable.masters.size()));
+    EXPECT_EQ(d.Text(kResultTexts + "/getCharaText"),
+              "发现角色数: 1" + rows(canvas.girlMasterTable.masters.size()));
+    EXPECT_TRUE(d.IsActive(kResultTexts + "/newRecordText"));
+    EXPECT_TRUE(TengokuCanvas::isNewLecord);
+    EXPECT_FALSE(d.Text(kResultTexts + "/discText").empty());
+
+    // To heaven.
+    ASSERT_TRUE(d.Tap(kResults + "/moveTengokuButton"));
+    d.Frames(3);
+    ASSERT_EQ(d.SceneName(), "Tengoku");
+    EXPECT_FALSE(d.IsActive("CommonCanvas/gameEndPanel"));
+    EXPECT_FALSE(CommonCanvas::isSomeThingPanelOpen);
+    EXPECT_TRUE(CommonCanvas::isNotField);
+    EXPECT_EQ(game.Music(), 8);
+    EXPECT_EQ(d.Text("CommonCanvas/header/newCharacterText"), "-/-");
+    EXPECT_EQ(d.Text("CommonCanvas/header/endCountText"), "---");
+    EXPECT_EQ(save.koukokuAmount, 1);
+
+    // The stone above the start point offers the new life.
+    for (int i = 0; i < 150 && !d.IsActive("TengokuCanvas/restartPanel"); ++i) d.Stick({0, 1}, 1);
+    ASSERT_TRUE(d.IsActive("TengokuCanvas/restartPanel"));
+    EXPECT_TRUE(CommonCanvas::isSomeThingPanelOpen);
+    ASSERT_TRUE(d.Tap("TengokuCanvas/restartPanel/box/yesButton"));
+    d.Frames(5);
+
+    ASSERT_EQ(d.SceneName(), "Town1");
+    EXPECT_FALSE(CommonCanvas::isSomeThingPanelOpen);
+    const HeroSaveData& hero = save.heroSaveData;
+    EXPECT_EQ(hero.nowStageName, "Town1");
+    EXPECT_EQ(hero.endCount, 10);
+    EXPECT_EQ(canvas.CalcEndCount(), 10 + 2 + (canvas.akuseAbility ? canvas.akuseAbility->addPlayCount : 0));
+    EXPECT_EQ(save.moneyData.gold, 0);
+    EXPECT_EQ(hero.saveLevel, 1);
+    EXPECT_EQ(Hero::s_hero->status.level, 1);
+    EXPECT_EQ(hero.totalExp, 0);
+    EXPECT_EQ(hero.furiwakePoint, 0);
+    EXPECT_EQ(hero.pointList, std::vector<int>(7, 0));
+    EXPECT_EQ(hero.battleCount, 0);
+    EXPECT_EQ(d.Text("CommonCanvas/header/levelText"), "Lv.1");
+    // Kept across lives.
+    EXPECT_EQ(save.moneyData.crystal, 25);
+    EXPECT_EQ(hero.buki_number, 2);
+    EXPECT_EQ(save.bukiSaveDataList[2]->plusAmount, 7);
+    EXPECT_EQ(save.girlSaveDataList[0]->getBoolInt, 1);
+    EXPECT_EQ(save.plusEndCountList[3], 1);
+    EXPECT_EQ(save.playerSaveData.roundGameCount, 2);
+    EXPECT_EQ(save.playerSaveData.maxLevel, 11);
+    EXPECT_EQ(save.playerSaveData.heroName, "阿尔");
+    EXPECT_EQ(save.koukokuAmount, 1);
+
+    // What was written survives a restart of the game.
+    const std::string stored = d.SaveRecord();
+    EXPECT_NE(stored.find("\"gold\":0"), std::string::npos);
+    EXPECT_NE(stored.find("\"nowStageName\":\"Town1\""), std::string::npos);
+}
+
+TEST(AfterlifeScenario, ResultsMarkANewRecordAtATieAndOfferRegistrationFromLevel1000) {
+    struct Case {
+        int level, maxLevel;
+        bool newRecord, canRegister;
+    };
+    const Case cases[] = {
+        {11, 11, true, false},   {11, 12, false, false},   {12, 11, true, false},
+        {999, 999, true, false}, {1000, 1000, true, true}, {1000, 1001, false, true},
+    };
+    AfterlifeGame game("results");
+    GameDriver& d = *game.driver;
+    auto* panel = dynamic_cast<GameEndPanel*>(CommonCanvas::s_CommonCanvas->gameEndPanel);
+    ASSERT_TRUE(panel);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", best " << c.maxLevel);
+        TengokuCanvas::isNewLecord = false;
+        game.Save().playerSaveData.maxLevel = c.maxLevel;
+        game.SetHeroLevel(c.level);
+        CommonCanvas::s_CommonCanvas->OpenGameEndPanel();
+        d.Frames(1);
+        EXPECT_EQ(d.IsActive(kResultTexts + "/newRecordText"), c.newRecord);
+        EXPECT_EQ(TengokuCanvas::isNewLecord, c.newRecord);
+        EXPECT_EQ(game.Save().playerSaveData.maxLevel, c.newRecord ? c.level : c.maxLevel);
+        EXPECT_EQ(panel->tekitourokuButton->interactable, c.canRegister);
+        // No hero name stored: the name line is empty.
+        EXPECT_EQ(d.Text(kResultTexts + "/heroNameText"), "");
+        panel->SelfClose();
+        EXPECT_FALSE(CommonCanvas::isSomeThingPanelOpen);
+    }
+}
+
+TEST(AfterlifeScenario, TheReviewPromptShowsOnceFromLevel2000) {
+    AfterlifeGame game("review");
+    GameDriver& d = *game.driver;
+    game.SetHeroLevel(1999);
+    game.EnterHeaven(ScriptedBackend::Mode::Empty);
+    EXPECT_FALSE(d.IsActive("TengokuCanvas/reviewPanel"));
+    EXPECT_EQ(game.Save().playerSaveData.revireBoolInt, 0);
+
+    game.SetHeroLevel(2000);
+    game.EnterHeaven(ScriptedBackend::Mode::Empty);
+    ASSERT_TRUE(d.IsActive("TengokuCanvas/reviewPanel"));
+    EXPECT_TRUE(CommonCanvas::isSomeThingPanelOpen);
+    EXPECT_EQ(game.Save().playerSaveData.revireBoolInt, 1);
+    ASSERT_TRUE(d.Tap("TengokuCanvas/reviewPanel/box/closeButton"));
+    EXPECT_FALSE(CommonCanvas::isSomeThingPanelOpen);
+
+    game.EnterHeaven(ScriptedBackend::Mode::Empty);
+    EXPECT_FALSE(d.IsActive("TengokuCanvas/reviewPanel"));
+}
+
+TEST(AfterlifeScenario, AnUnansweredOrFailingBackendGetsExactlyThreeOpponentQueries) {
+    for (auto mode : {ScriptedBackend::Mode::Silent, ScriptedBackend::Mode::Fail}) {
+        SCOPED_TRACE(mode == ScriptedBackend::Mode::Silent ? "silent" : "failing");
+        AfterlifeGame game("no_answer");
+        ScriptedBackend& backend = game.EnterHeaven(mode);
+        game.Seconds(15.0f);
+        EXPECT_EQ(backend.Finds(MbaasManager::kHeroClass), 3);
+        EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, 0);
+        EXPECT_FALSE(TengokuCanvas::dList.has_value());
+    }
+}
+
+TEST(AfterlifeScenario, ASilentBackendIsAskedAgainAtThreeAndSixSeconds) {
+    AfterlifeGame game("retry_times");
+    ScriptedBackend& backend = game.EnterHeaven(ScriptedBackend::Mode::Silent);
+    game.Seconds(2.8f);
+    EXPECT_EQ(backend.Finds(MbaasManager::kHeroClass), 1);
+    game.Seconds(0.5f);
+    EXPECT_EQ(backend.Finds(MbaasManager::kHeroClass), 2);
+    game.Seconds(2.6f);
+    EXPECT_EQ(backend.Finds(MbaasManager::kHeroClass), 2);
+    game.Seconds(0.5f);
+    EXPECT_EQ(backend.Finds(MbaasManager::kHeroClass), 3);
+}
+
+TEST(AfterlifeScenario, ANewBestIsSentToTheRankingOnlyAfterOpponentsArrive) {
+    AfterlifeGame game("ranking_send");
+    game.Save().playerSaveData.userId = "abcdefabcdef";
+    TengokuCanvas::isNewLecord = true;
+    ScriptedBackend& backend = game.EnterHeaven(ScriptedBackend::Mode::Empty);
+    EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, 1);
+    game.Seconds(0.5f);
+    EXPECT_TRUE(TengokuCanvas::isNewLecord);  // a second after the answer
+    game.Seconds(1.0f);
+    EXPECT_FALSE(TengokuCanvas::isNewLecord);
+    EXPECT_EQ(backend.Finds(MbaasManager::kRankingClass), 1);
+    EXPECT_EQ(backend.saves, std::vector<std::string>{MbaasManager::kRankingClass});
+
+    // Without a user id nothing is sent, and the mark is still cleared.
+    game.Save().playerSaveData.userId.clear();
+    TengokuCanvas::isNewLecord = true;
+    ScriptedBackend& second = game.EnterHeaven(ScriptedBackend::Mode::Empty);
+    game.Seconds(1.5f);
+    EXPECT_FALSE(TengokuCanvas::isNewLecord);
+    EXPECT_EQ(second.Finds(MbaasManager::kRankingClass), 0);
+
+    // A failing backend keeps the mark for a later visit.
+    TengokuCanvas::isNewLecord = true;
+    game.Save().playerSaveData.userId = "abcdefabcdef";
+    ScriptedBackend& failing = game.EnterHeaven(ScriptedBackend::Mode::Fail);
+    game.Seconds(8.0f);
+    EXPECT_TRUE(TengokuCanvas::isNewLecord);
+    EXPECT_TRUE(failing.saves.empty());
+}
+
+TEST(AfterlifeScenario, TheBestLevelNeverDecreasesWithANewLife) {
+    struct Case {
+        int level, maxLevel, expected;
+    };
+    for (const Case c : {Case{5, 50, 50}, Case{80, 50, 80}, Case{50, 50, 50}}) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", best " << c.maxLevel);
+        AfterlifeGame game("max_level");
+        game.Save().playerSaveData.maxLevel = c.maxLevel;
+        game.SetHeroLevel(c.level);
+        TengokuCanvas::DeleteSaveData();
+        game.driver->Frames(3);
+        EXPECT_EQ(game.Save().playerSaveData.maxLevel, c.expected);
+        EXPECT_EQ(game.driver->SceneName(), "Town1");
+    }
+}
+
+TEST(AfterlifeScenario, AnInterstitialIsAskedForWhenTheAdvertCounterReachesNineModuloTen) {
+    AfterlifeGame game("interstitial");
+    DesktopHost& host = *InstalledDesktopHost();
+    for (const auto& [before, shown] : std::vector<std::pair<int, bool>>{
+             {7, false}, {8, true}, {9, false}, {17, false}, {18, true}, {28, true}}) {
+        SCOPED_TRACE(before);
+        game.Save().koukokuAmount = before;
+        host.ClearCalls();
+        game.EnterHeaven(ScriptedBackend::Mode::Empty);
+        EXPECT_EQ(game.Save().koukokuAmount, before + 1);
+        EXPECT_EQ(host.CountCalls("intersAdShow"), shown ? 1 : 0);
+    }
+}
+
+}  // namespace
