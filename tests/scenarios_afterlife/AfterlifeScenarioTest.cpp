@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "app/GameDriver.h"
+#include "engine/Engine.h"
 #include "engine/SettingsStore.h"
 #include "engine/UIButton.h"
 #include "game/afterlife/GameEndPanel.h"
 #include "game/afterlife/MbaasManager.h"
 #include "game/afterlife/TengokuCanvas.h"
+#include "game/field/FieldHandover.h"
 #include "game/field/Hero.h"
 #include "game/publisher/DesktopHost.h"
 #include "game/publisher/PublisherInstall.h"
@@ -124,6 +126,8 @@ TEST(AfterlifeScenario, ALifeEndsInHeavenAndTheNextLifeStartsInTown) {
         s.plusEndCountList[3] = 1;
         s.playerSaveData.maxLevel = 11;  // the battle below reaches exactly this: a tie
         s.playerSaveData.heroName = "阿尔";
+        s.dougaGetBoolInt = 1;  // this life's video bonus was taken
+        s.tourokuBoolInt = 1;
     });
     GameDriver& d = *game.driver;
     ASSERT_EQ(d.SceneName(), "BattleFloor");
@@ -197,6 +201,9 @@ TEST(AfterlifeScenario, ALifeEndsInHeavenAndTheNextLifeStartsInTown) {
     EXPECT_EQ(hero.furiwakePoint, 0);
     EXPECT_EQ(hero.pointList, std::vector<int>(7, 0));
     EXPECT_EQ(hero.battleCount, 0);
+    EXPECT_EQ(save.dougaGetBoolInt, 0);
+    EXPECT_EQ(save.tourokuBoolInt, 0);
+    EXPECT_EQ(save.bossGekihaList, std::vector<int>(100, 0));
     EXPECT_EQ(d.Text("CommonCanvas/header/levelText"), "Lv.1");
     // Kept across lives.
     EXPECT_EQ(save.moneyData.crystal, 25);
@@ -291,6 +298,25 @@ TEST(AfterlifeScenario, ASilentBackendIsAskedAgainAtThreeAndSixSeconds) {
     EXPECT_EQ(backend.Finds(MbaasManager::kHeroClass), 3);
 }
 
+TEST(AfterlifeScenario, APauseDropsTheWaitAndAResumeWithNothingReceivedAsksAgain) {
+    AfterlifeGame game("pause");
+    ScriptedBackend& backend = game.EnterHeaven(ScriptedBackend::Mode::Silent);
+    game.Seconds(1.0f);
+    Engine::Get().SetPaused(true);
+    Engine::Get().SetPaused(false);
+    EXPECT_EQ(backend.Finds(MbaasManager::kHeroClass), 2);
+    // The dropped wait never gives up; the new one retries twice, as in any visit.
+    game.Seconds(15.0f);
+    EXPECT_EQ(backend.Finds(MbaasManager::kHeroClass), 4);
+
+    // Once opponents arrived, a resume asks nothing.
+    ScriptedBackend& answered = game.EnterHeaven(ScriptedBackend::Mode::Empty);
+    Engine::Get().SetPaused(true);
+    Engine::Get().SetPaused(false);
+    game.Seconds(1.0f);
+    EXPECT_EQ(answered.Finds(MbaasManager::kHeroClass), 1);
+}
+
 TEST(AfterlifeScenario, ANewBestIsSentToTheRankingOnlyAfterOpponentsArrive) {
     AfterlifeGame game("ranking_send");
     game.Save().playerSaveData.userId = "abcdefabcdef";
@@ -319,6 +345,40 @@ TEST(AfterlifeScenario, ANewBestIsSentToTheRankingOnlyAfterOpponentsArrive) {
     game.Seconds(8.0f);
     EXPECT_TRUE(TengokuCanvas::isNewLecord);
     EXPECT_TRUE(failing.saves.empty());
+}
+
+TEST(AfterlifeScenario, TheVideoOfferPaysThreeCrystalsOnlyForAVideoWatchedToTheEnd) {
+    AfterlifeGame game("video");
+    GameDriver& d = *game.driver;
+    game.EnterHeaven(ScriptedBackend::Mode::Empty);
+    DesktopHost& host = *InstalledDesktopHost();
+    HeavenGate* gate = HeavenGate::s_gate;
+    ASSERT_TRUE(gate);
+    ASSERT_TRUE(gate->DougaKakunin());
+    const int crystals = game.Save().moneyData.crystal;
+
+    // Closed early: nothing.
+    gate->OpenDougaPanel();
+    EXPECT_TRUE(CommonCanvas::isSomeThingPanelOpen);
+    ASSERT_TRUE(d.Tap("TengokuCanvas/dougaPanel/box/playButton"));
+    EXPECT_FALSE(d.IsActive("TengokuCanvas/dougaPanel"));
+    EXPECT_FALSE(CommonCanvas::isSomeThingPanelOpen);
+    ASSERT_EQ(host.ShownOverlay(), DesktopHost::Overlay::RewardVideo);
+    game.Seconds(1.0f);
+    ASSERT_TRUE(d.Tap("HostOverlay/box/closeButton"));
+    game.Seconds(6.0f);
+    EXPECT_EQ(game.Save().moneyData.crystal, crystals);
+    EXPECT_EQ(game.Save().dougaGetBoolInt, 0);
+
+    // Watched to the end: three crystals, once for this life, shown in the HUD.
+    gate->OpenDougaPanel();
+    ASSERT_TRUE(d.Tap("TengokuCanvas/dougaPanel/box/playButton"));
+    while (host.ShownOverlay() == DesktopHost::Overlay::RewardVideo) d.Frames(1);
+    d.Frames(1);
+    EXPECT_EQ(game.Save().moneyData.crystal, crystals + 3);
+    EXPECT_EQ(game.Save().dougaGetBoolInt, 1);
+    EXPECT_NE(d.Text("CommonCanvas/header/crystalText").find(std::to_string(crystals + 3)),
+              std::string::npos);
 }
 
 TEST(AfterlifeScenario, TheBestLevelNeverDecreasesWithANewLife) {
