@@ -25,4 +25,6 @@ public:
     void PressTubuyaku();
     void MoveTengoku();
     void SelfClose() override;
+    // Esc must not close the results: the field behind has no day left.
+    bool ClosesOnBack() const override { return false; }
 };

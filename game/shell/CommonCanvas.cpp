@@ -233,7 +233,7 @@ bool CommonCanvas::CloseTopPanel() {
     for (std::size_t i = ChildCount(); i-- > 0;) {
         auto* p = dynamic_cast<PanelParent*>(Child(i));
         if (p && !p->IsDestroyed() && p->ActiveSelf()) {
-            p->SelfClose();
+            if (p->ClosesOnBack()) p->SelfClose();
             return true;
         }
     }

@@ -16,6 +16,8 @@ public:
     // closing does clears isSomeThingPanelOpen in its own SelfClose.
     virtual void SelfClose();
 
-    // Panels are closed by Esc in turn, the last shown first.
+    // Panels are closed by Esc in turn, the last shown first. A panel that must be left
+    // through its own controls (the results of a life) says no, and Esc then does nothing.
+    virtual bool ClosesOnBack() const { return true; }
     bool IsOpen() const { return ActiveSelf(); }
 };

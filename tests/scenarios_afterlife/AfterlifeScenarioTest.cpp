@@ -248,6 +248,10 @@ TEST(AfterlifeScenario, ResultsMarkANewRecordAtATieAndOfferRegistrationFromLevel
         EXPECT_EQ(panel->tekitourokuButton->interactable, c.canRegister);
         // No hero name stored: the name line is empty.
         EXPECT_EQ(d.Text(kResultTexts + "/heroNameText"), "");
+        // Esc does not leave the results for a field without days.
+        d.PressEscape();
+        d.Frames(1);
+        EXPECT_TRUE(panel->IsOpen());
         panel->SelfClose();
         EXPECT_FALSE(CommonCanvas::isSomeThingPanelOpen);
     }
