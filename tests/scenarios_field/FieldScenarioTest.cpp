@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
 #include "engine/SpriteObject.h"
+#include "game/afterlife/TengokuCanvas.h"
 #include "game/field/Hero.h"
 #include "game/field/Joystick.h"
 #include "game/field/TouchPoint.h"
@@ -190,12 +191,13 @@ TEST(FieldScenario, PickupIsTakenOnceAndStaysGoneAfterReloadAndNewLife) {
     game.Enter("Floor1");
     EXPECT_FALSE(game.HasObject("Gold1"));
 
-    // A new life resets the hero and the gold of the wallet, and keeps the pickups taken.
-    SaveData& s = game.Save();
-    s.moneyData.gold = 0;
-    s.heroSaveData = HeroSaveData{};
-    s.playerSaveData.roundGameCount += 1;
-    s.Save();
+    // A new life (heaven's restart) resets the hero and the wallet's gold, and keeps the
+    // pickups taken.
+    TengokuCanvas::DeleteSaveData();
+    game.Driver().Frames(2);
+    EXPECT_EQ(game.Driver().SceneName(), "Town1");
+    EXPECT_EQ(game.Save().moneyData.gold, 0);
+    EXPECT_EQ(game.Save().playerSaveData.roundGameCount, 2);
     game.Enter("Floor1");
     EXPECT_FALSE(game.HasObject("Gold1"));
     EXPECT_TRUE(game.HasObject("Crystal0"));  // another kind keeps its own list
