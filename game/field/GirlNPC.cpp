@@ -11,7 +11,9 @@ GirlNPC::GirlNPC(const MapObjectData& data)
       maxAppearNum(data.GetInt("maxAppearNum")),
       getGirlNumber(data.GetInt("getGirlNumber")),
       girlTalkList(data.Has("girlTalkList") ? data.GetStringList("girlTalkList")
-                                            : std::vector<std::string>{}) {}
+                                            : std::vector<std::string>{}) {
+    imagePassName = "Hero/";  // a heroine wears her own looks from the first frame
+}
 
 std::string GirlNPC::FoundMessage(const std::string& name) {
     return "＜新勇者获得＞\n<color=orange>" + name + "</color>下次起可以选择了！";
