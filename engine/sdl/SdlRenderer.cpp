@@ -118,7 +118,10 @@ void SdlRenderer::DrawTexture(TextureId id, Rect src, Rect dst, Color tint, bool
 void SdlRenderer::FillRect(Rect dst, Color color) {
     SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
     const SDL_Rect d = ToSdl(dst);
+    // An opaque fill needs no blending; the software renderer then writes whole rows at once.
+    if (color.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(m_renderer, &d);
+    if (color.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
 float SdlRenderer::MeasureText(std::string_view utf8, int fontSize, FontKind font) {
