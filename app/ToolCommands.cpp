@@ -10,13 +10,8 @@
 #include "engine/Paths.h"
 #include "engine/SettingsStore.h"
 #include "game/shell/AkuseAbility.h"
-#include "game/shell/AkuseMasterTable.h"
 #include "game/shell/Boot.h"
-#include "game/shell/BossMasterTable.h"
-#include "game/shell/BouguMasterTable.h"
-#include "game/shell/BukiMasterTable.h"
-#include "game/shell/EnemyMasterTable.h"
-#include "game/shell/GirlMasterTable.h"
+#include "game/shell/MasterTables.h"
 #include "game/shell/SaveData.h"
 
 namespace {
@@ -163,20 +158,15 @@ bool CheckTable(const char* name, const std::string& dir, const TableLimits& lim
 int TablesCheck(const AppOptions& options, const std::string& dir) {
     UseAssetRoots(options);
     Log::SetQuiet(true);  // every finding is printed below
-    BukiMasterTable buki;
-    BouguMasterTable bougu;
-    EnemyMasterTable enemies;
-    AkuseMasterTable akuse;
-    GirlMasterTable girls;
-    BossMasterTable bosses;
+    MasterTables t;
     const int owned = SaveData::kOwnedListSize;
     bool ok = true;
-    ok &= CheckTable("weapons", dir, {owned, 0, true}, buki);
-    ok &= CheckTable("armour", dir, {owned, 0, true}, bougu);
-    ok &= CheckTable("enemies", dir, {}, enemies);
-    ok &= CheckTable("accessories", dir, {owned, Boot::kMergeFrom + 1, true}, akuse);
-    ok &= CheckTable("heroines", dir, {owned, 0, false}, girls);
-    ok &= CheckTable("bosses", dir, {}, bosses);
+    ok &= CheckTable("weapons", dir, {owned, 0, true}, t.buki);
+    ok &= CheckTable("armour", dir, {owned, 0, true}, t.bougu);
+    ok &= CheckTable("enemies", dir, {}, t.enemies);
+    ok &= CheckTable("accessories", dir, {owned, Boot::kMergeFrom + 1, true}, t.akuse);
+    ok &= CheckTable("heroines", dir, {owned, 0, false}, t.girls);
+    ok &= CheckTable("bosses", dir, {}, t.bosses);
     Log::SetQuiet(false);
     return ok ? 0 : 1;
 }
@@ -186,20 +176,10 @@ int BootHeadless(const AppOptions& options) {
     UseAssetRoots(options);
     SaveData& save = SaveData::Instance();
     Boot::Init(save);
-    BukiMasterTable buki;
-    BouguMasterTable bougu;
-    EnemyMasterTable enemies;
-    AkuseMasterTable akuse;
-    GirlMasterTable girls;
-    BossMasterTable bosses;
-    bool tablesOk = buki.Load().ok;
-    tablesOk &= bougu.Load().ok;
-    tablesOk &= enemies.Load().ok;
-    tablesOk &= akuse.Load().ok;
-    tablesOk &= girls.Load().ok;
-    tablesOk &= bosses.Load().ok;
+    MasterTables tables;
+    const bool tablesOk = tables.Load();
     AkuseAbility ability;
-    ability.SetAkuseAbility(akuse.All(), save.heroSaveData, save.akuseSaveDataList);
+    ability.SetAkuseAbility(tables.akuse.All(), save.heroSaveData, save.akuseSaveDataList);
     Boot::MergeLegacyAccessory(save);
     const std::string scene = Boot::RouteScene(save, ability.addPlayCount, VORLANE_VERSION);
     std::printf("%s\n", scene.c_str());

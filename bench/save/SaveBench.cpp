@@ -16,13 +16,8 @@
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/SettingsStore.h"
-#include "game/shell/AkuseMasterTable.h"
 #include "game/shell/Boot.h"
-#include "game/shell/BossMasterTable.h"
-#include "game/shell/BouguMasterTable.h"
-#include "game/shell/BukiMasterTable.h"
-#include "game/shell/EnemyMasterTable.h"
-#include "game/shell/GirlMasterTable.h"
+#include "game/shell/MasterTables.h"
 #include "game/shell/SaveData.h"
 
 namespace {
@@ -110,16 +105,9 @@ BENCHMARK(BM_SaveVsWriteFsync)->Iterations(300)->Unit(benchmark::kMicrosecond);
 void BM_LoadSixTables(benchmark::State& state) {
     Paths::SetAssetRoots({VORLANE_SOURCE_ASSETS});
     for (auto _ : state) {
-        BukiMasterTable buki;
-        BouguMasterTable bougu;
-        EnemyMasterTable enemies;
-        AkuseMasterTable akuse;
-        GirlMasterTable girls;
-        BossMasterTable bosses;
-        bool ok = buki.Load().ok && bougu.Load().ok && enemies.Load().ok && akuse.Load().ok &&
-                  girls.Load().ok && bosses.Load().ok;
-        if (!ok) state.SkipWithError("a shipped table did not load");
-        benchmark::DoNotOptimize(bosses.All().data());
+        MasterTables tables;
+        if (!tables.Load()) state.SkipWithError("a shipped table did not load");
+        benchmark::DoNotOptimize(tables.bosses.All().data());
     }
 }
 BENCHMARK(BM_LoadSixTables)->Unit(benchmark::kMicrosecond);  // target: at most 5 ms

@@ -10,17 +10,7 @@
 
 namespace Sim {
 
-bool LoadTables(Tables& t, std::string* error) {
-    const MasterLoadResult results[] = {t.buki.Load(),  t.bougu.Load(), t.enemies.Load(),
-                                        t.akuse.Load(), t.girls.Load(), t.bosses.Load()};
-    for (const MasterLoadResult& r : results) {
-        if (!r.ok) {
-            if (error) *error = r.error;
-            return false;
-        }
-    }
-    return true;
-}
+bool LoadTables(Tables& t, std::string* error) { return t.Load(error); }
 
 bool ParsePolicy(const std::string& name, Policy* out) {
     if (name == "greedy")

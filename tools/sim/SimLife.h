@@ -7,25 +7,13 @@
 
 #include "game/field/CharaStatus.h"
 #include "game/shell/AkuseAbility.h"
-#include "game/shell/AkuseMasterTable.h"
-#include "game/shell/BossMasterTable.h"
-#include "game/shell/BouguMasterTable.h"
-#include "game/shell/BukiMasterTable.h"
-#include "game/shell/EnemyMasterTable.h"
-#include "game/shell/GirlMasterTable.h"
+#include "game/shell/MasterTables.h"
 #include "game/shell/SaveData.h"
 #include "tools/sim/SimChain.h"
 
 namespace Sim {
 
-struct Tables {
-    BukiMasterTable buki;
-    BouguMasterTable bougu;
-    EnemyMasterTable enemies;
-    AkuseMasterTable akuse;
-    GirlMasterTable girls;
-    BossMasterTable bosses;
-};
+using Tables = MasterTables;
 
 // Loads the six tables through the resource roots (Paths::SetAssetRoots).
 bool LoadTables(Tables& t, std::string* error);
