@@ -18,6 +18,7 @@
 #include "game/publisher/PublisherInstall.h"
 #include "game/afterlife/AfterlifeInstall.h"
 #include "game/afterlife/AfterlifeStatics.h"
+#include "game/building/BuildingInstall.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void AddPanels(CommonCanvas& canvas) {
     // --- battle panels (battlePanel) ---
     AddBattlePanels(canvas);
     // --- building panels (menuPanel, soubiBuyPanel, girlPanel, shopPanel, isekaiPanel, optionPanel) ---
+    AddBuildingPanels(canvas);
     // --- afterlife panels (gameEndPanel) ---
     AddAfterlifePanels(canvas);
 }
@@ -52,7 +54,7 @@ void ComposeGame() {
     CommonCanvas::s_addPanels = &AddPanels;
     InstallField();
     // The battle installs itself as BattleGate when CommonCanvas is made (AddBattlePanels).
-    // InstallBuilding();                    // BattleHandover::s_handover
+    InstallBuilding();                    // BattleHandover::s_handover, the menu
     InstallAfterlife();                   // HeavenGate::s_gate
     InstallDesktopPublisher();            // the host of the ad service
     // InstallPublisher();                   // TitleMaster::s_onTitleStart, CommonCanvas::s_hooks.share
@@ -69,7 +71,7 @@ void ResetAllGameStatics() {
     ResetPublisherStatics();
     ResetFieldStatics();
     ResetBattleStatics();
-    // ResetBuildingStatics();
+    ResetBuildingStatics();
     ResetAfterlifeStatics();
 
     // The engine's registries and caches.

@@ -6,6 +6,7 @@
 #include "engine/MapTypeRegistry.h"
 #include "game/afterlife/GameEndPanel.h"
 #include "game/afterlife/TengokuCanvas.h"
+#include "game/building/NewLife.h"
 #include "game/field/FieldHandover.h"
 #include "game/shell/CommonCanvas.h"
 
@@ -44,6 +45,7 @@ void RegisterAfterlifeTypes() {
 void InstallAfterlife() {
     static TengokuGate gate;
     HeavenGate::s_gate = &gate;
+    NewLife::s_start = [] { TengokuCanvas::DeleteSaveData(); };
 }
 
 void AddAfterlifePanels(CommonCanvas& canvas) {

@@ -1,0 +1,4 @@
+#include "game/building/BuildingAreas.h"
+
+void AddEquipmentPanels(CommonCanvas&) {}
+void ResetEquipmentStatics() {}

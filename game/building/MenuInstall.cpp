@@ -1,0 +1,5 @@
+#include "game/building/BuildingAreas.h"
+
+void AddMenuPanels(CommonCanvas&) {}
+void InstallMenu() {}
+void ResetMenuStatics() {}
