@@ -1,7 +1,11 @@
 #include "game/building/BuildingInstall.h"
 
 #include "game/building/BuildingAreas.h"
+#include "game/building/BuildingPanels.h"
 #include "game/building/NewLife.h"
+
+PanelParent* BuildingPanels::s_soubiStatusPanel = nullptr;
+PanelParent* BuildingPanels::s_statusPanel = nullptr;
 
 void AddBuildingPanels(CommonCanvas& canvas) {
     AddMenuPanels(canvas);
@@ -13,6 +17,7 @@ void InstallBuilding() { InstallMenu(); }
 
 void ResetBuildingStatics() {
     NewLife::s_start = nullptr;
+    BuildingPanels::Reset();
     ResetMenuStatics();
     ResetEquipmentStatics();
     ResetHeroineStatics();
