@@ -132,19 +132,22 @@ void BattlePanel::ResetStatics() {
     s_isTaisen = false;
 }
 
-void BattlePanel::Init() {
-    SaveData& save = SaveData::Instance();
-    HeroSaveData& hero = save.heroSaveData;
-    hukkatuStageName = hero.nowStageName;
-    s_isTaisen = false;
+void BattlePanel::ResetForOpening() {
     isBattling = false;
     m_fled = false;
-
     battleLose->SetActive(false);
     battleWin->SetActive(false);
     bHero->SetActive(true);
     bEnemy->SetActive(true);
     bHero->Init();
+}
+
+void BattlePanel::Init() {
+    SaveData& save = SaveData::Instance();
+    HeroSaveData& hero = save.heroSaveData;
+    hukkatuStageName = hero.nowStageName;
+    s_isTaisen = false;
+    ResetForOpening();
 
     SettingsStore::Current().SetInt(kBrelmoBattle, 1);
     gggg->SetActive(true);
@@ -200,14 +203,8 @@ void BattlePanel::Init() {
 void BattlePanel::MbaasInitBegin() {
     BattleData::PlayBGM(kBossBgm);
     s_isTaisen = true;
-    isBattling = false;
     isBossBool = false;
-    m_fled = false;
-    battleLose->SetActive(false);
-    battleWin->SetActive(false);
-    bHero->SetActive(true);
-    bEnemy->SetActive(true);
-    bHero->Init();
+    ResetForOpening();
     gekirareText->SetActive(false);
 }
 

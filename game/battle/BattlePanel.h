@@ -108,6 +108,9 @@ public:
     void Update() override;
 
 private:
+    // Both openings (a field battle, a versus fight) start from the waiting view: no fight
+    // running, no result view, both combatants shown, the hero's side set up afresh.
+    void ResetForOpening();
     bool Closable() const;
     void MbaasInitBegin();
     void MbaasInitEnd(int level, const std::string& heroName);
