@@ -1,4 +1,22 @@
+#include "game/building/AkusePanel.h"
 #include "game/building/BuildingAreas.h"
+#include "game/building/BuildingPanels.h"
+#include "game/building/SoubiPanels.h"
+#include "game/shell/CommonCanvas.h"
 
-void AddEquipmentPanels(CommonCanvas&) {}
-void ResetEquipmentStatics() {}
+void AddEquipmentPanels(CommonCanvas& canvas) {
+    // The overview, then the lists it opens, then the purchase dialog over the lists.
+    auto* overview = canvas.AddChild<SoubiStatusPanel>();
+    overview->bukiPanel = canvas.AddChild<SoubiPanel>("bukiPanel", false);
+    overview->bouguPanel = canvas.AddChild<SoubiPanel>("bouguPanel", true);
+    overview->akusePanel = canvas.AddChild<AkusePanel>();
+    canvas.soubiBuyPanel = canvas.AddChild<SoubiBuyPanel>();
+    BuildingPanels::s_soubiStatusPanel = overview;
+}
+
+void ResetEquipmentStatics() {
+    SoubiPanel::ResetStatics();
+    SoubiStatusPanel::s_instance = nullptr;
+    AkusePanel::s_instance = nullptr;
+    AkusePanel::s_beforeAkuseContentList = {};
+}

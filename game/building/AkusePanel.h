@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/UIButton.h"
+#include "engine/UIImage.h"
+#include "engine/UIText.h"
+#include "game/shell/PanelParent.h"
+
+class AkuseMaster;
+
+// Tints of an accessory list entry's background.
+namespace AkuseTint {
+inline constexpr Color kOwned{255, 255, 255, 255};
+inline constexpr Color kInBox{0, 255, 65, 255};
+inline constexpr Color kNotOwned{180, 180, 180, 255};
+}  // namespace AkuseTint
+
+// One accessory box on the equipment overview; tapping it opens the list for that box.
+class DetailAkuseStatus : public UIButton {
+public:
+    DetailAkuseStatus(std::string name, Rect rect);
+
+    void SetAkuseStatus(int akuseBoxNumber);
+    void PressAkuseButton();
+
+    UIImage* akuseImage = nullptr;
+    UIImage* akuseFrame = nullptr;
+    UIText* plusAmountText = nullptr;
+    UIText* statusNameText = nullptr;
+    UIText* amountText = nullptr;
+    int listIndex = 0;
+};
+
+// One accessory of the list.
+class AkuseContent : public Widget {
+public:
+    AkuseContent(std::string name, Rect rect);
+
+    void SetAkuseContent(int index);
+    void SetCommon(const AkuseMaster& row, int pAmount);
+    void PressSelfAkuse();
+    void UsingAkuse();
+    void OtherBoxAkuse();
+    void ResetSoubi();
+    int ListIndex() const { return listIndex; }
+    bool OutlineOn() const { return outLine->ActiveSelf(); }
+
+    // The effect description of an accessory row ("ATK+18", "寿命2日UP").
+    static std::string SetAkuseText(const AkuseMaster& row);
+
+    UIImage* thisImage = nullptr;
+    UIButton* thisButton = nullptr;
+    UIImage* akuseImage = nullptr;
+    UIImage* akuseFrame = nullptr;
+    UIText* plusAmountText = nullptr;
+    UIImage* outLine = nullptr;
+    UIText* statusNameText = nullptr;
+    UIText* amountText = nullptr;
+    UIText* valueText = nullptr;
+    UIText* noText = nullptr;
+
+private:
+    int listIndex = 0;
+    int isGotNumber = 0;
+};
+
+// The accessory list for one box.
+class AkusePanel : public PanelParent {
+public:
+    AkusePanel();
+
+    void AkusePanelInit(int num);
+    void ChildDestroy();
+    void SetParentHeight();
+    void SelfClose() override;
+
+    static AkusePanel* s_instance;
+    static std::array<AkuseContent*, 6> s_beforeAkuseContentList;
+
+    Widget* contentParent = nullptr;
+    UIText* goldText = nullptr;
+    int akuseBoxNumber = 0;
+
+    // The entry of accessory `index` while the list is open (tests, the purchase dialog).
+    AkuseContent* Entry(int index) const;
+
+private:
+    int count = 0;
+};

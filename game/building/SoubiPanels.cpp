@@ -1,0 +1,424 @@
+#include "game/building/SoubiPanels.h"
+
+#include "engine/Log.h"
+#include "engine/UIScrollList.h"
+#include "game/building/AkusePanel.h"
+#include "game/field/CharaStatus.h"
+#include "game/field/Hero.h"
+#include "game/shell/CommonCanvas.h"
+#include "game/shell/Header.h"
+#include "game/shell/SaveData.h"
+#include "game/shell/ShellStyle.h"
+#include "game/shell/SoundManager.h"
+
+SoubiContent* SoubiPanel::s_beforeBukiContent = nullptr;
+SoubiContent* SoubiPanel::s_beforeBouguContent = nullptr;
+SoubiStatusPanel* SoubiStatusPanel::s_instance = nullptr;
+
+namespace {
+
+void PlaySE(int n) {
+    if (SoundManager* s = SoundManager::Instance()) s->PlaySE(n);
+}
+
+CommonCanvas& Canvas() { return *CommonCanvas::s_CommonCanvas; }
+
+const Sprite& SpriteAt(const std::vector<Sprite>& list, int i) {
+    static const Sprite none{};
+    return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)] : none;
+}
+
+const Sprite& FrameFor(int starRate) { return SpriteAt(Canvas().starRateFrameList, starRate - 1); }
+
+SoubiSaveData& Record(std::vector<std::optional<SoubiSaveData>>& list, int i) {
+    if (i < 0) i = 0;
+    if (static_cast<std::size_t>(i) >= list.size()) list.resize(static_cast<std::size_t>(i) + 1);
+    auto& r = list[static_cast<std::size_t>(i)];
+    if (!r) r = SoubiSaveData{};
+    return *r;
+}
+
+const std::vector<SoubiMaster>& Table(bool isBougu) {
+    return isBougu ? Canvas().bouguMasterTable.masters : Canvas().bukiMasterTable.masters;
+}
+
+std::string GoldLine() { return "GOLD: " + std::to_string(SaveData::Instance().moneyData.gold) + " G"; }
+
+UIText* Text(Widget& parent, const char* name, Rect r, int size, TextAlign align = TextAlign::Left) {
+    auto* t = parent.AddChild<UIText>(name, r, std::string{}, size);
+    t->align = align;
+    return t;
+}
+
+}  // namespace
+
+std::string PlusAmountText(int plusAmount) {
+    if (plusAmount <= 0) return {};
+    if (plusAmount >= CommonCanvas::PLUS_AMOUNT_MAX) return "+ MAX";
+    return "+" + std::to_string(plusAmount);
+}
+
+// --- the worn item on the overview ---------------------------------------------------------
+
+DetailSoubiStatus::DetailSoubiStatus(std::string name, Rect r, std::function<void()> onTap)
+    : UIButton(std::move(name), r, {}, std::move(onTap)) {
+    color = Color{40, 50, 90, 230};
+    soubiImage = AddChild<UIImage>("soubiImage", Rect{8, 8, 84, 84});
+    soubiFrame = AddChild<UIImage>("soubiFrame", Rect{4, 4, 92, 92}, Color::Clear());
+    soubiNameText = Text(*this, "soubiNameText", Rect{100, 6, rect.w - 104, 30}, 24);
+    plusAmountText = Text(*this, "plusAmountText", Rect{rect.w - 110, 6, 104, 30}, 22, TextAlign::Right);
+    statusText1 = Text(*this, "statusText1", Rect{100, 38, rect.w - 104, 26}, 20);
+    statusText2 = Text(*this, "statusText2", Rect{100, 66, rect.w - 104, 26}, 20);
+}
+
+void DetailSoubiStatus::SetCommon(const SoubiMaster& row, int plusAmount, const Sprite& image,
+                                  const char* firstLabel) {
+    soubiFrame->sprite = FrameFor(row.StarRate);
+    soubiImage->sprite = image;
+    soubiNameText->SetText(row.Name_ja);
+    plusAmountText->SetText(PlusAmountText(plusAmount));
+    statusText1->SetText(firstLabel + std::to_string(row.Status));
+    statusText2->SetText(row.StatusRate != 0 ? "RATE x " + std::to_string(row.StatusRate + plusAmount) + " %"
+                                             : std::string{});
+}
+
+void DetailSoubiStatus::SetBukiStatus() {
+    SaveData& save = SaveData::Instance();
+    const int n = save.heroSaveData.buki_number;
+    const auto& table = Canvas().bukiMasterTable.masters;
+    if (n < 0 || static_cast<std::size_t>(n) >= table.size()) {
+        Log::Warn("equipment: worn weapon {} is not in the table", n);
+        return;
+    }
+    const SoubiMaster& row = table[static_cast<std::size_t>(n)];
+    SetCommon(row, Record(save.bukiSaveDataList, n).plusAmount, SpriteAt(Canvas().bukiImageList, row.SortIndex),
+              "ATK + ");
+}
+
+void DetailSoubiStatus::SetBouguStatus() {
+    SaveData& save = SaveData::Instance();
+    const int n = save.heroSaveData.bougu_number;
+    const auto& table = Canvas().bouguMasterTable.masters;
+    if (n < 0 || static_cast<std::size_t>(n) >= table.size()) {
+        Log::Warn("equipment: worn armour {} is not in the table", n);
+        return;
+    }
+    const SoubiMaster& row = table[static_cast<std::size_t>(n)];
+    SetCommon(row, Record(save.bouguSaveDataList, n).plusAmount,
+              SpriteAt(Canvas().bouguImageList, row.SortIndex), "DEF + ");
+}
+
+// --- one list entry ----------------------------------------------------------------------
+
+SoubiContent::SoubiContent(std::string name, Rect r) : Widget(std::move(name), r) {
+    thisImage = AddChild<UIImage>("thisImage", Rect{0, 0, rect.w, rect.h - 4});
+    thisButton = AddChild<UIButton>("thisButton", Rect{0, 0, rect.w, rect.h - 4}, std::string{}, [this] {
+        if (m_isBougu)
+            PressSelfBougu();
+        else
+            PressSelfBuki();
+    });
+    thisButton->color = Color::Clear();
+    soubiImage = AddChild<UIImage>("soubiImage", Rect{8, 6, 74, 74});
+    soubiFrame = AddChild<UIImage>("soubiFrame", Rect{4, 2, 82, 82}, Color::Clear());
+    noText = Text(*this, "noText", Rect{92, 4, 70, 24}, 18);
+    soubiName = Text(*this, "soubiName", Rect{160, 4, 240, 28}, 22);
+    plusAmountText = Text(*this, "plusAmountText", Rect{400, 4, 90, 28}, 20, TextAlign::Right);
+    statusText = Text(*this, "statusText", Rect{92, 34, 140, 24}, 18);
+    statusRateText = Text(*this, "statusRateText", Rect{232, 34, 110, 24}, 18);
+    status2Text = Text(*this, "status2Text", Rect{92, 58, 140, 24}, 18);
+    statusRate2Text = Text(*this, "statusRate2Text", Rect{232, 58, 110, 24}, 18);
+    valueText = Text(*this, "valueText", Rect{340, 46, 150, 30}, 22, TextAlign::Right);
+    for (UIText* t : {noText, soubiName, plusAmountText, statusText, statusRateText, status2Text, statusRate2Text,
+                      valueText})
+        t->textColor = Color{20, 20, 30, 255};
+}
+
+void SoubiContent::SetBukiContent(int index) {
+    m_isBougu = false;
+    SaveData& save = SaveData::Instance();
+    const SoubiMaster& row = Canvas().bukiMasterTable.masters[static_cast<std::size_t>(index)];
+    const SoubiSaveData& rec = Record(save.bukiSaveDataList, index);
+    listIndex = index;
+    soubiImage->sprite = SpriteAt(Canvas().bukiImageList, index);
+    isGotNumber = rec.getBoolInt;
+    statusText->SetText(std::to_string(row.Status));
+    statusRateText->SetText(std::to_string(row.StatusRate + rec.plusAmount) + " %");
+    status2Text->SetText(std::to_string(row.StanStatus));
+    statusRate2Text->SetText(std::to_string(row.StanStatusRate) + " %");
+    SetCommon(row, rec.plusAmount);
+}
+
+void SoubiContent::SetBouguContent(int index) {
+    m_isBougu = true;
+    SaveData& save = SaveData::Instance();
+    const SoubiMaster& row = Canvas().bouguMasterTable.masters[static_cast<std::size_t>(index)];
+    const SoubiSaveData& rec = Record(save.bouguSaveDataList, index);
+    listIndex = index;
+    soubiImage->sprite = SpriteAt(Canvas().bouguImageList, index);
+    isGotNumber = rec.getBoolInt;
+    statusText->SetText(std::to_string(row.Status));
+    statusRateText->SetText(std::to_string(row.StatusRate + rec.plusAmount) + " %");
+    status2Text->SetText(std::to_string(row.StanStatus));
+    statusRate2Text->SetText(std::to_string(row.StanStatusRate) + " %");
+    SetCommon(row, rec.plusAmount);
+}
+
+void SoubiContent::SetCommon(const SoubiMaster& row, int pAmount) {
+    if (isGotNumber == 1) {
+        soubiName->SetText(row.Name_ja);
+        plusAmountText->SetText(PlusAmountText(pAmount));
+        plusAmountText->SetActive(pAmount > 0);
+        valueText->SetActive(false);
+        ResetSoubi();
+    } else if (row.Value < 0) {
+        soubiName->SetText("???????");
+        plusAmountText->SetActive(false);
+        statusText->SetText("?????");
+        statusRateText->SetText("?????");
+        valueText->SetActive(false);
+        soubiImage->sprite = Canvas().hatenaSprite;
+        thisImage->color = SoubiTint::kNotForSale;
+        thisButton->interactable = false;
+    } else {
+        soubiName->SetText(row.Name_ja);
+        plusAmountText->SetText({});
+        plusAmountText->SetActive(false);
+        valueText->SetText(std::to_string(row.Value) + " G");
+        valueText->SetActive(true);
+        thisImage->color = SoubiTint::kForSale;
+        thisButton->interactable = true;
+    }
+    soubiFrame->sprite = FrameFor(row.StarRate);
+    noText->SetText("No." + std::to_string(listIndex));
+}
+
+void SoubiContent::PressSelfBuki() {
+    PlaySE(0);
+    if (isGotNumber != 1) {
+        if (auto* buy = dynamic_cast<SoubiBuyPanel*>(Canvas().soubiBuyPanel)) buy->Init(0, listIndex);
+        return;
+    }
+    if (SoubiPanel::s_beforeBukiContent) SoubiPanel::s_beforeBukiContent->ResetSoubi();
+    UsingBuki();
+}
+
+void SoubiContent::PressSelfBougu() {
+    PlaySE(0);
+    if (isGotNumber != 1) {
+        if (auto* buy = dynamic_cast<SoubiBuyPanel*>(Canvas().soubiBuyPanel)) buy->Init(1, listIndex);
+        return;
+    }
+    if (SoubiPanel::s_beforeBouguContent) SoubiPanel::s_beforeBouguContent->ResetSoubi();
+    UsingBougu();
+}
+
+void SoubiContent::UsingBuki() {
+    thisImage->color = SoubiTint::kWorn;
+    thisButton->interactable = false;
+    SaveData::Instance().heroSaveData.buki_number = listIndex;
+    SaveData::Instance().Save();
+    SoubiPanel::s_beforeBukiContent = this;
+}
+
+void SoubiContent::UsingBougu() {
+    thisImage->color = SoubiTint::kWorn;
+    thisButton->interactable = false;
+    SaveData::Instance().heroSaveData.bougu_number = listIndex;
+    SaveData::Instance().Save();
+    SoubiPanel::s_beforeBouguContent = this;
+}
+
+void SoubiContent::ResetSoubi() {
+    thisImage->color = SoubiTint::kOwned;
+    thisButton->interactable = true;
+}
+
+// --- the weapon and armour lists -------------------------------------------------------------
+
+SoubiPanel::SoubiPanel(std::string name, bool isBougu) : PanelParent(std::move(name)), m_isBougu(isBougu) {
+    color = Color{10, 15, 35, 250};
+    auto* title = AddChild<UIText>("title", Rect{0, 90, 540, 40}, isBougu ? "防具" : "武器", 32);
+    title->align = TextAlign::Center;
+    goldText = Text(*this, "goldText", Rect{20, 140, 500, 34}, 26);
+    auto* list = AddChild<UIScrollList>("list", Rect{20, 180, 500, 660});
+    contentParent = list->Content();
+    ShellStyle::Button(*AddChild<UIButton>("closeButton", Rect{170, 860, 200, 70}, "关闭", [this] { SelfClose(); }));
+}
+
+void SoubiPanel::BukiInit() { Open(false); }
+void SoubiPanel::BouguInit() { Open(true); }
+
+void SoubiPanel::Open(bool isBougu) {
+    if (SoubiStatusPanel::s_instance) SoubiStatusPanel::s_instance->SetActive(false);
+    if (Header::s_header) Header::s_header->SetActive(false);
+    const auto& table = Table(isBougu);
+    std::vector<SoubiContent*>& entries = isBougu ? bouguList : bukiList;
+    if (entries.empty()) {
+        // The entries are made once, one per row of the table, and reused on every opening.
+        for (std::size_t i = 0; i < table.size(); ++i)
+            entries.push_back(contentParent->AddChild<SoubiContent>(
+                "content" + std::to_string(i), Rect{0, static_cast<float>(i) * 90.0f, 500, 90}));
+    }
+    SaveData& save = SaveData::Instance();
+    const int worn = isBougu ? save.heroSaveData.bougu_number : save.heroSaveData.buki_number;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (isBougu) {
+            entries[i]->SetBouguContent(index);
+            if (index == worn) entries[i]->PressSelfBougu();
+        } else {
+            entries[i]->SetBukiContent(index);
+            if (index == worn) entries[i]->PressSelfBuki();
+        }
+    }
+    goldText->SetText(GoldLine());
+    save.Save();
+    count = static_cast<int>(table.size());
+    SetParentHeight();
+    PanelParent::Init();
+}
+
+void SoubiPanel::SetParentHeight() {
+    if (count > 7) contentParent->rect.h = static_cast<float>(count) * 90.0f + 60.0f;
+}
+
+void SoubiPanel::SelfClose() {
+    if (Header::s_header) Header::s_header->SetActive(true);
+    if (SoubiStatusPanel::s_instance) SoubiStatusPanel::s_instance->Init();
+    PanelParent::SelfClose();
+}
+
+// --- the purchase dialog -------------------------------------------------------------------
+
+SoubiBuyPanel::SoubiBuyPanel() : PanelParent("soubiBuyPanel") {
+    color = Color{0, 0, 0, 140};
+    auto* box = AddChild<UIImage>("box", Rect{60, 320, 420, 320}, Color{25, 35, 70, 245});
+    ShellStyle::Panel(*box);
+    auto* title = box->AddChild<UIText>("title", Rect{0, 16, 420, 40}, "要购买吗？", 30);
+    title->align = TextAlign::Center;
+    goldText = Text(*box, "goldText", Rect{20, 66, 380, 32}, 24, TextAlign::Center);
+    valueText = Text(*box, "valueText", Rect{20, 102, 380, 32}, 24, TextAlign::Center);
+    noMoneyText = Text(*box, "noMoneyText", Rect{20, 140, 380, 32}, 22, TextAlign::Center);
+    noMoneyText->SetText("金币不足");
+    noMoneyText->textColor = Color{255, 90, 90, 255};
+    buyButton = box->AddChild<UIButton>("buyButton", Rect{30, 210, 170, 70}, "购买", [this] { Buy(); });
+    ShellStyle::Button(*buyButton);
+    ShellStyle::Button(*box->AddChild<UIButton>("closeButton", Rect{220, 210, 170, 70}, "关闭", [this] { SelfClose(); }));
+}
+
+void SoubiBuyPanel::Init(int selectNumber, int indexNumber) {
+    selectNum = selectNumber;
+    indexNum = indexNumber;
+    const std::int64_t gold = SaveData::Instance().moneyData.gold;
+    goldText->SetText(std::to_string(gold) + " G");
+    const std::size_t i = static_cast<std::size_t>(indexNumber < 0 ? 0 : indexNumber);
+    if (selectNumber == 2) {
+        const auto& t = Canvas().akuseMasterTable.masters;
+        thisValue = i < t.size() ? t[i].Value : 0;
+    } else {
+        const auto& t = Table(selectNumber == 1);
+        thisValue = i < t.size() ? t[i].Value : 0;
+    }
+    valueText->SetText(std::to_string(thisValue) + "G");
+    const bool poor = gold < thisValue;
+    buyButton->interactable = !poor;
+    noMoneyText->SetActive(poor);
+    SetActive(true);
+}
+
+void SoubiBuyPanel::Buy() {
+    PlaySE(4);
+    SaveData& save = SaveData::Instance();
+    save.moneyData.gold -= thisValue;
+    if (selectNum == 2) {
+        auto& list = save.akuseSaveDataList;
+        if (static_cast<std::size_t>(indexNum) >= list.size()) list.resize(static_cast<std::size_t>(indexNum) + 1);
+        auto& rec = list[static_cast<std::size_t>(indexNum)];
+        if (!rec) rec = AkuseSaveData{};
+        rec->getBoolInt = 1;
+        if (AkusePanel* panel = AkusePanel::s_instance) {
+            save.heroSaveData.setAkuseNumberList[static_cast<std::size_t>(panel->akuseBoxNumber)] = indexNum;
+            panel->AkusePanelInit(panel->akuseBoxNumber);
+        }
+    } else if (selectNum == 1) {
+        Record(save.bouguSaveDataList, indexNum).getBoolInt = 1;
+        save.heroSaveData.bougu_number = indexNum;
+        if (auto* s = SoubiStatusPanel::s_instance) s->bouguPanel->BouguInit();
+    } else {
+        Record(save.bukiSaveDataList, indexNum).getBoolInt = 1;
+        save.heroSaveData.buki_number = indexNum;
+        if (auto* s = SoubiStatusPanel::s_instance) s->bukiPanel->BukiInit();
+    }
+    save.Save();
+    if (Header::s_header) Header::s_header->SetMoneyText();
+    SetActive(false);
+}
+
+void SoubiBuyPanel::SelfClose() {
+    PlaySE(1);
+    SetActive(false);
+}
+
+// --- the overview ------------------------------------------------------------------------
+
+SoubiStatusPanel::SoubiStatusPanel() : PanelParent("soubiStatusPanel") {
+    s_instance = this;
+    color = Color{10, 15, 35, 245};
+    auto* title = AddChild<UIText>("title", Rect{0, 90, 540, 40}, "装备", 32);
+    title->align = TextAlign::Center;
+    bukiButton = AddChild<DetailSoubiStatus>("bukiButton", Rect{20, 140, 500, 100}, [this] { OpenBukiPanel(); });
+    bouguButton =
+        AddChild<DetailSoubiStatus>("bouguButton", Rect{20, 248, 500, 100}, [this] { OpenBouguPanel(); });
+    for (std::size_t i = 0; i < akuseList.size(); ++i) {
+        const float x = 20.0f + static_cast<float>(i % 3) * 168.0f;
+        const float y = 360.0f + static_cast<float>(i / 3) * 130.0f;
+        akuseList[i] = AddChild<DetailAkuseStatus>("akuse" + std::to_string(i), Rect{x, y, 160, 122});
+    }
+    girlImage = AddChild<UIImage>("girlImage", Rect{20, 630, 150, 200});
+    girlImage->preserveAspect = true;
+    girlNameText = Text(*this, "girlNameText", Rect{180, 630, 340, 30}, 24);
+    girlDiscText = Text(*this, "girlDiscText", Rect{180, 664, 340, 60}, 18);
+    static const char* kStatNames[7] = {"HP", "ATK", "DEF", "SPD", "DEX", "MGP", "LUCK"};
+    for (std::size_t i = 0; i < totalStatusTextList.size(); ++i) {
+        const float y = 730.0f + static_cast<float>(i / 2) * 28.0f;
+        const float x = 180.0f + static_cast<float>(i % 2) * 170.0f;
+        Text(*this, (std::string("statusName") + std::to_string(i)).c_str(), Rect{x, y, 60, 26}, 18)
+            ->SetText(kStatNames[i]);
+        totalStatusTextList[i] = Text(*this, ("totalStatusText" + std::to_string(i)).c_str(), Rect{x + 60, y, 100, 26}, 18);
+    }
+    ShellStyle::Button(*AddChild<UIButton>("closeButton", Rect{170, 870, 200, 64}, "关闭", [this] { SelfClose(); }));
+}
+
+void SoubiStatusPanel::Init() {
+    bukiButton->SetBukiStatus();
+    bouguButton->SetBouguStatus();
+    for (std::size_t i = 0; i < akuseList.size(); ++i) akuseList[i]->SetAkuseStatus(static_cast<int>(i));
+    SaveData& save = SaveData::Instance();
+    const int girl = save.heroSaveData.girlNumber;
+    const auto& girls = Canvas().girlMasterTable.masters;
+    if (girl >= 0 && static_cast<std::size_t>(girl) < girls.size()) {
+        girlImage->SetActive(true);
+        girlImage->sprite = SpriteAt(Canvas().nowGirlImageList, 0);
+        girlNameText->SetText(girls[static_cast<std::size_t>(girl)].Name_ja);
+    }
+    CharaStatus local;
+    CharaStatus& status = Hero::s_hero ? Hero::s_hero->status : local;
+    status.HeroStatusInit();
+    if (Header::s_header) {
+        Header::s_header->SetMoneyText();
+        Header::s_header->SetEndCountText();
+    }
+    for (std::size_t i = 0; i < totalStatusTextList.size(); ++i)
+        totalStatusTextList[i]->SetText(std::to_string(status.statusList[i]));
+    PanelParent::Init();
+    if (Canvas().menuPanel) Canvas().menuPanel->SetActive(false);
+}
+
+void SoubiStatusPanel::SelfClose() {
+    PanelParent::SelfClose();
+    if (Canvas().menuPanel) Canvas().menuPanel->SetActive(true);
+}
+
+void SoubiStatusPanel::OpenBukiPanel() { bukiPanel->BukiInit(); }
+void SoubiStatusPanel::OpenBouguPanel() { bouguPanel->BouguInit(); }

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/UIButton.h"
+#include "engine/UIImage.h"
+#include "engine/UIText.h"
+#include "game/shell/PanelParent.h"
+
+class SoubiMaster;
+class AkusePanel;
+class DetailAkuseStatus;
+
+// Tints of a list entry's background.
+namespace SoubiTint {
+inline constexpr Color kOwned{255, 255, 255, 255};
+inline constexpr Color kWorn{0, 255, 65, 255};
+inline constexpr Color kForSale{200, 200, 200, 255};
+inline constexpr Color kNotForSale{70, 70, 70, 255};
+}  // namespace SoubiTint
+
+// The enhancement text of an owned item: nothing at 0, "+n" up to the cap, "+ MAX" at it.
+std::string PlusAmountText(int plusAmount);
+
+// The worn weapon or armour on the equipment overview; tapping it opens its list.
+class DetailSoubiStatus : public UIButton {
+public:
+    DetailSoubiStatus(std::string name, Rect rect, std::function<void()> onTap);
+
+    void SetBukiStatus();
+    void SetBouguStatus();
+
+    UIImage* soubiImage = nullptr;
+    UIImage* soubiFrame = nullptr;
+    UIText* soubiNameText = nullptr;
+    UIText* plusAmountText = nullptr;
+    UIText* statusText1 = nullptr;
+    UIText* statusText2 = nullptr;
+
+private:
+    void SetCommon(const SoubiMaster& row, int plusAmount, const Sprite& image, const char* firstLabel);
+};
+
+// One row of the weapon or armour list.
+class SoubiContent : public Widget {
+public:
+    SoubiContent(std::string name, Rect rect);
+
+    void SetBukiContent(int index);
+    void SetBouguContent(int index);
+    void SetCommon(const SoubiMaster& row, int pAmount);
+    void PressSelfBuki();
+    void PressSelfBougu();
+    void UsingBuki();
+    void UsingBougu();
+    void ResetSoubi();
+    int ListIndex() const { return listIndex; }
+
+    UIImage* thisImage = nullptr;
+    UIButton* thisButton = nullptr;
+    UIImage* soubiImage = nullptr;
+    UIImage* soubiFrame = nullptr;
+    UIText* soubiName = nullptr;
+    UIText* plusAmountText = nullptr;
+    UIText* statusText = nullptr;
+    UIText* statusRateText = nullptr;
+    UIText* status2Text = nullptr;
+    UIText* statusRate2Text = nullptr;
+    UIText* noText = nullptr;
+    UIText* valueText = nullptr;
+
+private:
+    bool m_isBougu = false;
+    int listIndex = 0;
+    int isGotNumber = 0;
+};
+
+// The weapon list or the armour list.
+class SoubiPanel : public PanelParent {
+public:
+    SoubiPanel(std::string name, bool isBougu);
+
+    void BukiInit();
+    void BouguInit();
+    void SetParentHeight();
+    void SelfClose() override;
+
+    Widget* contentParent = nullptr;
+    UIText* goldText = nullptr;
+
+    static SoubiContent* s_beforeBukiContent;
+    static SoubiContent* s_beforeBouguContent;
+    static void ResetStatics() { s_beforeBukiContent = s_beforeBouguContent = nullptr; }
+
+private:
+    void Open(bool isBougu);
+    bool m_isBougu;
+    int count = 0;
+    std::vector<SoubiContent*> bukiList;
+    std::vector<SoubiContent*> bouguList;
+};
+
+// The purchase dialog over a list (weapon 0, armour 1, accessory 2).
+class SoubiBuyPanel : public PanelParent {
+public:
+    SoubiBuyPanel();
+
+    void Init() override { Init(selectNum, indexNum); }
+    void Init(int selectNumber, int indexNumber);
+    void Buy();
+    void SelfClose() override;
+
+    UIText* goldText = nullptr;
+    UIText* valueText = nullptr;
+    UIText* noMoneyText = nullptr;
+    UIButton* buyButton = nullptr;
+
+private:
+    int selectNum = 0;
+    int indexNum = 0;
+    std::int64_t thisValue = 0;
+};
+
+// The equipment overview: worn weapon and armour, the six accessory boxes, the heroine and
+// the seven totals.
+class SoubiStatusPanel : public PanelParent {
+public:
+    SoubiStatusPanel();
+
+    void Init() override;
+    void SelfClose() override;
+    void OpenBukiPanel();
+    void OpenBouguPanel();
+
+    static SoubiStatusPanel* s_instance;
+
+    SoubiPanel* bukiPanel = nullptr;
+    SoubiPanel* bouguPanel = nullptr;
+    AkusePanel* akusePanel = nullptr;
+    DetailSoubiStatus* bukiButton = nullptr;
+    DetailSoubiStatus* bouguButton = nullptr;
+    std::array<DetailAkuseStatus*, 6> akuseList{};
+    std::array<UIText*, 7> totalStatusTextList{};
+    UIImage* girlImage = nullptr;
+    UIText* girlNameText = nullptr;
+    UIText* girlDiscText = nullptr;
+};
