@@ -1,0 +1,33 @@
+#pragma once
+
+#include "game/shell/PanelParent.h"
+
+class UIToggle;
+
+// The options: music and sound effects on/off, the movement mode (stick or tap-to-move),
+// the credits, and giving up the current life (with a confirmation).
+class OptionPanel : public PanelParent {
+public:
+    OptionPanel();
+
+    UIToggle* bgmToggle = nullptr;
+    UIToggle* seToggle = nullptr;
+    UIToggle* joyToggle = nullptr;
+    Widget* akirameruPanel = nullptr;
+    Widget* creditPanel = nullptr;
+
+    void OnEnable() override;
+    void Init() override;
+    void ChangeBGM();
+    void ChangeSE();
+    void ChangeJoy();
+    void OpenAkirameruPanel();
+    void OpenCreditPanel();
+    void CloseAkirameruPanel();
+    void CloseCreditPanel();
+    void GameEnd();
+    void SelfClose() override;
+
+private:
+    bool m_activated = false;
+};

@@ -1,0 +1,87 @@
+#include "game/building/ShopPanel.h"
+
+#include "engine/Log.h"
+#include "engine/UIButton.h"
+#include "engine/UIImage.h"
+#include "engine/UIText.h"
+#include "game/publisher/BrelmoADS.h"
+#include "game/shell/Header.h"
+#include "game/shell/SaveData.h"
+#include "game/shell/ShellStyle.h"
+
+const std::array<const char*, ShopPanel::kPackCount> ShopPanel::kProductIds = {
+    "com.brelmodev.Vorlane.crystal10",  "com.brelmodev.Vorlane.crystal33",  "com.brelmodev.Vorlane.crystal120",
+    "com.brelmodev.Vorlane.crystal333", "com.brelmodev.Vorlane.crystal777",
+};
+std::optional<std::vector<ShopPanel::PairData>> ShopPanel::maplist;
+
+namespace {
+constexpr Rect kBox{40, 120, 460, 720};
+const char* const kPackNames[ShopPanel::kPackCount] = {"水晶 ×10", "水晶 ×33", "水晶 ×120", "水晶 ×333", "水晶 ×777"};
+}  // namespace
+
+ShopPanel::ShopPanel() : PanelParent("shopPanel") {
+    color = Color{0, 0, 0, 160};
+    auto* box = AddChild<UIImage>("box", kBox, Color{25, 35, 70, 245});
+    ShellStyle::Panel(*box);
+    auto* title = box->AddChild<UIText>("title", Rect{0, 14, kBox.w, 40}, "商店", 30);
+    title->align = TextAlign::Center;
+    for (int i = 0; i < kPackCount; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        const float y = 70.0f + static_cast<float>(i) * 90.0f;
+        box->AddChild<UIText>("pack" + std::to_string(i), Rect{30, y, 180, 70}, kPackNames[n], 24);
+        text[n] = box->AddChild<UIText>("price" + std::to_string(i), Rect{210, y, 100, 70}, "", 22);
+        buyButtons[n] = box->AddChild<UIButton>("buyButton" + std::to_string(i), Rect{320, y + 5, 110, 60}, "购买",
+                                                [this, i] { PressKakin(i); });
+        ShellStyle::Button(*buyButtons[n]);
+    }
+    movieButton = box->AddChild<UIButton>("movieButton", Rect{30, 530, 400, 70}, "看视频得1个水晶", [this] { MovieWatch(); });
+    auto* close = box->AddChild<UIButton>("closeButton", Rect{30, 630, 400, 60}, "关闭", [this] { SelfClose(); });
+    ShellStyle::Button(*movieButton);
+    ShellStyle::Button(*close);
+}
+
+void ShopPanel::Init() {
+    if (!maplist && !m_loggedNoStore) {
+        Log::Info("shop: no store answered with prices; the packs show none");
+        m_loggedNoStore = true;
+    }
+    PanelParent::Init();
+}
+
+void ShopPanel::Update() {
+    if (!maplist) return;
+    ApplyPrices(*maplist);
+    maplist.reset();
+}
+
+void ShopPanel::ApplyPrices(const std::vector<PairData>& table) {
+    for (const PairData& pair : table) {
+        if (!pair.key) continue;
+        for (std::size_t i = 0; i < kProductIds.size(); ++i) {
+            if (*pair.key == kProductIds[i]) text[i]->SetText(pair.value + "元");
+        }
+    }
+}
+
+void ShopPanel::SelfClose() {
+    if (Header::s_header) Header::s_header->SetMoneyText();
+    PanelParent::SelfClose();
+}
+
+void ShopPanel::MovieReward(const std::string& message) {
+    if (!BrelmoADS::IsRewardMessage(message)) return;
+    SaveData& save = SaveData::Instance();
+    save.moneyData.crystal += 1;
+    save.dougaGetBoolInt = 1;
+    save.Save();
+}
+
+void ShopPanel::MovieWatch() {
+    BrelmoADS::Instance().ReadyVideoAdShow(true, [](const std::string& message) { MovieReward(message); });
+}
+
+void ShopPanel::PressKakin(int index) {
+    // Purchases go through the publisher's store, which is not part of the game yet.
+    Log::Info("shop: no store to buy {} from", kProductIds[static_cast<std::size_t>(index)]);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+
+#include "game/field/CharaStatus.h"
+#include "game/shell/PanelParent.h"
+
+class StatusPanelContent;
+class UIButton;
+class UIImage;
+class UIText;
+class UIToggle;
+
+// The stat-point panel: the hero's look, level and stats, one row per stat to spend the
+// free points on, decide / cancel, and the switch that opens it after each won battle.
+// Nothing is stored before decide.
+class StatusPanel : public PanelParent {
+public:
+    static constexpr int kRows = CharaStatus::kStatCount;
+    static constexpr float kUpEffectSeconds = 0.3f;
+
+    StatusPanel();
+
+    UIImage* heroImage = nullptr;
+    UIText* levelText = nullptr;
+    UIText* huriwakePointText = nullptr;
+    UIText* useFuriwakePointText = nullptr;
+    std::array<StatusPanelContent*, kRows> contentList{};
+    UIButton* decideButton = nullptr;
+    UIButton* cancelButton = nullptr;
+    std::array<Widget*, kRows> upEffectList{};
+    UIToggle* openToggle = nullptr;
+
+    // Remaining points and points tentatively used since the last (re)initialisation.
+    static int s_nokoriPoint;
+    static int s_usePoint;
+
+    void Init() override;
+    void PressDecideButton();
+    void PressFuriwakeCancelButton();
+    void SetUpEffectFalse();
+    void SetFuriwakeText();
+    void CheckButtons();
+    void ChangeOpenBool();
+    void SelfClose() override;
+
+    // The hero's current stats (the field hero's when there is one).
+    const CharaStatus& Status() const;
+
+    static void ResetStatics();
+
+private:
+    CharaStatus m_status;  // used when no hero is on the field
+};
