@@ -198,7 +198,6 @@ void AkuseContent::ResetSoubi() {
 // --- the list ---------------------------------------------------------------------------
 
 AkusePanel::AkusePanel() : PanelParent("akusePanel") {
-    s_instance = this;
     color = Color{10, 15, 35, 250};
     auto* title = AddChild<UIText>("title", Rect{0, 90, 540, 40}, "饰品", 32);
     title->align = TextAlign::Center;

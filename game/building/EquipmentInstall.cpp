@@ -11,6 +11,10 @@ void AddEquipmentPanels(CommonCanvas& canvas) {
     overview->bouguPanel = canvas.AddChild<SoubiPanel>("bouguPanel", true);
     overview->akusePanel = canvas.AddChild<AkusePanel>();
     canvas.soubiBuyPanel = canvas.AddChild<SoubiBuyPanel>();
+    // A second canvas is destroyed as soon as it wakes: the run keeps the first one's panels.
+    if (CommonCanvas::s_CommonCanvas && CommonCanvas::s_CommonCanvas != &canvas) return;
+    SoubiStatusPanel::s_instance = overview;
+    AkusePanel::s_instance = overview->akusePanel;
     BuildingPanels::s_soubiStatusPanel = overview;
 }
 

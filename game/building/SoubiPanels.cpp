@@ -363,7 +363,6 @@ void SoubiBuyPanel::SelfClose() {
 // --- the overview ------------------------------------------------------------------------
 
 SoubiStatusPanel::SoubiStatusPanel() : PanelParent("soubiStatusPanel") {
-    s_instance = this;
     color = Color{10, 15, 35, 245};
     auto* title = AddChild<UIText>("title", Rect{0, 90, 540, 40}, "装备", 32);
     title->align = TextAlign::Center;
@@ -411,7 +410,9 @@ void SoubiStatusPanel::Init() {
     }
     for (std::size_t i = 0; i < totalStatusTextList.size(); ++i)
         totalStatusTextList[i]->SetText(std::to_string(status.statusList[i]));
-    PanelParent::Init();
+    // Shown without the opening sound: the overview also refreshes itself when a list closes.
+    SetActive(true);
+    CommonCanvas::isSomeThingPanelOpen = true;
     if (Canvas().menuPanel) Canvas().menuPanel->SetActive(false);
 }
 
