@@ -81,7 +81,11 @@ public:
 
 TEST(EquipmentScenario, BuyingAWeaponSpendsTheGoldWearsItAndIsSaved) {
     EquipmentGame game("buy_weapon", [](SaveData& s) { s.moneyData.gold = 300; });
-    game.OpenOverview();
+    // Through the town's menu, as a player opens it.
+    ASSERT_TRUE(game.Tap("CommonCanvas/menuButton"));
+    ASSERT_TRUE(game.Tap("CommonCanvas/menuPanel/box/soubiButton"));
+    ASSERT_TRUE(game.driver->IsActive(kOverview));
+    EXPECT_FALSE(game.driver->IsActive("CommonCanvas/menuPanel"));
     const std::string atkBefore = game.Text(kOverview + "/totalStatusText1");
     EXPECT_EQ(game.Text(kOverview + "/bukiButton/soubiNameText"), "木剑");
     EXPECT_EQ(game.Text(kOverview + "/bukiButton/statusText1"), "ATK + 6");
@@ -128,6 +132,8 @@ TEST(EquipmentScenario, BuyingAWeaponSpendsTheGoldWearsItAndIsSaved) {
     EXPECT_EQ(game.Text(kOverview + "/bukiButton/soubiNameText"), "铜剑");
     EXPECT_EQ(game.Text(kOverview + "/bukiButton/statusText2"), "RATE x 20 %");
     EXPECT_GT(std::stoll(game.Text(kOverview + "/totalStatusText1")), std::stoll(atkBefore));
+    ASSERT_TRUE(game.Tap(kOverview + "/closeButton"));
+    EXPECT_TRUE(game.driver->IsActive("CommonCanvas/menuPanel"));
 
     // The purchase survives a restart.
     game.Start();
