@@ -34,7 +34,9 @@ std::string Row(int i) { return kStatus + "/content" + std::to_string(i); }
 // The game booted into the town on the game's own assets, with a save prepared beforehand.
 class MenuGame {
 public:
-    explicit MenuGame(const std::string& name, const std::function<void(SaveData&)>& prepare = {}, bool fresh = true)
+    // `fixtures`: the battle floor and tables of this folder instead of the game's own.
+    explicit MenuGame(const std::string& name, const std::function<void(SaveData&)>& prepare = {}, bool fresh = true,
+                      bool fixtures = false)
         : dir(std::filesystem::path(VORLANE_BINARY_DIR) / "scenarios_menu" / name) {
         if (fresh) {
             std::filesystem::remove_all(dir);
@@ -51,6 +53,7 @@ public:
         }
         GameDriver::Options o;
         o.dataDir = dir.string();
+        if (fixtures) o.assetsDir = VORLANE_MENU_FIXTURES;
         o.seed = 1;
         o.firstScene = "Load";
         driver = std::make_unique<GameDriver>(o);
@@ -248,6 +251,43 @@ TEST(MenuScenario, TheOpenSwitchIsSavedAndTheBattleHandsOverToThePanel) {
     BattleHandover::Shop();
     d.Frames(1);
     EXPECT_TRUE(d.IsActive(kShop));
+}
+
+TEST(MenuScenario, AWonBattleOpensTheStatPointsWhenSwitchedOn) {
+    const std::string battle = "CommonCanvas/battlePanel";
+    MenuGame game(
+        "status_after_battle",
+        [](SaveData& s) {
+            s.heroSaveData.nowStageName = "BattleFloor";
+            s.heroSaveData.battleLimit = 5.0f;
+            s.statusPanelBoolInt = 1;
+        },
+        true, true);
+    GameDriver& d = *game.driver;
+    ASSERT_EQ(d.SceneName(), "BattleFloor");
+    bool opened = false;
+    for (int i = 0; i < 20 * 30 && !opened; ++i) {
+        d.Stick({0, 1}, 1);
+        opened = CommonCanvas::isSomeThingPanelOpen;
+    }
+    ASSERT_TRUE(opened);
+    auto waitFor = [&](const std::string& path, int frames) {
+        for (int i = 0; i < frames && !d.IsActive(path); ++i) d.Frames(1);
+        return d.IsActive(path);
+    };
+    ASSERT_TRUE(waitFor(battle + "/battleStartButton", 150));
+    ASSERT_TRUE(game.Tap(battle + "/battleStartButton"));
+    ASSERT_TRUE(waitFor(battle + "/battleWin/closeButton", 1800));
+    ASSERT_TRUE(game.Tap(battle + "/battleWin/closeButton"));
+    d.Frames(2);
+    ASSERT_TRUE(d.IsActive(kStatus));
+    EXPECT_TRUE(game.Get<UIToggle>(kStatus + "/openToggle")->IsOn());
+    EXPECT_EQ(d.Text(kStatus + "/huriwakePointText"), std::to_string(game.Save().heroSaveData.furiwakePoint));
+    // Closing it goes through the menu, which gives the field back.
+    ASSERT_TRUE(game.Tap(kStatus + "/closeButton"));
+    EXPECT_TRUE(d.IsActive(kMenu));
+    ASSERT_TRUE(game.Tap(kMenu + "/closeButton"));
+    EXPECT_FALSE(CommonCanvas::isSomeThingPanelOpen);
 }
 
 TEST(MenuScenario, OptionSwitchesAreSavedAndKeptAfterARestart) {
