@@ -186,6 +186,10 @@ TEST(AfterlifeScenario, ALifeEndsInHeavenAndTheNextLifeStartsInTown) {
     ASSERT_TRUE(d.IsActive("TengokuCanvas/restartPanel"));
     EXPECT_TRUE(CommonCanvas::isSomeThingPanelOpen);
     ASSERT_TRUE(d.Tap("TengokuCanvas/restartPanel/box/yesButton"));
+    // The heroine list opens; keeping the first heroine starts the life after the time leap.
+    ASSERT_TRUE(d.Tap("CommonCanvas/girlPanel/contentParent/Content/girlContent0/thisButton"));
+    ASSERT_TRUE(d.Tap("CommonCanvas/girlPanel/kakuninPanel/yesButton"));
+    game.Seconds(2.6f);
     d.Frames(5);
 
     ASSERT_EQ(d.SceneName(), "Town1");

@@ -1,0 +1,174 @@
+#include "game/building/GirlPanel.h"
+
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Sprites.h"
+#include "engine/UIButton.h"
+#include "engine/UIImage.h"
+#include "engine/UIScrollList.h"
+#include "engine/UIText.h"
+#include "game/building/NewLife.h"
+#include "game/field/Hero.h"
+#include "game/field/TouchPoint.h"
+#include "game/shell/CommonCanvas.h"
+#include "game/shell/Header.h"
+#include "game/shell/SaveData.h"
+#include "game/shell/ShellStyle.h"
+#include "game/shell/SoundManager.h"
+
+GirlPanel* GirlPanel::s_girlPanel = nullptr;
+
+namespace {
+constexpr float kEntryHeight = 90.0f;
+constexpr Rect kList{20, 110, 500, 760};
+
+void PlaySE(int n) {
+    if (SoundManager* s = SoundManager::Instance()) s->PlaySE(n);
+}
+}  // namespace
+
+GirlContent::GirlContent() : Widget("girlContent") {
+    rect = Rect{0, 0, kList.w, kEntryHeight - 6};
+    thisImage = AddChild<UIImage>("thisImage", Rect{0, 0, kList.w, kEntryHeight - 6}, Color{40, 55, 95, 255});
+    thisButton = AddChild<UIButton>("thisButton", Rect{0, 0, kList.w, kEntryHeight - 6}, "",
+                                    [this] { PressSelfGirl(); });
+    thisButton->color = Color::Clear();
+    girlImage = AddChild<UIImage>("girlImage", Rect{8, 6, 72, 72}, Color{255, 255, 255, 255});
+    noText = AddChild<UIText>("noText", Rect{90, 4, 80, 26}, "", 18);
+    statusNameText = AddChild<UIText>("statusNameText", Rect{170, 4, 240, 30}, "", 24);
+    plusAmountText = AddChild<UIText>("plusAmountText", Rect{410, 4, 80, 30}, "", 22);
+    statusText = AddChild<UIText>("statusText", Rect{90, 40, 400, 36}, "", 22);
+}
+
+std::string GirlContent::SetStatusText(const GirlMaster& g) {
+    static const char* const kPrefix[] = {"HP +",  "ATK +", "DEF +", "SPD +",  "DEX +",
+                                          "MGP +", "LUCK +", "Exp +", "Gold +", "Drop +"};
+    std::string s;
+    if (g.SelectStatus >= 0 && g.SelectStatus < 10) s = kPrefix[g.SelectStatus];
+    s += std::to_string(g.Amount);
+    if (g.SelectAdd != 0) s += "% UP。";
+    return s;
+}
+
+void GirlContent::SetGirlContent(int index) {
+    CommonCanvas& canvas = *CommonCanvas::s_CommonCanvas;
+    const GirlMaster& row = canvas.girlMasterTable.masters[static_cast<std::size_t>(index)];
+    listIndex = index;
+    girlImage->sprite = Sprites::Load("Hero/" + row.ImageString);
+
+    auto& list = SaveData::Instance().girlSaveDataList;
+    if (static_cast<std::size_t>(index) >= list.size()) list.resize(static_cast<std::size_t>(index) + 1);
+    if (!list[static_cast<std::size_t>(index)]) list[static_cast<std::size_t>(index)] = GirlSaveData{};
+    const GirlSaveData& rec = *list[static_cast<std::size_t>(index)];
+    isGotNumber = rec.getBoolInt;
+
+    if (isGotNumber == 1) {
+        plusAmountText->SetActive(rec.plusAmount != 0);
+        plusAmountText->SetText(rec.plusAmount != 0 ? "+" + std::to_string(rec.plusAmount) : "");
+        statusNameText->SetText(row.Name_ja);
+        thisImage->color = Color{255, 255, 255, 255};
+        thisButton->interactable = true;
+        statusText->SetText(SetStatusText(row));
+    } else {
+        statusNameText->SetText("?????");
+        statusText->SetText("???????");
+        plusAmountText->SetActive(false);
+        girlImage->sprite = canvas.hatenaSprite;
+        thisImage->color = Color{200, 200, 200, 255};
+        thisButton->interactable = false;
+    }
+    noText->SetText("No." + std::to_string(index));
+}
+
+void GirlContent::PressSelfGirl() {
+    PlaySE(0);
+    if (GirlPanel::s_girlPanel) GirlPanel::s_girlPanel->OpenKakuninPane(listIndex);
+}
+
+GirlPanel::GirlPanel() : PanelParent("girlPanel") {
+    color = Color{0, 0, 0, 160};
+    auto* box = AddChild<UIImage>("box", Rect{10, 40, 520, 880}, Color{25, 35, 70, 245});
+    ShellStyle::Panel(*box);
+    auto* title = box->AddChild<UIText>("title", Rect{0, 14, 520, 40}, "选择女主角", 32);
+    title->align = TextAlign::Center;
+    contentParent = AddChild<UIScrollList>("contentParent", kList);
+
+    kakuninPanel = AddChild<UIImage>("kakuninPanel", Rect{40, 330, 460, 300}, Color{20, 30, 60, 240});
+    kakuninNameText = kakuninPanel->AddChild<UIText>("kakuninNameText", Rect{20, 40, 420, 120}, "", 32);
+    kakuninNameText->align = TextAlign::Center;
+    auto* yes = kakuninPanel->AddChild<UIButton>("yesButton", Rect{40, 200, 160, 70}, "决定",
+                                                 [this] { DecideButton(); });
+    ShellStyle::Button(*yes);
+    auto* no = kakuninPanel->AddChild<UIButton>("noButton", Rect{260, 200, 160, 70}, "取消",
+                                                [this] { CloseKakuninPanel(); });
+    ShellStyle::Button(*no);
+    kakuninPanel->SetActive(false);
+
+    timeLeapObject = AddChild<UIImage>("timeLeapObject", Rect{0, 0, 540, 960}, Color{255, 255, 255, 200});
+    timeLeapObject->SetActive(false);
+    s_girlPanel = this;
+}
+
+void GirlPanel::Init() {
+    ChildDestroy();
+    count = static_cast<int>(CommonCanvas::s_CommonCanvas->girlMasterTable.masters.size());
+    for (int i = 0; i < count; ++i) {
+        auto* c = contentParent->Content()->AddChild<GirlContent>();
+        c->SetName("girlContent" + std::to_string(i));
+        c->SetLocalScale({1, 1});
+        c->SetGirlContent(i);
+    }
+    SaveData::Instance().Save();
+    contentParent->LayoutVertical(6.0f);
+    SetParentHeight();
+    PanelParent::Init();
+}
+
+void GirlPanel::ChildDestroy() {
+    Widget* content = contentParent->Content();
+    for (std::size_t i = 0; i < content->ChildCount(); ++i) GameObject::Destroy(content->Child(i));
+}
+
+void GirlPanel::SetParentHeight() {
+    if (count > 6) contentParent->Content()->rect.h = static_cast<float>(count) * kEntryHeight + 60.0f;
+}
+
+void GirlPanel::OpenKakuninPane(int selectNum) {
+    selectGirlNumber = selectNum;
+    kakuninNameText->SetText(
+        CommonCanvas::s_CommonCanvas->girlMasterTable.masters[static_cast<std::size_t>(selectNum)].Name_ja);
+    kakuninPanel->SetActive(true);
+}
+
+void GirlPanel::CloseKakuninPanel() {
+    PlaySE(1);
+    kakuninNameText->SetText("");
+    kakuninPanel->SetActive(false);
+}
+
+void GirlPanel::DecideButton() {
+    if (SoundManager* s = SoundManager::Instance()) s->StopBGM();
+    PlaySE(12);
+    timeLeapObject->SetActive(true);
+    After(kTimeLeapSeconds, [this] { GameEnd(); });
+}
+
+void GirlPanel::GameEnd() {
+    SaveData& save = SaveData::Instance();
+    save.heroSaveData.girlNumber = selectGirlNumber;
+    NewLife::Start();
+    kakuninPanel->SetActive(false);
+    CommonCanvas& canvas = *CommonCanvas::s_CommonCanvas;
+    canvas.nowGirlImageList = Sprites::LoadAll("Hero/" + std::to_string(save.heroSaveData.girlNumber));
+    if (Hero::s_hero && Hero::s_hero->touchPoint) Hero::s_hero->touchPoint->SetHeroImage();
+    if (Header::s_header) Header::s_header->SetHeroImage();
+    CommonCanvas::isSomeThingPanelOpen = false;
+}
+
+void GirlPanel::SelfClose() {
+    SetActive(false);
+    timeLeapObject->SetActive(false);
+    ChildDestroy();
+}

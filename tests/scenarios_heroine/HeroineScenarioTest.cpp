@@ -1,0 +1,227 @@
+// The heroine choice and the lottery played in the real game on the shipped tables.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/GameDriver.h"
+#include "engine/SettingsStore.h"
+#include "engine/UIButton.h"
+#include "game/afterlife/TengokuCanvas.h"
+#include "game/building/GatyaPanel.h"
+#include "game/building/GirlPanel.h"
+#include "game/building/IsekaiPanel.h"
+#include "game/field/Hero.h"
+#include "game/shell/CommonCanvas.h"
+#include "game/shell/SaveData.h"
+
+namespace {
+
+const std::string kLottery = "CommonCanvas/isekaiPanel/box/";
+const std::string kResults = "CommonCanvas/isekaiPanel/gatyaPanel/";
+const std::string kGirls = "CommonCanvas/girlPanel/";
+
+class HeroineGame {
+public:
+    explicit HeroineGame(const std::string& name, const std::function<void(SaveData&)>& prepare = {}) {
+        const auto dir = std::filesystem::path(VORLANE_BINARY_DIR) / "scenarios_heroine" / name;
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        if (prepare) {
+            std::string error;
+            if (!SettingsStore::Open(dir, &error)) throw std::runtime_error(error);
+            SaveData::DropInstance();
+            SaveData::Instance().firstGameSceneBoolInt = 1;  // past the first start's reset
+            prepare(SaveData::Instance());
+            SaveData::Instance().Save();
+            SaveData::DropInstance();
+            SettingsStore::CloseCurrent();
+        }
+        GameDriver::Options o;
+        o.dataDir = dir.string();
+        o.seed = 7;
+        o.firstScene = "Load";
+        driver = std::make_unique<GameDriver>(o);
+        if (!driver->Ok()) throw std::runtime_error(driver->Error());
+        driver->Frames(10);
+    }
+    void Seconds(float s) { driver->Frames(static_cast<int>(s * 30.0f + 0.5f)); }
+    CommonCanvas& Canvas() const { return *CommonCanvas::s_CommonCanvas; }
+    IsekaiPanel& Lottery() const { return *dynamic_cast<IsekaiPanel*>(Canvas().isekaiPanel); }
+    GatyaPanel& Results() const { return *Lottery().gatyaPanel; }
+    void OpenLottery() {
+        Canvas().isekaiPanel->Init();
+        driver->Frames(1);
+    }
+    bool Enabled(const std::string& button) const {
+        auto* b = dynamic_cast<UIButton*>(driver->Find(kLottery + button));
+        return b && b->interactable;
+    }
+    SaveData& Save() const { return SaveData::Instance(); }
+
+    std::unique_ptr<GameDriver> driver;
+};
+
+// Every weapon, armour and accessory owned at the given level.
+std::function<void(SaveData&)> OwnEverything(int plus, long long gold, int crystal) {
+    return [=](SaveData& s) {
+        for (auto* list : {&s.bukiSaveDataList, &s.bouguSaveDataList})
+            for (auto& r : *list) r = SoubiSaveData{1, plus};
+        for (auto& r : s.akuseSaveDataList) r = AkuseSaveData{1, plus};
+        s.moneyData.gold = gold;
+        s.moneyData.crystal = crystal;
+    };
+}
+
+TEST(LotteryScenario, ANormalTenDrawPaysGoldRevealsTenCardsAndOwnsWhatItDrew) {
+    HeroineGame game("normal10", [](SaveData& s) {
+        s.moneyData.gold = 30000;
+        s.bukiSaveDataList[0] = SoubiSaveData{};  // even the starting weapon is new
+        s.bouguSaveDataList[0] = SoubiSaveData{};
+    });
+    GameDriver& d = *game.driver;
+    game.OpenLottery();
+    ASSERT_TRUE(d.IsActive("CommonCanvas/isekaiPanel"));
+    EXPECT_TRUE(game.Enabled("normal10Button"));
+    ASSERT_TRUE(d.Tap(kLottery + "normal10Button"));
+    EXPECT_EQ(game.Save().moneyData.gold, 3000);
+    EXPECT_FALSE(game.Enabled("normalButton"));  // locked for half a second after a press
+
+    const auto& results = game.Results().Results();
+    ASSERT_EQ(results.size(), 10u);
+    const CommonCanvas& c = game.Canvas();
+    const bool rare = d.IsActive(kResults + "gatyaBigEffect");
+    for (const Gatya& g : results) {
+        const int star = g.syurui == 0   ? c.bukiMasterTable.masters[g.indexNumber].StarRate
+                         : g.syurui == 1 ? c.bouguMasterTable.masters[g.indexNumber].StarRate
+                                         : c.akuseMasterTable.masters[g.indexNumber].StarRate;
+        if (rare) EXPECT_GE(star, 3); else EXPECT_LE(star, 3);
+        const SaveData& s = game.Save();
+        const bool owned = g.syurui == 0   ? s.bukiSaveDataList[g.indexNumber]->getBoolInt == 1
+                           : g.syurui == 1 ? s.bouguSaveDataList[g.indexNumber]->getBoolInt == 1
+                                           : s.akuseSaveDataList[g.indexNumber]->getBoolInt == 1;
+        EXPECT_TRUE(owned);
+    }
+    EXPECT_EQ(d.Text(kResults + "TextParent/resultText"), "抽选中…");
+    EXPECT_FALSE(d.IsActive(kResults + "gatyaContent0"));
+
+    // The cards appear one by one, then the closing text and button.
+    game.Seconds(rare ? 1.2f : 0.4f);
+    EXPECT_TRUE(d.IsActive(kResults + "gatyaContent0"));
+    EXPECT_FALSE(d.IsActive(kResults + "gatyaContent1"));
+    game.Seconds(0.3f * 9 + 0.1f);
+    EXPECT_TRUE(d.IsActive(kResults + "gatyaContent9"));
+    EXPECT_FALSE(d.IsActive(kResults + "closeButton"));
+    game.Seconds(1.0f);
+    EXPECT_TRUE(d.IsActive(kResults + "closeButton"));
+    EXPECT_EQ(d.Text(kResults + "TextParent/resultText"), "抽选结果！\n点击图片查看详情！");
+    EXPECT_TRUE(game.Enabled("normalButton"));  // 3000 gold left buys a single draw
+    EXPECT_FALSE(game.Enabled("normal10Button"));
+    ASSERT_TRUE(d.Tap(kResults + "gatyaContent3/button"));
+    ASSERT_TRUE(d.Tap(kResults + "gatyaContent5/button"));
+    EXPECT_FALSE(d.IsActive(kResults + "gatyaContent3/outline"));
+    EXPECT_TRUE(d.IsActive(kResults + "gatyaContent5/outline"));
+    EXPECT_EQ(d.Text(kResults + "TextParent/resultText"), game.Results().gatyaContentList[5]->disc);
+    EXPECT_EQ(game.Results().NowShowNumber(), 5);
+}
+
+TEST(LotteryScenario, DrawingOwnedItemsEnhancesThemUpTo150) {
+    for (const int start : {0, 150}) {
+        HeroineGame game("owned" + std::to_string(start), OwnEverything(start, 0, 300));
+        GameDriver& d = *game.driver;
+        const SaveData& s = game.Save();
+        auto total = [&] {
+            int sum = 0;
+            for (int i = 0; i < 100; ++i)
+                sum += s.bukiSaveDataList[i]->plusAmount + s.bouguSaveDataList[i]->plusAmount +
+                       s.akuseSaveDataList[i]->plusAmount;
+            return sum;
+        };
+        const int before = total();
+        game.OpenLottery();
+        ASSERT_TRUE(d.Tap(kLottery + "rare10Button"));
+        EXPECT_EQ(s.moneyData.crystal, 30);
+        // Each of the ten draws raises one owned item a level; none passes 150.
+        EXPECT_EQ(total() - before, start == 0 ? 10 : 0);
+        for (int i = 0; i < 10; ++i) {
+            const GatyaContent& card = *game.Results().gatyaContentList[static_cast<std::size_t>(i)];
+            EXPECT_FALSE(card.newImageObject->ActiveSelf());
+            if (start == 150) {
+                EXPECT_NE(card.disc.find("\n強化度数 : +150\n"), std::string::npos) << card.disc;
+            }
+        }
+    }
+}
+
+TEST(LotteryScenario, ButtonsFollowWhatThePlayerCanAffordAndTheExchangeGivesLevelGold) {
+    HeroineGame game("afford", [](SaveData& s) {
+        s.moneyData.gold = 2999;
+        s.moneyData.crystal = 30;
+    });
+    GameDriver& d = *game.driver;
+    Hero::s_hero->status.level = 100;
+    game.OpenLottery();
+    EXPECT_TRUE(game.Enabled("rareButton"));
+    EXPECT_TRUE(game.Enabled("goldGetButton"));
+    EXPECT_FALSE(game.Enabled("rare10Button"));
+    EXPECT_FALSE(game.Enabled("normalButton"));
+    EXPECT_FALSE(game.Enabled("normal10Button"));
+    EXPECT_EQ(d.Text(kLottery + "getGoldText"), "7700 G");
+
+    ASSERT_TRUE(d.Tap(kLottery + "normalButton"));  // refused: nothing paid, nothing drawn
+    EXPECT_EQ(game.Save().moneyData.gold, 2999);
+    EXPECT_FALSE(d.IsActive(kResults));
+
+    ASSERT_TRUE(d.Tap(kLottery + "goldGetButton"));
+    EXPECT_EQ(game.Save().moneyData.gold, 2999 + 7700);
+    EXPECT_EQ(game.Save().moneyData.crystal, 20);
+    game.Seconds(0.6f);
+    EXPECT_TRUE(game.Enabled("normalButton"));
+    EXPECT_FALSE(game.Enabled("rareButton"));
+    EXPECT_FALSE(game.Enabled("goldGetButton"));
+}
+
+TEST(HeroineScenario, ChoosingAHeroineInHeavenStartsTheNewLifeWithHer) {
+    HeroineGame game("choose", [](SaveData& s) { s.girlSaveDataList[1] = GirlSaveData{1, 0}; });
+    GameDriver& d = *game.driver;
+    d.LoadScene("Tengoku");
+    d.Frames(2);
+    ASSERT_NE(TengokuCanvas::Current(), nullptr);
+    TengokuCanvas::Current()->PressGameEnd();
+    d.Frames(1);
+    ASSERT_TRUE(d.IsActive("CommonCanvas/girlPanel"));
+    const std::string list = kGirls + "contentParent/Content/";
+    EXPECT_EQ(d.Text(list + "girlContent1/statusNameText"), game.Canvas().girlMasterTable.masters[1].Name_ja);
+    EXPECT_EQ(d.Text(list + "girlContent2/statusNameText"), "?????");
+    EXPECT_EQ(d.Text(list + "girlContent2/statusText"), "???????");
+    EXPECT_EQ(d.Text(list + "girlContent2/noText"), "No.2");
+
+    // A heroine not owned cannot be chosen; cancelling keeps the heroine.
+    d.Tap(list + "girlContent2/thisButton");
+    EXPECT_FALSE(d.IsActive(kGirls + "kakuninPanel"));
+    ASSERT_TRUE(d.Tap(list + "girlContent1/thisButton"));
+    ASSERT_TRUE(d.IsActive(kGirls + "kakuninPanel"));
+    ASSERT_TRUE(d.Tap(kGirls + "kakuninPanel/noButton"));
+    EXPECT_FALSE(d.IsActive(kGirls + "kakuninPanel"));
+    EXPECT_EQ(game.Save().heroSaveData.girlNumber, 0);
+
+    ASSERT_TRUE(d.Tap(list + "girlContent1/thisButton"));
+    ASSERT_TRUE(d.Tap(kGirls + "kakuninPanel/yesButton"));
+    EXPECT_TRUE(d.IsActive(kGirls + "timeLeapObject"));
+    game.Seconds(2.0f);
+    EXPECT_EQ(game.Save().heroSaveData.girlNumber, 0);
+    game.Seconds(1.0f);
+    d.Frames(5);
+    EXPECT_EQ(d.SceneName(), "Town1");
+    EXPECT_EQ(game.Save().heroSaveData.girlNumber, 1);
+    EXPECT_EQ(game.Save().girlSaveDataList[1]->getBoolInt, 1);
+    ASSERT_FALSE(game.Canvas().nowGirlImageList.empty());
+    EXPECT_EQ(game.Canvas().nowGirlImageList[0].path.rfind("Hero/1", 0), 0u);
+    EXPECT_FALSE(d.IsActive("CommonCanvas/girlPanel"));
+    EXPECT_FALSE(CommonCanvas::isSomeThingPanelOpen);
+}
+
+}  // namespace
