@@ -239,9 +239,14 @@ void AkusePanel::ChildDestroy() {
     for (std::size_t i = 0; i < contentParent->ChildCount(); ++i) GameObject::Destroy(contentParent->Child(i));
 }
 
-void AkusePanel::SetParentHeight() {
-    if (count > 9) contentParent->rect.h = static_cast<float>(count / 3) * 130.0f + 60.0f;
+float AkusePanel::ContainerHeight(int entries, float current) {
+    if (entries <= 9) return current;
+    // Three entries per row of 130; a last row that is only partly filled still needs its
+    // full height, or its entries could not be scrolled into view.
+    return static_cast<float>((entries + 2) / 3) * 130.0f + 60.0f;
 }
+
+void AkusePanel::SetParentHeight() { contentParent->rect.h = ContainerHeight(count, contentParent->rect.h); }
 
 void AkusePanel::SelfClose() {
     if (Header::s_header) Header::s_header->SetActive(true);

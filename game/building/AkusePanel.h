@@ -75,6 +75,8 @@ public:
     void ChildDestroy();
     void SetParentHeight();
     void SelfClose() override;
+    // The list container's height for `entries` accessories (up to nine: left as it is).
+    static float ContainerHeight(int entries, float current);
 
     static AkusePanel* s_instance;
     static std::array<AkuseContent*, 6> s_beforeAkuseContentList;

@@ -279,9 +279,11 @@ void SoubiPanel::Open(bool isBougu) {
     PanelParent::Init();
 }
 
-void SoubiPanel::SetParentHeight() {
-    if (count > 7) contentParent->rect.h = static_cast<float>(count) * 90.0f + 60.0f;
+float SoubiPanel::ContainerHeight(int rows, float current) {
+    return rows > 7 ? static_cast<float>(rows) * 90.0f + 60.0f : current;
 }
+
+void SoubiPanel::SetParentHeight() { contentParent->rect.h = ContainerHeight(count, contentParent->rect.h); }
 
 void SoubiPanel::SelfClose() {
     if (Header::s_header) Header::s_header->SetActive(true);

@@ -87,6 +87,8 @@ public:
     void BouguInit();
     void SetParentHeight();
     void SelfClose() override;
+    // The list container's height for a table of `rows` (up to seven: left as it is).
+    static float ContainerHeight(int rows, float current);
 
     Widget* contentParent = nullptr;
     UIText* goldText = nullptr;
