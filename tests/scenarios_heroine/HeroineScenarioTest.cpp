@@ -26,7 +26,8 @@ const std::string kGirls = "CommonCanvas/girlPanel/";
 
 class HeroineGame {
 public:
-    explicit HeroineGame(const std::string& name, const std::function<void(SaveData&)>& prepare = {}) {
+    explicit HeroineGame(const std::string& name, const std::function<void(SaveData&)>& prepare = {},
+                         const std::string& assetsDir = {}) {
         const auto dir = std::filesystem::path(VORLANE_BINARY_DIR) / "scenarios_heroine" / name;
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
@@ -43,6 +44,7 @@ public:
         GameDriver::Options o;
         o.dataDir = dir.string();
         o.seed = 7;
+        o.assetsDir = assetsDir;
         o.firstScene = "Load";
         driver = std::make_unique<GameDriver>(o);
         if (!driver->Ok()) throw std::runtime_error(driver->Error());
@@ -154,6 +156,29 @@ TEST(LotteryScenario, DrawingOwnedItemsEnhancesThemUpTo150) {
             }
         }
     }
+}
+
+TEST(LotteryScenario, AStarRateATableLacksIsDrawnFromTheNearestRateItHas) {
+    // The fixture weapon table holds only star rates 1 and 2: rare draws want 3 to 5.
+    HeroineGame game("sparse", [](SaveData& s) { s.moneyData.crystal = 10 * 270; }, VORLANE_HEROINE_FIXTURES);
+    GameDriver& d = *game.driver;
+    ASSERT_EQ(game.Canvas().bukiMasterTable.masters.size(), 3u);
+    game.OpenLottery();
+    int weapons = 0;
+    for (int press = 0; press < 10; ++press) {
+        ASSERT_TRUE(d.Tap(kLottery + "rare10Button"));
+        for (const Gatya& g : game.Results().Results()) {
+            if (g.syurui != 0) continue;
+            ++weapons;
+            EXPECT_EQ(g.indexNumber, 2);  // the 2-star weapon, nearest to the rates wanted
+        }
+        for (int i = 0; i < 30 * 6 && !d.IsActive(kResults + "closeButton"); ++i) d.Frames(1);
+        ASSERT_TRUE(d.Tap(kResults + "closeButton"));
+        EXPECT_FALSE(d.IsActive(kResults));
+    }
+    EXPECT_GT(weapons, 0);
+    EXPECT_EQ(game.Save().bukiSaveDataList[2]->getBoolInt, 1);
+    EXPECT_EQ(game.Save().moneyData.crystal, 0);
 }
 
 TEST(LotteryScenario, ButtonsFollowWhatThePlayerCanAffordAndTheExchangeGivesLevelGold) {
