@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/UIScrollList.h"
 #include "game/building/AkusePanel.h"
+#include "game/building/GirlPanel.h"
 #include "game/field/CharaStatus.h"
 #include "game/field/Hero.h"
 #include "game/shell/CommonCanvas.h"
@@ -402,6 +403,7 @@ void SoubiStatusPanel::Init() {
         girlImage->SetActive(true);
         girlImage->sprite = SpriteAt(Canvas().nowGirlImageList, 0);
         girlNameText->SetText(girls[static_cast<std::size_t>(girl)].Name_ja);
+        girlDiscText->SetText(GirlContent::SetStatusText(girls[static_cast<std::size_t>(girl)]));
     }
     CharaStatus local;
     CharaStatus& status = Hero::s_hero ? Hero::s_hero->status : local;

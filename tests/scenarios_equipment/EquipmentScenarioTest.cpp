@@ -88,6 +88,8 @@ TEST(EquipmentScenario, BuyingAWeaponSpendsTheGoldWearsItAndIsSaved) {
     EXPECT_FALSE(game.driver->IsActive("CommonCanvas/menuPanel"));
     const std::string atkBefore = game.Text(kOverview + "/totalStatusText1");
     EXPECT_EQ(game.Text(kOverview + "/bukiButton/soubiNameText"), "木剑");
+    EXPECT_EQ(game.Text(kOverview + "/girlNameText"), CommonCanvas::s_CommonCanvas->girlMasterTable.masters[0].Name_ja);
+    EXPECT_FALSE(game.Text(kOverview + "/girlDiscText").empty());
     EXPECT_EQ(game.Text(kOverview + "/bukiButton/statusText1"), "ATK + 6");
     EXPECT_EQ(game.Text(kOverview + "/bukiButton/statusText2"), "");  // no rate on this weapon
 
