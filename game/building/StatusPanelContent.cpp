@@ -52,6 +52,8 @@ StatusPanelContent::StatusPanelContent(StatusPanel& owner, int row, Rect area)
 void StatusPanelContent::Init(int num) {
     statusNumber = num;
     nowPoint = 0;
+    // A hold cut short by the panel closing must not go on repeating when it opens again.
+    PushUp();
     totalText->SetText(std::to_string(statusPanel->Status().statusList[static_cast<std::size_t>(num)]));
     const auto& points = SaveData::Instance().heroSaveData.pointList;
     const int spent = num < static_cast<int>(points.size()) ? points[static_cast<std::size_t>(num)] : 0;
