@@ -98,7 +98,7 @@ void GatyaContent::Init(const Gatya& gatya) {
 }
 
 GatyaPanel::GatyaPanel() : PanelParent("gatyaPanel") {
-    color = Color{0, 0, 0, 200};
+    color = Color{0, 0, 0, 235};
     TextParent = AddChild<UIImage>("TextParent", Rect{20, 40, 500, 140}, Color{25, 35, 70, 245});
     resultText = TextParent->AddChild<UIText>("resultText", Rect{10, 10, 480, 120}, "", 22);
     gatyaBigEffect = AddChild<UIImage>("gatyaBigEffect", Rect{0, 0, 540, 960}, Color{255, 240, 160, 120});

@@ -32,10 +32,12 @@ void PlaySE(int n) {
 GirlContent::GirlContent() : Widget("girlContent") {
     rect = Rect{0, 0, kList.w, kEntryHeight - 6};
     thisImage = AddChild<UIImage>("thisImage", Rect{0, 0, kList.w, kEntryHeight - 6}, Color{40, 55, 95, 255});
+    ShellStyle::Panel(*thisImage);  // tinted grey while the heroine is not owned
     thisButton = AddChild<UIButton>("thisButton", Rect{0, 0, kList.w, kEntryHeight - 6}, "",
                                     [this] { PressSelfGirl(); });
     thisButton->color = Color::Clear();
     girlImage = AddChild<UIImage>("girlImage", Rect{8, 6, 72, 72}, Color{255, 255, 255, 255});
+    girlImage->preserveAspect = true;
     noText = AddChild<UIText>("noText", Rect{90, 4, 80, 26}, "", 18);
     statusNameText = AddChild<UIText>("statusNameText", Rect{170, 4, 240, 30}, "", 24);
     plusAmountText = AddChild<UIText>("plusAmountText", Rect{410, 4, 80, 30}, "", 22);
