@@ -135,28 +135,17 @@ SoubiContent::SoubiContent(std::string name, Rect r) : Widget(std::move(name), r
         t->textColor = Color{20, 20, 30, 255};
 }
 
-void SoubiContent::SetBukiContent(int index) {
-    m_isBougu = false;
-    SaveData& save = SaveData::Instance();
-    const SoubiMaster& row = Canvas().bukiMasterTable.masters[static_cast<std::size_t>(index)];
-    const SoubiSaveData& rec = Record(save.bukiSaveDataList, index);
-    listIndex = index;
-    soubiImage->sprite = SpriteAt(Canvas().bukiImageList, index);
-    isGotNumber = rec.getBoolInt;
-    statusText->SetText(std::to_string(row.Status));
-    statusRateText->SetText(std::to_string(row.StatusRate + rec.plusAmount) + " %");
-    status2Text->SetText(std::to_string(row.StanStatus));
-    statusRate2Text->SetText(std::to_string(row.StanStatusRate) + " %");
-    SetCommon(row, rec.plusAmount);
-}
+void SoubiContent::SetBukiContent(int index) { SetContent(false, index); }
 
-void SoubiContent::SetBouguContent(int index) {
-    m_isBougu = true;
+void SoubiContent::SetBouguContent(int index) { SetContent(true, index); }
+
+void SoubiContent::SetContent(bool isBougu, int index) {
+    m_isBougu = isBougu;
     SaveData& save = SaveData::Instance();
-    const SoubiMaster& row = Canvas().bouguMasterTable.masters[static_cast<std::size_t>(index)];
-    const SoubiSaveData& rec = Record(save.bouguSaveDataList, index);
+    const SoubiMaster& row = Table(isBougu)[static_cast<std::size_t>(index)];
+    const SoubiSaveData& rec = Record(isBougu ? save.bouguSaveDataList : save.bukiSaveDataList, index);
     listIndex = index;
-    soubiImage->sprite = SpriteAt(Canvas().bouguImageList, index);
+    soubiImage->sprite = SpriteAt(isBougu ? Canvas().bouguImageList : Canvas().bukiImageList, index);
     isGotNumber = rec.getBoolInt;
     statusText->SetText(std::to_string(row.Status));
     statusRateText->SetText(std::to_string(row.StatusRate + rec.plusAmount) + " %");

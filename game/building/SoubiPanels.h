@@ -73,6 +73,9 @@ public:
     UIText* valueText = nullptr;
 
 private:
+    // One entry of the weapon or the armour list (the two differ only in their table).
+    void SetContent(bool isBougu, int index);
+
     bool m_isBougu = false;
     int listIndex = 0;
     int isGotNumber = 0;
