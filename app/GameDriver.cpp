@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "app/Composition.h"
@@ -63,6 +64,17 @@ GameDriver::GameDriver(const Options& options)
     const std::string first = options.firstScene.empty() ? FirstSceneName() : options.firstScene;
     if (!SceneManager::LoadNow(first, &m_error)) return;
     m_ok = true;
+}
+
+void GameDriver::StoreSave(const std::string& dataDir, const std::function<void(SaveData&)>& prepare) {
+    std::string error;
+    if (!SettingsStore::Open(dataDir, &error)) throw std::runtime_error(error);
+    SaveData::DropInstance();
+    SaveData& save = SaveData::Instance();
+    prepare(save);
+    save.Save();
+    SaveData::DropInstance();
+    SettingsStore::CloseCurrent();
 }
 
 GameDriver::~GameDriver() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/Math.h"
 
 class AudioDevice;
+class SaveData;
 class Widget;
 
 // The real game without a window, on the virtual clock (exactly 1/30 s per frame), with
@@ -32,6 +34,11 @@ public:
     };
 
     explicit GameDriver(const Options& options);
+
+    // The save record a player's installation holds before the game starts: `prepare` edits
+    // a default record, which is then stored in the settings store of `dataDir`. Call it
+    // with no driver alive. Throws std::runtime_error when the store cannot be opened.
+    static void StoreSave(const std::string& dataDir, const std::function<void(SaveData&)>& prepare);
     ~GameDriver();
     GameDriver(const GameDriver&) = delete;
     GameDriver& operator=(const GameDriver&) = delete;

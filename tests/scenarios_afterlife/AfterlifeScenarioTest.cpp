@@ -11,7 +11,6 @@
 
 #include "app/GameDriver.h"
 #include "engine/Engine.h"
-#include "engine/SettingsStore.h"
 #include "engine/UIButton.h"
 #include "game/afterlife/GameEndPanel.h"
 #include "game/afterlife/MbaasManager.h"
@@ -61,15 +60,7 @@ public:
         const auto dir = std::filesystem::path(VORLANE_BINARY_DIR) / "scenarios_afterlife" / name;
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        if (prepare) {
-            std::string error;
-            if (!SettingsStore::Open(dir, &error)) throw std::runtime_error(error);
-            SaveData::DropInstance();
-            prepare(SaveData::Instance());
-            SaveData::Instance().Save();
-            SaveData::DropInstance();
-            SettingsStore::CloseCurrent();
-        }
+        if (prepare) GameDriver::StoreSave(dir.string(), prepare);
         GameDriver::Options o;
         o.dataDir = dir.string();
         o.assetsDir = VORLANE_AFTERLIFE_FIXTURES;

@@ -4,7 +4,6 @@
 
 #include "app/GameDriver.h"
 #include "engine/Engine.h"
-#include "engine/SettingsStore.h"
 #include "engine/UIText.h"
 #include "engine/Widget.h"
 #include "game/battle/BattlePanel.h"
@@ -29,17 +28,7 @@ void BattleGame::Reboot() {
 
 void BattleGame::Boot() {
     m_driver.reset();
-    if (m_options.prepare) {
-        // The save as the player's installation holds it before the game starts.
-        std::string error;
-        if (!SettingsStore::Open(m_options.dataDir, &error)) throw std::runtime_error(error);
-        SaveData::DropInstance();
-        SaveData& save = SaveData::Instance();
-        m_options.prepare(save);
-        save.Save();
-        SaveData::DropInstance();
-        SettingsStore::CloseCurrent();
-    }
+    if (m_options.prepare) GameDriver::StoreSave(m_options.dataDir.string(), m_options.prepare);
     GameDriver::Options o;
     o.dataDir = m_options.dataDir.string();
     o.assetsDir = VORLANE_BATTLE_FIXTURES;

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/GameDriver.h"
-#include "engine/SettingsStore.h"
 #include "engine/UIButton.h"
 #include "game/building/AkusePanel.h"
 #include "game/building/BuildingPanels.h"
@@ -32,15 +31,10 @@ public:
         : dir(std::filesystem::path(VORLANE_BINARY_DIR) / "scenarios_equipment" / name) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        std::string error;
-        if (!SettingsStore::Open(dir, &error)) throw std::runtime_error(error);
-        SaveData::DropInstance();
-        SaveData& save = SaveData::Instance();
-        Boot::Init(save);
-        prepare(save);
-        save.Save();
-        SaveData::DropInstance();
-        SettingsStore::CloseCurrent();
+        GameDriver::StoreSave(dir.string(), [&](SaveData& save) {
+            Boot::Init(save);
+            prepare(save);
+        });
         Start();
     }
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/GameDriver.h"
-#include "engine/SettingsStore.h"
 #include "engine/UIButton.h"
 #include "game/afterlife/TengokuCanvas.h"
 #include "game/building/GatyaPanel.h"
@@ -32,14 +31,10 @@ public:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         if (prepare) {
-            std::string error;
-            if (!SettingsStore::Open(dir, &error)) throw std::runtime_error(error);
-            SaveData::DropInstance();
-            SaveData::Instance().firstGameSceneBoolInt = 1;  // past the first start's reset
-            prepare(SaveData::Instance());
-            SaveData::Instance().Save();
-            SaveData::DropInstance();
-            SettingsStore::CloseCurrent();
+            GameDriver::StoreSave(dir.string(), [&](SaveData& save) {
+                save.firstGameSceneBoolInt = 1;  // past the first start's reset
+                prepare(save);
+            });
         }
         GameDriver::Options o;
         o.dataDir = dir.string();

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/GameDriver.h"
-#include "engine/SettingsStore.h"
 #include "engine/UIButton.h"
 #include "engine/UIToggle.h"
 #include "game/battle/BattleHandover.h"
@@ -42,15 +41,7 @@ public:
             std::filesystem::remove_all(dir);
             std::filesystem::create_directories(dir);
         }
-        if (prepare) {
-            std::string error;
-            if (!SettingsStore::Open(dir, &error)) throw std::runtime_error(error);
-            SaveData::DropInstance();
-            prepare(SaveData::Instance());
-            SaveData::Instance().Save();
-            SaveData::DropInstance();
-            SettingsStore::CloseCurrent();
-        }
+        if (prepare) GameDriver::StoreSave(dir.string(), prepare);
         GameDriver::Options o;
         o.dataDir = dir.string();
         if (fixtures) o.assetsDir = VORLANE_MENU_FIXTURES;
