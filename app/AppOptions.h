@@ -6,10 +6,10 @@
 
 // Options shared by every mode of the vorlane executable.
 struct AppOptions {
-    std::string dataDir;                 // empty: the user's data folder
-    std::string assetsDir;               // a folder whose files replace shipped ones of the same name
-    std::optional<std::uint64_t> seed;   // the global random generator's seed (tests, driver)
-    bool headless = false;               // run without a window on the virtual clock
-    std::string script;                  // driver script; "-" reads standard input
-    std::string server;                  // online service URL; empty: the embedded default
+    std::string dataDir;                // empty: the user's data folder
+    std::string assetsDir;              // a folder whose files replace shipped ones of the same name
+    std::optional<std::uint64_t> seed;  // the global random generator's seed (tests, driver)
+    bool headless = false;              // run without a window on the virtual clock
+    std::string script;                 // driver script; "-" reads standard input
+    std::string server;                 // online service URL; empty: the embedded default
 };

@@ -1,24 +1,24 @@
 #include "app/Composition.h"
 
+#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/MapTypeRegistry.h"
 #include "engine/Platform.h"
 #include "engine/Sprites.h"
-#include "engine/Audio.h"
 #include "game/publisher/PublisherStatics.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/ShellScenes.h"
 #include "game/shell/ShellStatics.h"
 // Each layer adds its include here, e.g.:
-#include "game/field/FieldStatics.h"
-#include "game/field/FieldTypes.h"
-#include "game/battle/BattleInstall.h"
-#include "game/battle/BattleStatics.h"
-#include "game/publisher/PublisherInstall.h"
 #include "game/afterlife/AfterlifeInstall.h"
 #include "game/afterlife/AfterlifeStatics.h"
+#include "game/battle/BattleInstall.h"
+#include "game/battle/BattleStatics.h"
 #include "game/building/BuildingInstall.h"
+#include "game/field/FieldStatics.h"
+#include "game/field/FieldTypes.h"
+#include "game/publisher/PublisherInstall.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ void ComposeGame() {
     CommonCanvas::s_addPanels = &AddPanels;
     InstallField();
     // The battle installs itself as BattleGate when CommonCanvas is made (AddBattlePanels).
-    InstallBuilding();                    // BattleHandover::s_handover, the menu
-    InstallAfterlife();                   // HeavenGate::s_gate
-    InstallDesktopPublisher();            // the host of the ad service
+    InstallBuilding();          // BattleHandover::s_handover, the menu
+    InstallAfterlife();         // HeavenGate::s_gate
+    InstallDesktopPublisher();  // the host of the ad service
     // InstallPublisher();                   // TitleMaster::s_onTitleStart, CommonCanvas::s_hooks.share
 
     // Esc closes the panel on top.
@@ -81,4 +81,6 @@ void ResetAllGameStatics() {
     Platform::Reset();
 }
 
-const char* FirstSceneName() { return kTitleSceneName; }
+const char* FirstSceneName() {
+    return kTitleSceneName;
+}

@@ -7,8 +7,10 @@
 int main(int argc, char** argv) {
     CLI::App app{"Vorlane - a role-playing game for touch screens"};
     AppOptions options;
-    app.add_option("--data-dir", options.dataDir, "Folder of the save and settings (default: the user's data folder)");
-    app.add_option("--assets", options.assetsDir, "Folder whose maps, tables, pictures and sounds replace the shipped ones");
+    app.add_option("--data-dir", options.dataDir,
+                   "Folder of the save and settings (default: the user's data folder)");
+    app.add_option("--assets", options.assetsDir,
+                   "Folder whose maps, tables, pictures and sounds replace the shipped ones");
     app.add_option("--seed", options.seed, "Seed of the random generator");
     app.add_flag("--headless", options.headless, "Run without a window, on the virtual clock");
     app.add_option("--script", options.script, "Driver script to run headless (- for standard input)");

@@ -25,7 +25,7 @@ struct ClassDef {
     const char* name;   // "HeroData_ja"
     const char* table;  // "hero_data"
     std::vector<FieldDef> fields;
-    bool updatable;  // false: insert-only
+    bool updatable;   // false: insert-only
     int userIdField;  // index of "UserId" in fields
 
     // Index of the field called `fieldName`, or -1.

@@ -24,8 +24,8 @@ std::string Hex(const unsigned char* p, std::size_t n) {
 std::string Sign(std::string_view key, std::string_view text) {
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
-         text.size(), mac, &len);
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(text.data()), text.size(), mac, &len);
     return Hex(mac, len);
 }
 
@@ -67,10 +67,12 @@ TokenCheck CheckSessionToken(std::string_view key, std::string_view token, std::
     std::size_t c = token.find('.', b + 1);
     if (c == std::string_view::npos) return TokenCheck::Malformed;
     std::int64_t id = 0, expires = 0;
-    if (!ParseInt(token.substr(a + 1, b - a - 1), &id) || !ParseInt(token.substr(b + 1, c - b - 1), &expires)) {
+    if (!ParseInt(token.substr(a + 1, b - a - 1), &id) ||
+        !ParseInt(token.substr(b + 1, c - b - 1), &expires)) {
         return TokenCheck::Malformed;
     }
-    if (!EqualConstantTime(token.substr(c + 1), Sign(key, token.substr(0, c)))) return TokenCheck::BadSignature;
+    if (!EqualConstantTime(token.substr(c + 1), Sign(key, token.substr(0, c))))
+        return TokenCheck::BadSignature;
     if (expires <= nowSec) return TokenCheck::Expired;
     *installation = id;
     return TokenCheck::Valid;

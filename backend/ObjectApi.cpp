@@ -1,9 +1,9 @@
 #include "backend/ObjectApi.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <limits>
+
+#include <nlohmann/json.hpp>
 
 namespace backend {
 namespace {
@@ -70,7 +70,8 @@ bool ToFieldValue(const FieldDef& f, const json& v, FieldValue* out, std::string
             return true;
         case FieldType::IntList: {
             if (!v.is_array() || static_cast<int>(v.size()) != f.listSize) {
-                *error = std::string(f.name) + " must be a list of " + std::to_string(f.listSize) + " integers";
+                *error =
+                    std::string(f.name) + " must be a list of " + std::to_string(f.listSize) + " integers";
                 return false;
             }
             std::vector<std::int64_t> list;
@@ -119,11 +120,16 @@ bool ReadBody(const ClassDef& cls, std::string_view body, std::vector<std::pair<
 
 ApiReply FromStatus(WriteStatus w) {
     switch (w) {
-        case WriteStatus::Ok: return {200, "{}"};
-        case WriteStatus::NotFound: return ApiError(404, "no such object");
-        case WriteStatus::Forbidden: return ApiError(403, "only the installation that created this object may change it");
-        case WriteStatus::Conflict: return ApiError(409, "a ranking entry for this UserId exists already");
-        case WriteStatus::Banned: return ApiError(403, "this player is banned");
+        case WriteStatus::Ok:
+            return {200, "{}"};
+        case WriteStatus::NotFound:
+            return ApiError(404, "no such object");
+        case WriteStatus::Forbidden:
+            return ApiError(403, "only the installation that created this object may change it");
+        case WriteStatus::Conflict:
+            return ApiError(409, "a ranking entry for this UserId exists already");
+        case WriteStatus::Banned:
+            return ApiError(403, "this player is banned");
     }
     return ApiError(500, "internal error");
 }
@@ -281,7 +287,8 @@ bool ParseQuery(const ClassDef& cls, std::string_view where, std::string_view or
                 }
                 if (f.type == FieldType::Int) {
                     fv = v.get<std::int64_t>();
-                } else if (v.is_string() && v.get_ref<const std::string&>().size() <= 4 * static_cast<std::size_t>(f.maxChars)) {
+                } else if (v.is_string() && v.get_ref<const std::string&>().size() <=
+                                                4 * static_cast<std::size_t>(f.maxChars)) {
                     fv = v.get<std::string>();
                 } else {
                     *error = std::string(f.name) + " must be compared with a string";
@@ -354,7 +361,8 @@ ApiReply ObjectApi::Insert(std::int64_t installation, std::string_view className
     if (!ReadBody(*cls, body, &fields, &refusal)) return refusal;
     std::vector<FieldValue> values(cls->fields.size());
     for (auto& [idx, v] : fields) values[static_cast<std::size_t>(idx)] = std::move(v);
-    if (cls->updatable && !std::holds_alternative<std::string>(values[static_cast<std::size_t>(cls->userIdField)])) {
+    if (cls->updatable &&
+        !std::holds_alternative<std::string>(values[static_cast<std::size_t>(cls->userIdField)])) {
         return ApiError(400, "UserId is required");
     }
     StoredObject stored;

@@ -36,7 +36,8 @@ public:
     ApiReply Insert(std::int64_t installation, std::string_view className, std::string_view body);
 
     // GET /classes/{Class}?where=&order=&limit=: 200 {"results": [objects]}.
-    ApiReply Find(std::string_view className, std::string_view where, std::string_view order, std::string_view limit);
+    ApiReply Find(std::string_view className, std::string_view where, std::string_view order,
+                  std::string_view limit);
 
     // PUT /classes/{Class}/{objectId}: 200 {"updatedAt"}. Only the installation that
     // created an object may change it; "UserId" never changes; insert-only classes refuse.

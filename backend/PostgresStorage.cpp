@@ -1,10 +1,10 @@
-#include <pqxx/pqxx>
-
 #include <spdlog/spdlog.h>
 
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
+
+#include <pqxx/pqxx>
 
 #include "backend/SqlText.h"
 #include "backend/Storage.h"
@@ -36,7 +36,8 @@ public:
     // Pointers into texts_: valid until the next Add.
     const std::vector<const char*>& Pointers() {
         ptrs_.clear();
-        for (std::size_t i = 0; i < texts_.size(); ++i) ptrs_.push_back(isNull_[i] ? nullptr : texts_[i].c_str());
+        for (std::size_t i = 0; i < texts_.size(); ++i)
+            ptrs_.push_back(isNull_[i] ? nullptr : texts_[i].c_str());
         return ptrs_;
     }
 
@@ -70,7 +71,8 @@ public:
     WriteStatus Insert(const ClassDef& cls, std::int64_t installation, const std::vector<FieldValue>& values,
                        StoredObject* out) override {
         pqxx::work tx(conn_);
-        const std::string* userId = std::get_if<std::string>(&values[static_cast<std::size_t>(cls.userIdField)]);
+        const std::string* userId =
+            std::get_if<std::string>(&values[static_cast<std::size_t>(cls.userIdField)]);
         if (WriteStatus w = CheckWriter(tx, installation, userId); w != WriteStatus::Ok) return w;
         StoredObject obj;
         obj.objectId = RandomToken(16);
@@ -98,9 +100,10 @@ public:
         Params sel;
         sel.Add(objectId);
         // FOR UPDATE: the owner and ban checks hold until the row is rewritten.
-        pqxx::result r = Run(
-            tx, std::string("SELECT installation, user_id, hidden FROM ") + cls.table + " WHERE object_id = ?1 FOR UPDATE",
-            sel);
+        pqxx::result r = Run(tx,
+                             std::string("SELECT installation, user_id, hidden FROM ") + cls.table +
+                                 " WHERE object_id = ?1 FOR UPDATE",
+                             sel);
         if (r.empty() || r[0][2].as<int>() != 0) return WriteStatus::NotFound;
         if (r[0][0].as<std::int64_t>() != installation) return WriteStatus::Forbidden;
         std::string userId = r[0][1].is_null() ? std::string() : r[0][1].c_str();
@@ -126,7 +129,8 @@ public:
         Params p;
         p.Add(secretHash);
         p.Add(NowMs());
-        pqxx::result r = Run(tx, "INSERT INTO installations (secret_hash, created_at) VALUES (?1, ?2) RETURNING id", p);
+        pqxx::result r =
+            Run(tx, "INSERT INTO installations (secret_hash, created_at) VALUES (?1, ?2) RETURNING id", p);
         tx.commit();
         return r[0][0].as<std::int64_t>();
     }
@@ -218,8 +222,12 @@ private:
             const pqxx::field f = row[static_cast<pqxx::row::size_type>(i + 3)];
             if (f.is_null()) continue;
             switch (cls.fields[i].type) {
-                case FieldType::Int: o.values[i] = f.as<std::int64_t>(); break;
-                case FieldType::Text: o.values[i] = std::string(f.c_str(), f.size()); break;
+                case FieldType::Int:
+                    o.values[i] = f.as<std::int64_t>();
+                    break;
+                case FieldType::Text:
+                    o.values[i] = std::string(f.c_str(), f.size());
+                    break;
                 case FieldType::IntList: {
                     std::vector<std::int64_t> l;
                     if (DecodeIntList(std::string_view(f.c_str(), f.size()), &l)) o.values[i] = std::move(l);
@@ -230,14 +238,16 @@ private:
         return o;
     }
 
-    WriteStatus CheckWriter(pqxx::transaction_base& tx, std::int64_t installation, const std::string* userId) {
+    WriteStatus CheckWriter(pqxx::transaction_base& tx, std::int64_t installation,
+                            const std::string* userId) {
         Params p;
         p.Add(installation);
         p.Add(userId ? FieldValue(*userId) : FieldValue());
-        pqxx::result r = Run(tx,
-                             "SELECT (SELECT banned FROM installations WHERE id = ?1),"
-                             " CASE WHEN EXISTS (SELECT 1 FROM bans WHERE user_id = ?2::text) THEN 1 ELSE 0 END",
-                             p);
+        pqxx::result r =
+            Run(tx,
+                "SELECT (SELECT banned FROM installations WHERE id = ?1),"
+                " CASE WHEN EXISTS (SELECT 1 FROM bans WHERE user_id = ?2::text) THEN 1 ELSE 0 END",
+                p);
         if (r[0][0].is_null()) return WriteStatus::Forbidden;
         return (r[0][0].as<int>() != 0 || r[0][1].as<int>() != 0) ? WriteStatus::Banned : WriteStatus::Ok;
     }
@@ -247,10 +257,11 @@ private:
         Params p;
         p.Add(userId);
         if (ban) p.Add(NowMs());
-        pqxx::result r = Run(tx,
-                             ban ? "INSERT INTO bans (user_id, created_at) VALUES (?1, ?2) ON CONFLICT DO NOTHING"
-                                 : "DELETE FROM bans WHERE user_id = ?1",
-                             p);
+        pqxx::result r =
+            Run(tx,
+                ban ? "INSERT INTO bans (user_id, created_at) VALUES (?1, ?2) ON CONFLICT DO NOTHING"
+                    : "DELETE FROM bans WHERE user_id = ?1",
+                p);
         if (r.affected_rows() == 0) return false;
         for (const std::string& stmt : sql::BanStatements(ban)) {
             Params u;
@@ -272,7 +283,9 @@ public:
         PgConnection c(conninfo_);
         c.Migrate();
     }
-    std::unique_ptr<StorageConnection> Connect() override { return std::make_unique<PgConnection>(conninfo_); }
+    std::unique_ptr<StorageConnection> Connect() override {
+        return std::make_unique<PgConnection>(conninfo_);
+    }
     int SchemaVersion() override { return PgConnection(conninfo_).Version(); }
     const char* Kind() const override { return "postgresql"; }
 

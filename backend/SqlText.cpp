@@ -7,9 +7,11 @@ namespace {
 
 const char* ColumnType(FieldType t) {
     switch (t) {
-        case FieldType::Int: return "BIGINT";
+        case FieldType::Int:
+            return "BIGINT";
         case FieldType::Text:
-        case FieldType::IntList: return "TEXT";
+        case FieldType::IntList:
+            return "TEXT";
     }
     return "TEXT";
 }
@@ -32,7 +34,8 @@ std::string ObjectTable(const ClassDef& cls) {
 }  // namespace
 
 std::vector<std::vector<std::string>> Migrations(Dialect d) {
-    const std::string autoId = d == Dialect::Sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "BIGSERIAL PRIMARY KEY";
+    const std::string autoId =
+        d == Dialect::Sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "BIGSERIAL PRIMARY KEY";
     std::vector<std::vector<std::string>> m;
     // Version 1: the two classes, installations, bans and the session key. The (hidden,
     // level) indexes serve both the opponent window (a level range, highest first) and
@@ -84,7 +87,8 @@ std::string QueryText(const QuerySpec& q, std::vector<FieldValue>* params) {
 }
 
 std::string InsertText(const ClassDef& cls) {
-    std::string s = std::string("INSERT INTO ") + cls.table + " (object_id, installation, created_at, updated_at";
+    std::string s =
+        std::string("INSERT INTO ") + cls.table + " (object_id, installation, created_at, updated_at";
     for (const FieldDef& f : cls.fields) {
         s += ", ";
         s += f.column;
@@ -121,8 +125,10 @@ std::vector<std::string> BanStatements(bool ban) {
     } else {
         // An installation stays banned while any user id it wrote is still banned.
         v.push_back("UPDATE installations SET banned = 0 WHERE " + writers +
-                    " AND NOT EXISTS (SELECT 1 FROM hero_data h WHERE h.installation = installations.id AND h.hidden = 1)"
-                    " AND NOT EXISTS (SELECT 1 FROM ranking_data r WHERE r.installation = installations.id AND r.hidden = 1)");
+                    " AND NOT EXISTS (SELECT 1 FROM hero_data h WHERE h.installation = installations.id AND "
+                    "h.hidden = 1)"
+                    " AND NOT EXISTS (SELECT 1 FROM ranking_data r WHERE r.installation = installations.id "
+                    "AND r.hidden = 1)");
     }
     return v;
 }

@@ -1,12 +1,11 @@
+#include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
-#include <spdlog/spdlog.h>
-
-#include <memory>
 #include <chrono>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "backend/SqlText.h"
@@ -51,11 +50,12 @@ DbPtr OpenDb(const SqliteShared& shared) {
     }();
     (void)kStatsOff;
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &raw,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK) {
-        throw std::runtime_error("cannot open " + path + ": " + (raw ? sqlite3_errmsg(raw) : "out of memory"));
+        throw std::runtime_error("cannot open " + path + ": " +
+                                 (raw ? sqlite3_errmsg(raw) : "out of memory"));
     }
     // Waiting for a lock: SQLite's own timeout sleeps in steps of up to 100 ms, which many
     // readers beside a busy writer hit all the time (they briefly contend for the log's
@@ -79,8 +79,7 @@ DbPtr OpenDb(const SqliteShared& shared) {
     // then made the readers' maps be torn down and rebuilt.)
     for (const char* pragma : {"PRAGMA journal_mode=WAL",
                                shared.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
-                               "PRAGMA foreign_keys=ON",
-                               "PRAGMA cache_size=-32768"}) {
+                               "PRAGMA foreign_keys=ON", "PRAGMA cache_size=-32768"}) {
         if (sqlite3_exec(raw, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(raw, pragma);
     }
     return db;
@@ -88,7 +87,8 @@ DbPtr OpenDb(const SqliteShared& shared) {
 
 class SqliteConnection : public StorageConnection {
 public:
-    explicit SqliteConnection(std::shared_ptr<SqliteShared> shared) : shared_(std::move(shared)), db_(OpenDb(*shared_)) {}
+    explicit SqliteConnection(std::shared_ptr<SqliteShared> shared)
+        : shared_(std::move(shared)), db_(OpenDb(*shared_)) {}
 
     std::vector<StoredObject> Query(const QuerySpec& q) override {
         std::vector<FieldValue> params;
@@ -114,7 +114,8 @@ public:
         obj.createdAtMs = obj.updatedAtMs = NowMs();
         obj.values = values;
         sqlite3_stmt* s = Prepare(sql::InsertText(cls));
-        sqlite3_bind_text(s, 1, obj.objectId.c_str(), static_cast<int>(obj.objectId.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 1, obj.objectId.c_str(), static_cast<int>(obj.objectId.size()),
+                          SQLITE_TRANSIENT);
         sqlite3_bind_int64(s, 2, installation);
         sqlite3_bind_int64(s, 3, obj.createdAtMs);
         sqlite3_bind_int64(s, 4, obj.updatedAtMs);
@@ -131,7 +132,8 @@ public:
     WriteStatus Update(const ClassDef& cls, std::int64_t installation, const std::string& objectId,
                        const std::vector<std::pair<int, FieldValue>>& changes, StoredObject* out) override {
         Transaction tx(*this);
-        std::string sel = std::string("SELECT installation, user_id, hidden FROM ") + cls.table + " WHERE object_id = ?1";
+        std::string sel =
+            std::string("SELECT installation, user_id, hidden FROM ") + cls.table + " WHERE object_id = ?1";
         sqlite3_stmt* s = Prepare(sel);
         sqlite3_bind_text(s, 1, objectId.c_str(), static_cast<int>(objectId.size()), SQLITE_TRANSIENT);
         int rc = sqlite3_step(s);
@@ -246,7 +248,9 @@ private:
     // (busy timeout) instead of failing half-way.
     class Transaction {
     public:
-        explicit Transaction(SqliteConnection& c) : c_(c), lock_(c.shared_->writeMutex) { c_.Exec("BEGIN IMMEDIATE"); }
+        explicit Transaction(SqliteConnection& c) : c_(c), lock_(c.shared_->writeMutex) {
+            c_.Exec("BEGIN IMMEDIATE");
+        }
         ~Transaction() {
             if (!done_) sqlite3_exec(c_.db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         }
@@ -269,8 +273,8 @@ private:
             return it->second.get();
         }
         sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v3(db_.get(), text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &raw,
-                               nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(db_.get(), text.c_str(), static_cast<int>(text.size()),
+                               SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
             Fail(db_.get(), "prepare");
         }
         if (cache_.size() > 256) cache_.clear();  // query shapes are few; never grow without bound
@@ -278,7 +282,8 @@ private:
     }
 
     void Exec(const std::string& text) {
-        if (sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db_.get(), text);
+        if (sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            Fail(db_.get(), text);
     }
 
     std::int64_t Count(const std::string& text) {
@@ -310,7 +315,8 @@ private:
 
     static std::string ColumnText(sqlite3_stmt* s, int col) {
         const unsigned char* t = sqlite3_column_text(s, col);
-        return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(s, col)))
+        return t ? std::string(reinterpret_cast<const char*>(t),
+                               static_cast<std::size_t>(sqlite3_column_bytes(s, col)))
                  : std::string();
     }
 
@@ -324,8 +330,12 @@ private:
             int col = static_cast<int>(i + 3);
             if (sqlite3_column_type(s, col) == SQLITE_NULL) continue;
             switch (cls.fields[i].type) {
-                case FieldType::Int: o.values[i] = static_cast<std::int64_t>(sqlite3_column_int64(s, col)); break;
-                case FieldType::Text: o.values[i] = ColumnText(s, col); break;
+                case FieldType::Int:
+                    o.values[i] = static_cast<std::int64_t>(sqlite3_column_int64(s, col));
+                    break;
+                case FieldType::Text:
+                    o.values[i] = ColumnText(s, col);
+                    break;
                 case FieldType::IntList: {
                     std::vector<std::int64_t> l;
                     if (DecodeIntList(ColumnText(s, col), &l)) o.values[i] = std::move(l);
@@ -357,8 +367,9 @@ private:
 
     bool SetBan(const std::string& userId, bool ban) {
         Transaction tx(*this);
-        sqlite3_stmt* s = Prepare(ban ? "INSERT INTO bans (user_id, created_at) VALUES (?1, ?2) ON CONFLICT DO NOTHING"
-                                      : "DELETE FROM bans WHERE user_id = ?1");
+        sqlite3_stmt* s =
+            Prepare(ban ? "INSERT INTO bans (user_id, created_at) VALUES (?1, ?2) ON CONFLICT DO NOTHING"
+                        : "DELETE FROM bans WHERE user_id = ?1");
         sqlite3_bind_text(s, 1, userId.c_str(), static_cast<int>(userId.size()), SQLITE_TRANSIENT);
         if (ban) sqlite3_bind_int64(s, 2, NowMs());
         int rc = sqlite3_step(s);
@@ -386,7 +397,8 @@ class SqliteStorage : public Storage {
 public:
     explicit SqliteStorage(std::string path) : shared_(std::make_shared<SqliteShared>()) {
         const std::string kFull = "?synchronous=full";
-        if (path.size() > kFull.size() && path.compare(path.size() - kFull.size(), kFull.size(), kFull) == 0) {
+        if (path.size() > kFull.size() &&
+            path.compare(path.size() - kFull.size(), kFull.size(), kFull) == 0) {
             path.resize(path.size() - kFull.size());
             shared_->fullSync = true;
         }
@@ -394,7 +406,9 @@ public:
         SqliteConnection c(shared_);
         c.Migrate();
     }
-    std::unique_ptr<StorageConnection> Connect() override { return std::make_unique<SqliteConnection>(shared_); }
+    std::unique_ptr<StorageConnection> Connect() override {
+        return std::make_unique<SqliteConnection>(shared_);
+    }
     int SchemaVersion() override { return SqliteConnection(shared_).Version(); }
     const char* Kind() const override { return "sqlite"; }
 
@@ -404,7 +418,8 @@ private:
 
 }  // namespace
 
-
-std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path) { return std::make_unique<SqliteStorage>(path); }
+std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path) {
+    return std::make_unique<SqliteStorage>(path);
+}
 
 }  // namespace backend

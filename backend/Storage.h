@@ -88,8 +88,8 @@ public:
     virtual ~Storage() = default;
 
     // "sqlite:FILE" (add "?synchronous=full" to sync the disk on every commit) or
-    // "postgresql://..." / "postgres://..." / a libpq key=value string after "postgresql:". Creates or migrates the schema. Throws
-    // std::runtime_error on an unusable address or database.
+    // "postgresql://..." / "postgres://..." / a libpq key=value string after "postgresql:". Creates or
+    // migrates the schema. Throws std::runtime_error on an unusable address or database.
     static std::unique_ptr<Storage> Open(const std::string& url);
 
     virtual std::unique_ptr<StorageConnection> Connect() = 0;

@@ -33,7 +33,8 @@ std::unique_ptr<Storage> Storage::Open(const std::string& url) {
         if (path.empty()) throw std::runtime_error("sqlite: needs a file name (sqlite:FILE)");
         return OpenSqliteStorage(path);
     }
-    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) return OpenPostgresStorage(url);
+    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0)
+        return OpenPostgresStorage(url);
     if (url.rfind("postgresql:", 0) == 0) return OpenPostgresStorage(url.substr(11));
     throw std::runtime_error("unknown database address (use sqlite:FILE or postgresql://...)");
 }

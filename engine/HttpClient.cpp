@@ -61,7 +61,9 @@ struct HttpClient::Curl {
     }
 };
 
-HttpClient::HttpClient() : curl_(std::make_unique<Curl>()) { worker_ = std::thread([this] { WorkerLoop(); }); }
+HttpClient::HttpClient() : curl_(std::make_unique<Curl>()) {
+    worker_ = std::thread([this] { WorkerLoop(); });
+}
 
 HttpClient::~HttpClient() {
     {
@@ -76,7 +78,8 @@ HttpClient::~HttpClient() {
 void HttpClient::Send(HttpRequest request, std::function<void(HttpResponse)> done) {
     Submit([this, request = std::move(request), done = std::move(done)]() mutable {
         HttpResponse r = Perform(request);
-        MainThreadQueue::Instance().Post([done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
+        MainThreadQueue::Instance().Post(
+            [done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
     });
 }
 
@@ -121,7 +124,8 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
     }
     curl_slist* headers = nullptr;
-    for (const auto& [name, value] : request.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    for (const auto& [name, value] : request.headers)
+        headers = curl_slist_append(headers, (name + ": " + value).c_str());
     if (!request.body.empty()) headers = curl_slist_append(headers, "Content-Type: application/json");
     headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);

@@ -23,7 +23,7 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-    int status = 0;     // 0: no answer (connection failed, timed out, too large)
+    int status = 0;  // 0: no answer (connection failed, timed out, too large)
     std::string body;
     std::string error;  // why there was no answer
     int retryAfterSec = 0;

@@ -35,10 +35,14 @@ State& state() {
 
 spdlog::level::level_enum ToSpd(Level level) {
     switch (level) {
-        case Level::Debug: return spdlog::level::debug;
-        case Level::Info: return spdlog::level::info;
-        case Level::Warn: return spdlog::level::warn;
-        case Level::Error: return spdlog::level::err;
+        case Level::Debug:
+            return spdlog::level::debug;
+        case Level::Info:
+            return spdlog::level::info;
+        case Level::Warn:
+            return spdlog::level::warn;
+        case Level::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -52,8 +56,14 @@ void Write(Level level, std::string_view message) {
     s.logger->log(ToSpd(level), "{}", message);
 }
 
-void SetLevel(Level level) { state().level = level; }
-void SetCapture(Sink sink) { state().capture = std::move(sink); }
-void SetQuiet(bool quiet) { state().quiet = quiet; }
+void SetLevel(Level level) {
+    state().level = level;
+}
+void SetCapture(Sink sink) {
+    state().capture = std::move(sink);
+}
+void SetQuiet(bool quiet) {
+    state().quiet = quiet;
+}
 
 }  // namespace Log

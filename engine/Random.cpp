@@ -27,6 +27,8 @@ float Range(float min, float max) {
     return static_cast<float>(min + (static_cast<double>(max) - min) * t);
 }
 
-void Seed(std::uint64_t seed) { generator().seed(seed); }
+void Seed(std::uint64_t seed) {
+    generator().seed(seed);
+}
 
 }  // namespace Random

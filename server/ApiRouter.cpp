@@ -1,8 +1,8 @@
 #include "server/ApiRouter.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
+
+#include <nlohmann/json.hpp>
 
 #include "backend/Credentials.h"
 #include "backend/ObjectApi.h"
@@ -12,8 +12,12 @@ namespace {
 using backend::ApiError;
 using nlohmann::json;
 
-HttpReply Reply(const backend::ApiReply& r) { return {r.status, r.body, 0}; }
-HttpReply Error(int status, std::string_view message) { return Reply(ApiError(status, message)); }
+HttpReply Reply(const backend::ApiReply& r) {
+    return {r.status, r.body, 0};
+}
+HttpReply Error(int status, std::string_view message) {
+    return Reply(ApiError(status, message));
+}
 HttpReply TooMany(int retryAfter) {
     HttpReply r = Error(429, "too many requests");
     r.retryAfterSec = retryAfter;
@@ -74,12 +78,17 @@ bool Authenticate(std::string_view authorization, const RouterShared& shared, st
         *refusal = Error(401, "a session token is required");
         return false;
     }
-    switch (backend::CheckSessionToken(shared.sessionKey, authorization.substr(kBearer.size()), backend::NowSec(),
-                                       installation)) {
-        case backend::TokenCheck::Valid: return true;
-        case backend::TokenCheck::Expired: *refusal = Error(401, "the session has expired"); return false;
+    switch (backend::CheckSessionToken(shared.sessionKey, authorization.substr(kBearer.size()),
+                                       backend::NowSec(), installation)) {
+        case backend::TokenCheck::Valid:
+            return true;
+        case backend::TokenCheck::Expired:
+            *refusal = Error(401, "the session has expired");
+            return false;
         case backend::TokenCheck::Malformed:
-        case backend::TokenCheck::BadSignature: *refusal = Error(401, "invalid session token"); return false;
+        case backend::TokenCheck::BadSignature:
+            *refusal = Error(401, "invalid session token");
+            return false;
     }
     return false;
 }
@@ -95,8 +104,8 @@ HttpReply Register(const HttpRequestView& req, RouterShared& shared, backend::St
 
 HttpReply OpenSession(const HttpRequestView& req, RouterShared& shared, backend::StorageConnection& conn) {
     json doc = json::parse(req.body.begin(), req.body.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("installationId") || !doc.contains("secret") ||
-        !doc["installationId"].is_string() || !doc["secret"].is_string()) {
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("installationId") ||
+        !doc.contains("secret") || !doc["installationId"].is_string() || !doc["secret"].is_string()) {
         return Error(400, "installationId and secret are required");
     }
     const std::string& idText = doc["installationId"].get_ref<const std::string&>();
@@ -108,7 +117,8 @@ HttpReply OpenSession(const HttpRequestView& req, RouterShared& shared, backend:
         return Error(401, "unknown installation or wrong secret");
     }
     std::int64_t expires = backend::NowSec() + shared.limits.sessionTtlSec;
-    json j = {{"sessionToken", backend::MakeSessionToken(shared.sessionKey, id, expires)}, {"expiresAt", expires}};
+    json j = {{"sessionToken", backend::MakeSessionToken(shared.sessionKey, id, expires)},
+              {"expiresAt", expires}};
     return {200, j.dump(), 0};
 }
 
@@ -139,8 +149,9 @@ HttpReply Route(const HttpRequestView& req, RouterShared& shared, backend::Stora
     if (!shared.byAddress.Allow(std::string(req.peer), &retry)) return TooMany(retry);
 
     std::string_view path = req.target.substr(0, req.target.find('?'));
-    std::string_view query =
-        req.target.find('?') == std::string_view::npos ? std::string_view() : req.target.substr(req.target.find('?') + 1);
+    std::string_view query = req.target.find('?') == std::string_view::npos
+                                 ? std::string_view()
+                                 : req.target.substr(req.target.find('?') + 1);
 
     if (path == "/health") {
         if (req.method != "GET") return Error(405, "method not allowed");

@@ -17,11 +17,11 @@
 // Every answer is JSON; refusals are 4xx {"code", "error"}, rate limits 429 with Retry-After.
 
 struct ServerLimits {
-    double addressPerSecond = 100;      // every request, by peer address
+    double addressPerSecond = 100;  // every request, by peer address
     double addressBurst = 200;
     double installationPerSecond = 10;  // object requests, by installation
     double installationBurst = 30;
-    double registerPerMinute = 10;      // new installations, by peer address
+    double registerPerMinute = 10;  // new installations, by peer address
     std::int64_t sessionTtlSec = 24 * 3600;
 };
 
@@ -30,7 +30,7 @@ struct HttpRequestView {
     std::string_view target;         // path and query
     std::string_view authorization;  // the Authorization header (never logged)
     std::string_view body;
-    std::string_view peer;           // the client's address
+    std::string_view peer;  // the client's address
 };
 
 struct HttpReply {

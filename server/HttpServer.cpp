@@ -1,10 +1,5 @@
 #include "server/HttpServer.h"
 
-#include <utility>
-
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
 #include <spdlog/spdlog.h>
 
 #include <atomic>
@@ -13,7 +8,12 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 #include "backend/ObjectApi.h"
 
@@ -110,14 +110,16 @@ struct HttpServer::Impl {
             parser_->header_limit(8 * 1024);
             stream_.expires_after(30s);
             reading_ = true;
-            http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::OnRead, shared_from_this()));
+            http::async_read(stream_, buffer_, *parser_,
+                             beast::bind_front_handler(&Session::OnRead, shared_from_this()));
         }
 
         void OnRead(beast::error_code ec, std::size_t) {
             reading_ = false;
             if (ec == http::error::body_limit) return Refuse(413, "the body is larger than 16 KiB");
             if (ec == http::error::header_limit) return Refuse(431, "the headers are too large");
-            if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted) {
+            if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
+                ec == asio::error::operation_aborted) {
                 return Close();
             }
             if (ec) {
@@ -141,7 +143,9 @@ struct HttpServer::Impl {
                 reply = {503, backend::ApiError(503, "storage unavailable").body, 1};
             }
             if (server_.config.logRequests) {
-                double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+                double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                        .count();
                 std::string_view target = view.target.substr(0, view.target.find('?'));
                 spdlog::info("{} {} {} {} {:.2f}ms", peer_, method, target, reply.status, ms);
             }
@@ -159,7 +163,8 @@ struct HttpServer::Impl {
             res_.body() = std::move(body);
             res_.keep_alive(keepAlive_);
             res_.prepare_payload();
-            http::async_write(stream_, res_, beast::bind_front_handler(&Session::OnWrite, shared_from_this()));
+            http::async_write(stream_, res_,
+                              beast::bind_front_handler(&Session::OnWrite, shared_from_this()));
         }
 
         void OnWrite(beast::error_code ec, std::size_t) {
@@ -301,4 +306,6 @@ void HttpServer::Run() {
     spdlog::info("stopped");
 }
 
-void HttpServer::Shutdown() { impl_->BeginShutdown(); }
+void HttpServer::Shutdown() {
+    impl_->BeginShutdown();
+}

@@ -1,10 +1,11 @@
-#include <CLI/CLI.hpp>
 #include <spdlog/async.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
 #include <iostream>
+
+#include <CLI/CLI.hpp>
 
 #include "backend/Storage.h"
 #include "server/HttpServer.h"
@@ -16,7 +17,8 @@ bool ParseListen(const std::string& text, std::string* host, unsigned short* por
     std::size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
     *host = text.substr(0, colon);
-    if (host->size() > 2 && host->front() == '[' && host->back() == ']') *host = host->substr(1, host->size() - 2);
+    if (host->size() > 2 && host->front() == '[' && host->back() == ']')
+        *host = host->substr(1, host->size() - 2);
     try {
         int p = std::stoi(text.substr(colon + 1));
         if (p < 0 || p > 65535) return false;
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 256));
     app.add_option("--session-ttl", config.limits.sessionTtlSec, "Lifetime of a session token in seconds")
         ->check(CLI::Range(1, 365 * 24 * 3600));
-    app.add_option("--rate-address", config.limits.addressPerSecond, "Requests per second per address (0: off)");
+    app.add_option("--rate-address", config.limits.addressPerSecond,
+                   "Requests per second per address (0: off)");
     app.add_option("--burst-address", config.limits.addressBurst, "Burst per address");
     app.add_option("--rate-installation", config.limits.installationPerSecond,
                    "Object requests per second per installation (0: off)");
@@ -86,7 +89,8 @@ int main(int argc, char** argv) {
     admin->require_subcommand(1);
     admin->fallthrough();
     std::string userId;
-    auto* ban = admin->add_subcommand("ban", "Hide a player's heroes and ranking entry and refuse their writes");
+    auto* ban =
+        admin->add_subcommand("ban", "Hide a player's heroes and ranking entry and refuse their writes");
     ban->add_option("USERID", userId, "The player's user id")->required();
     auto* unban = admin->add_subcommand("unban", "Lift a ban");
     unban->add_option("USERID", userId, "The player's user id")->required();
@@ -117,7 +121,8 @@ int main(int argc, char** argv) {
         auto storage = backend::Storage::Open(db);
         HttpServer server(config, *storage);
         unsigned short port = server.Listen();
-        spdlog::info("storage {} ({}), schema version {}", storage->Kind(), ShownDb(db), storage->SchemaVersion());
+        spdlog::info("storage {} ({}), schema version {}", storage->Kind(), ShownDb(db),
+                     storage->SchemaVersion());
         // Tests and scripts read this line to learn the port.
         std::printf("vorlane-server listening on %s:%u\n", config.host.c_str(), port);
         std::fflush(stdout);

@@ -6,13 +6,6 @@
 //   online_load verify DB FILE                 every objectId in FILE is stored
 //   online_load level-sql                      prints the pgbench script variable for the level spread
 
-#include <utility>
-
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <nlohmann/json.hpp>
-#include <pqxx/pqxx>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -23,7 +16,14 @@
 #include <fstream>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <nlohmann/json.hpp>
+#include <pqxx/pqxx>
 
 #include "backend/Credentials.h"
 #include "backend/ObjectApi.h"
@@ -44,7 +44,9 @@ int DrawLevel(std::mt19937_64& rng) {
 
 std::vector<FieldValue> HeroValues(const ClassDef& cls, std::mt19937_64& rng, int n) {
     std::vector<FieldValue> v(cls.fields.size());
-    auto set = [&](const char* f, FieldValue x) { v[static_cast<std::size_t>(cls.FieldIndex(f))] = std::move(x); };
+    auto set = [&](const char* f, FieldValue x) {
+        v[static_cast<std::size_t>(cls.FieldIndex(f))] = std::move(x);
+    };
     int level = DrawLevel(rng);
     set("UserId", "u" + std::to_string(n));
     set("HeroName", "hero" + std::to_string(n % 100000));
@@ -58,8 +60,10 @@ std::vector<FieldValue> HeroValues(const ClassDef& cls, std::mt19937_64& rng, in
     set("BouguNumber", static_cast<std::int64_t>(rng() % 100));
     set("BukiPlusAmount", static_cast<std::int64_t>(rng() % 101));
     set("BouguPlusAmount", static_cast<std::int64_t>(rng() % 101));
-    set("AkuseList", std::vector<std::int64_t>{static_cast<std::int64_t>(rng() % 50), -1, -10, -10, -10, -10});
-    set("AkusePlusAmountList", std::vector<std::int64_t>{static_cast<std::int64_t>(rng() % 101), 0, 0, 0, 0, 0});
+    set("AkuseList",
+        std::vector<std::int64_t>{static_cast<std::int64_t>(rng() % 50), -1, -10, -10, -10, -10});
+    set("AkusePlusAmountList",
+        std::vector<std::int64_t>{static_cast<std::int64_t>(rng() % 101), 0, 0, 0, 0, 0});
     set("GirlNumber", static_cast<std::int64_t>(rng() % 20));
     set("Gold", static_cast<std::int64_t>(rng() % 999999999));
     return v;
@@ -107,7 +111,8 @@ void SeedClass(const std::string& db, const ClassDef& cls, int count, std::uint6
         sqlite3_close(h);
         return;
     }
-    std::string conninfo = db.rfind("postgresql:", 0) == 0 && db.rfind("postgresql://", 0) != 0 ? db.substr(11) : db;
+    std::string conninfo =
+        db.rfind("postgresql:", 0) == 0 && db.rfind("postgresql://", 0) != 0 ? db.substr(11) : db;
     pqxx::connection c(conninfo);
     // 500 rows per statement: one round trip each.
     constexpr int kRows = 500;
@@ -128,7 +133,8 @@ void SeedClass(const std::string& db, const ClassDef& cls, int count, std::uint6
             std::vector<std::string> p;
             for (int r = 0; r < rows; ++r, ++i) {
                 auto v = HeroValues(cls, rng, i);
-                for (auto x : {RandomToken(16), std::string("0"), std::to_string(now), std::to_string(now)}) p.push_back(x);
+                for (auto x : {RandomToken(16), std::string("0"), std::to_string(now), std::to_string(now)})
+                    p.push_back(x);
                 for (auto& x : v) p.push_back(Text(x));
             }
             if (rows == kRows) {
@@ -187,7 +193,8 @@ int Direct(const std::string& db, int clients, int seconds, bool mixed) {
                         std::int64_t L = DrawLevel(rng);
                         QuerySpec q;
                         q.cls = &hero;
-                        q.where = {{li, CompareOp::LessThan, L + L / 10}, {li, CompareOp::GreaterThan, L - L / 3}};
+                        q.where = {{li, CompareOp::LessThan, L + L / 10},
+                                   {li, CompareOp::GreaterThan, L - L / 3}};
                         q.orderField = li;
                         q.descending = true;
                         q.limit = 10;
@@ -243,7 +250,9 @@ int Writer(unsigned short port, const std::string& token, int seconds, const std
             s.socket().set_option(boost::asio::ip::tcp::no_delay(true));
             boost::beast::flat_buffer buf;
             while (Clock::now() < end) {
-                nlohmann::json body = {{"UserId", "writer"}, {"HeroName", "w"}, {"Level", DrawLevel(rng)},
+                nlohmann::json body = {{"UserId", "writer"},
+                                       {"HeroName", "w"},
+                                       {"Level", DrawLevel(rng)},
                                        {"StatusList", {1, 2, 3, 4, 5, 6, 7}}};
                 http::request<http::string_body> req{http::verb::post, "/v1/classes/HeroData_ja", 11};
                 req.set(http::field::host, "127.0.0.1");
@@ -267,7 +276,8 @@ int Writer(unsigned short port, const std::string& token, int seconds, const std
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    std::printf("writer: %ld acknowledged, %ld failed or refused while the server restarted\n", acked, failed);
+    std::printf("writer: %ld acknowledged, %ld failed or refused while the server restarted\n", acked,
+                failed);
     return 0;
 }
 
@@ -292,7 +302,8 @@ int Verify(const std::string& db, const std::string& file) {
         sqlite3_finalize(s);
         sqlite3_close(h);
     } else {
-        std::string conninfo = db.rfind("postgresql://", 0) != 0 && db.rfind("postgresql:", 0) == 0 ? db.substr(11) : db;
+        std::string conninfo =
+            db.rfind("postgresql://", 0) != 0 && db.rfind("postgresql:", 0) == 0 ? db.substr(11) : db;
         pqxx::connection c(conninfo);
         c.prepare("has", "SELECT COUNT(*) FROM hero_data WHERE object_id = $1");
         pqxx::nontransaction tx(c);
@@ -316,7 +327,8 @@ int main(int argc, char** argv) {
             std::printf("seeded %s heroes and %s ranking entries\n", a[2].c_str(), a[3].c_str());
             return 0;
         }
-        if (a.size() == 5 && a[0] == "direct") return Direct(a[1], std::stoi(a[2]), std::stoi(a[3]), a[4] == "mixed");
+        if (a.size() == 5 && a[0] == "direct")
+            return Direct(a[1], std::stoi(a[2]), std::stoi(a[3]), a[4] == "mixed");
         if (a.size() == 5 && a[0] == "writer") {
             return Writer(static_cast<unsigned short>(std::stoi(a[1])), a[2], std::stoi(a[3]), a[4]);
         }

@@ -1,6 +1,6 @@
-#include <nlohmann/json.hpp>
-
 #include <limits>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/MainThreadQueue.h"
 #include "game/afterlife/BackendClient.h"
@@ -10,7 +10,10 @@ using nlohmann::json;
 BackendObject::BackendObject(std::string className)
     : className_(std::move(className)), fields_(std::make_unique<json>(json::object())) {}
 BackendObject::BackendObject(const BackendObject& o)
-    : className_(o.className_), objectId_(o.objectId_), fields_(std::make_unique<json>(*o.fields_)), changed_(o.changed_) {}
+    : className_(o.className_),
+      objectId_(o.objectId_),
+      fields_(std::make_unique<json>(*o.fields_)),
+      changed_(o.changed_) {}
 BackendObject& BackendObject::operator=(const BackendObject& o) {
     if (this != &o) {
         className_ = o.className_;
@@ -51,7 +54,8 @@ std::int32_t ToInt32(const json& v, const std::string& field) {
     constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
     if (v.is_number_unsigned()) {
         auto n = v.get<std::uint64_t>();
-        if (n > static_cast<std::uint64_t>(kMax)) throw BackendFieldError(Kind::TooLarge, field + " is too large");
+        if (n > static_cast<std::uint64_t>(kMax))
+            throw BackendFieldError(Kind::TooLarge, field + " is too large");
         return static_cast<std::int32_t>(n);
     }
     if (v.is_number_integer()) {
@@ -72,7 +76,8 @@ std::int32_t ToInt32(const json& v, const std::string& field) {
 
 std::int32_t BackendObject::GetInt(const std::string& field) const {
     auto it = fields_->find(field);
-    if (it == fields_->end()) throw BackendFieldError(BackendFieldError::Kind::Invalid, field + " is missing");
+    if (it == fields_->end())
+        throw BackendFieldError(BackendFieldError::Kind::Invalid, field + " is missing");
     return ToInt32(*it, field);
 }
 
@@ -174,7 +179,6 @@ void BackendClient::DeliverFound(const std::string& className, int status, const
     } else {
         failure = "malformed answer";
     }
-    MainThreadQueue::Instance().Post([done, objects = std::move(objects), failure]() mutable {
-        done(std::move(objects), failure);
-    });
+    MainThreadQueue::Instance().Post(
+        [done, objects = std::move(objects), failure]() mutable { done(std::move(objects), failure); });
 }

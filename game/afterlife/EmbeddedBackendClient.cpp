@@ -1,11 +1,11 @@
 #include "game/afterlife/EmbeddedBackendClient.h"
 
-#include <nlohmann/json.hpp>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "backend/Credentials.h"
 #include "backend/ObjectApi.h"
@@ -55,13 +55,15 @@ namespace {
 
 std::string ErrorOf(const backend::ApiReply& r) {
     nlohmann::json j = nlohmann::json::parse(r.body, nullptr, false);
-    std::string msg = j.is_object() && j.contains("error") && j["error"].is_string() ? j["error"].get<std::string>() : "";
+    std::string msg =
+        j.is_object() && j.contains("error") && j["error"].is_string() ? j["error"].get<std::string>() : "";
     return "status " + std::to_string(r.status) + (msg.empty() ? "" : ": " + msg);
 }
 
 }  // namespace
 
-EmbeddedBackendClient::EmbeddedBackendClient(const std::filesystem::path& dbFile) : worker_(std::make_unique<Worker>()) {
+EmbeddedBackendClient::EmbeddedBackendClient(const std::filesystem::path& dbFile)
+    : worker_(std::make_unique<Worker>()) {
     if (dbFile.has_parent_path()) std::filesystem::create_directories(dbFile.parent_path());
     worker_->storage = backend::Storage::Open("sqlite:" + dbFile.string());
     worker_->conn = worker_->storage->Connect();
@@ -69,7 +71,8 @@ EmbeddedBackendClient::EmbeddedBackendClient(const std::filesystem::path& dbFile
     if (auto me = worker_->conn->FindInstallation(1)) {
         worker_->installation = me->id;
     } else {
-        worker_->installation = worker_->conn->CreateInstallation(backend::HashSecret(backend::RandomToken(32)));
+        worker_->installation =
+            worker_->conn->CreateInstallation(backend::HashSecret(backend::RandomToken(32)));
     }
     worker_->thread = std::thread([w = worker_.get()] { w->Loop(); });
 }
@@ -104,7 +107,8 @@ void EmbeddedBackendClient::Save(const BackendObject& object, SaveCallback done)
         backend::ObjectApi api(*w->conn);
         backend::ApiReply r;
         try {
-            r = id.empty() ? api.Insert(w->installation, cls, body) : api.Update(w->installation, cls, id, body);
+            r = id.empty() ? api.Insert(w->installation, cls, body)
+                           : api.Update(w->installation, cls, id, body);
         } catch (const std::exception& e) {
             r = backend::ApiError(503, e.what());
         }

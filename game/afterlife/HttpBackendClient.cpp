@@ -28,7 +28,8 @@ struct HttpBackendClient::State {
         json j = json::parse(r.body, nullptr, false);
         if (r.status != 201 || !j.is_object() || !j.contains("installationId") || !j.contains("secret") ||
             !j["installationId"].is_string() || !j["secret"].is_string()) {
-            Log::Warn("backend: registering this installation failed ({})", r.status ? std::to_string(r.status) : r.error);
+            Log::Warn("backend: registering this installation failed ({})",
+                      r.status ? std::to_string(r.status) : r.error);
             return false;
         }
         credentials = {j["installationId"].get<std::string>(), j["secret"].get<std::string>()};
@@ -90,7 +91,8 @@ namespace {
 std::string Describe(const HttpResponse& r) {
     if (r.status == 0) return "no answer: " + r.error;
     json j = json::parse(r.body, nullptr, false);
-    std::string msg = j.is_object() && j.contains("error") && j["error"].is_string() ? j["error"].get<std::string>() : "";
+    std::string msg =
+        j.is_object() && j.contains("error") && j["error"].is_string() ? j["error"].get<std::string>() : "";
     return "HTTP " + std::to_string(r.status) + (msg.empty() ? "" : ": " + msg);
 }
 
@@ -106,14 +108,16 @@ HttpBackendClient::HttpBackendClient(std::string baseUrl, InstallationCredential
     state_->http = http_.get();
 }
 
-HttpBackendClient::~HttpBackendClient() { http_.reset(); }
+HttpBackendClient::~HttpBackendClient() {
+    http_.reset();
+}
 
 std::string HttpBackendClient::Escape(const std::string& text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '~') {
             out += static_cast<char>(c);
         } else {
             out += '%';

@@ -33,6 +33,6 @@ public:
 
 private:
     struct State;
-    std::shared_ptr<State> state_;     // used on the worker thread only
+    std::shared_ptr<State> state_;      // used on the worker thread only
     std::unique_ptr<HttpClient> http_;  // destroyed first: its worker stops before state_ goes
 };

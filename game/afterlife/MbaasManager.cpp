@@ -23,7 +23,9 @@ constexpr std::int32_t kValueCap = 999999999;
 constexpr std::int32_t kPlusCap = 100;
 constexpr std::size_t kUserIdMax = 20;
 
-std::vector<std::int64_t> Wide(const auto& list) { return std::vector<std::int64_t>(list.begin(), list.end()); }
+std::vector<std::int64_t> Wide(const auto& list) {
+    return std::vector<std::int64_t>(list.begin(), list.end());
+}
 
 // The fields from "Level" to "Gold", written on creation and on every update.
 void SetProgress(BackendObject& o, const TourokuHeroData& d) {
@@ -46,7 +48,8 @@ std::int32_t HeroLevel() {
 
 template <std::size_t N>
 void CopyList(const std::vector<std::int32_t>& from, std::array<std::int32_t, N>& to, const char* field) {
-    if (from.size() < N) throw BackendFieldError(BackendFieldError::Kind::Invalid, std::string(field) + " is too short");
+    if (from.size() < N)
+        throw BackendFieldError(BackendFieldError::Kind::Invalid, std::string(field) + " is too short");
     std::copy_n(from.begin(), N, to.begin());
 }
 
@@ -70,7 +73,8 @@ void MbaasManager::Install(const std::string& serverUrl) {
     SettingsStore& settings = SettingsStore::Current();
     std::string url = serverUrl.empty() ? settings.GetString(kServerUrlKey) : serverUrl;
     if (!url.empty()) {
-        InstallationCredentials stored{settings.GetString(kInstallationIdKey), settings.GetString(kInstallationSecretKey)};
+        InstallationCredentials stored{settings.GetString(kInstallationIdKey),
+                                       settings.GetString(kInstallationSecretKey)};
         s_client = std::make_unique<HttpBackendClient>(url, stored, [](const InstallationCredentials& c) {
             SettingsStore& s = SettingsStore::Current();
             s.SetString(kInstallationIdKey, c.installationId);
@@ -102,14 +106,18 @@ void MbaasManager::Install(const std::string& serverUrl) {
     }
 }
 
-void MbaasManager::SetClient(std::unique_ptr<BackendClient> client) { s_client = std::move(client); }
+void MbaasManager::SetClient(std::unique_ptr<BackendClient> client) {
+    s_client = std::move(client);
+}
 
 BackendClient& MbaasManager::Client() {
     if (!s_client) Install("");
     return *s_client;
 }
 
-TourokuHeroData& MbaasManager::DataCheck(TourokuHeroData& d) { return DataCheck(d, MasterRowCounts::Current()); }
+TourokuHeroData& MbaasManager::DataCheck(TourokuHeroData& d) {
+    return DataCheck(d, MasterRowCounts::Current());
+}
 
 TourokuHeroData& MbaasManager::DataCheck(TourokuHeroData& d, const MasterRowCounts& rows) {
     // Lengths count characters (code points), not bytes.
@@ -133,7 +141,8 @@ TourokuHeroData& MbaasManager::DataCheck(TourokuHeroData& d, const MasterRowCoun
 
 bool MbaasManager::HasBadIndex(const TourokuHeroData& d, const MasterRowCounts& rows) {
     auto outside = [](std::int32_t v, int n) { return v < 0 || v >= n; };
-    if (outside(d.bukiNumber, rows.buki) || outside(d.bouguNumber, rows.bougu) || outside(d.girlNumber, rows.girl)) {
+    if (outside(d.bukiNumber, rows.buki) || outside(d.bouguNumber, rows.bougu) ||
+        outside(d.girlNumber, rows.girl)) {
         return true;
     }
     for (std::int32_t a : d.akuseList) {
@@ -177,7 +186,8 @@ bool MbaasManager::ReadOpponents(const std::vector<BackendObject>& objects, std:
         DataCheck(d, rows);
         // Never use a received number as a table index unchecked.
         if (HasBadIndex(d, rows)) {
-            Log::Warn("opponent {} dropped: an equipment, accessory or heroine index is outside the tables", o.ObjectId());
+            Log::Warn("opponent {} dropped: an equipment, accessory or heroine index is outside the tables",
+                      o.ObjectId());
             continue;
         }
         out->push_back(std::move(d));
@@ -185,12 +195,17 @@ bool MbaasManager::ReadOpponents(const std::vector<BackendObject>& objects, std:
     return true;
 }
 
-void MbaasManager::GetHeroDataList() { GetHeroDataList(HeroLevel()); }
+void MbaasManager::GetHeroDataList() {
+    GetHeroDataList(HeroLevel());
+}
 
 void MbaasManager::GetHeroDataList(int level) {
     const std::int64_t L = level;
     BackendQuery q(kHeroClass);
-    q.WhereLessThan("Level", L + L / 10).WhereGreaterThan("Level", L - L / 3).OrderByDescending("Level").Limit(10);
+    q.WhereLessThan("Level", L + L / 10)
+        .WhereGreaterThan("Level", L - L / 3)
+        .OrderByDescending("Level")
+        .Limit(10);
     Client().Find(q, [](std::vector<BackendObject> objects, BackendError error) {
         if (error) {
             Log::Warn("opponent query failed: {}", *error);
@@ -198,7 +213,8 @@ void MbaasManager::GetHeroDataList(int level) {
             return;
         }
         std::vector<TourokuHeroData> list;
-        if (!ReadOpponents(objects, SaveData::Instance().playerSaveData.maxLevel, MasterRowCounts::Current(), &list)) {
+        if (!ReadOpponents(objects, SaveData::Instance().playerSaveData.maxLevel, MasterRowCounts::Current(),
+                           &list)) {
             return;
         }
         TengokuCanvas::isGotDataBoolInt = 1;
@@ -230,7 +246,8 @@ void MbaasManager::GetRankingData() {
             }
             // The heroine picks the row's picture: never an unchecked index.
             if (d.girlNumber < 0 || d.girlNumber >= rows.girl) {
-                Log::Warn("ranking entry {} dropped: heroine {} is outside the table", o.ObjectId(), d.girlNumber);
+                Log::Warn("ranking entry {} dropped: heroine {} is outside the table", o.ObjectId(),
+                          d.girlNumber);
                 continue;
             }
             list.push_back(std::move(d));

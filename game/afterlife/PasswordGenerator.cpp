@@ -6,7 +6,8 @@
 
 std::string PasswordGenerator::GeneratePassword(int length) {
     if (length <= 0) return {};
-    const auto seed = static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    const auto seed =
+        static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
     std::mt19937_64 rng(seed);
     const std::size_t n = std::strlen(passwordChars);
     std::uniform_int_distribution<std::size_t> pick(0, n - 1);

@@ -10,11 +10,14 @@ namespace {
 
 constexpr std::int64_t kCap = 999999999;
 
-std::int32_t Capped(std::int64_t v) { return static_cast<std::int32_t>(std::min(v, kCap)); }
+std::int32_t Capped(std::int64_t v) {
+    return static_cast<std::int32_t>(std::min(v, kCap));
+}
 
 template <typename List>
 int PlusAmountAt(const List& list, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size() || !list[static_cast<std::size_t>(index)]) return 0;
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size() || !list[static_cast<std::size_t>(index)])
+        return 0;
     return list[static_cast<std::size_t>(index)]->plusAmount;
 }
 
@@ -25,7 +28,8 @@ TourokuHeroData TekiTouroku::MakeTourokuData() {
     SaveData& save = SaveData::Instance();
     if (Hero::s_hero) {
         d.level = Hero::s_hero->status.level;
-        for (std::size_t i = 0; i < d.statusList.size(); ++i) d.statusList[i] = Capped(Hero::s_hero->status.statusList[i]);
+        for (std::size_t i = 0; i < d.statusList.size(); ++i)
+            d.statusList[i] = Capped(Hero::s_hero->status.statusList[i]);
     } else {
         Log::Warn("MakeTourokuData: no hero; using the saved level");
         d.level = save.heroSaveData.saveLevel;

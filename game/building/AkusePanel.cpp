@@ -13,7 +13,9 @@ std::array<AkuseContent*, 6> AkusePanel::s_beforeAkuseContentList{};
 
 namespace {
 
-CommonCanvas& Canvas() { return *CommonCanvas::s_CommonCanvas; }
+CommonCanvas& Canvas() {
+    return *CommonCanvas::s_CommonCanvas;
+}
 
 const Sprite& SpriteAt(const std::vector<Sprite>& list, int i) {
     static const Sprite none{};
@@ -29,7 +31,9 @@ AkuseSaveData& Record(int i) {
     return *r;
 }
 
-bool EmptyBox(int n) { return n == -1 || n == -10; }
+bool EmptyBox(int n) {
+    return n == -1 || n == -10;
+}
 
 UIText* Text(Widget& parent, const char* name, Rect r, int size, TextAlign align = TextAlign::Left) {
     auto* t = parent.AddChild<UIText>(name, r, std::string{}, size);
@@ -54,7 +58,9 @@ DetailAkuseStatus::DetailAkuseStatus(std::string name, Rect r)
 void DetailAkuseStatus::SetAkuseStatus(int akuseBoxNumber) {
     listIndex = akuseBoxNumber;
     const auto& boxes = SaveData::Instance().heroSaveData.setAkuseNumberList;
-    const int n = static_cast<std::size_t>(akuseBoxNumber) < boxes.size() ? boxes[static_cast<std::size_t>(akuseBoxNumber)] : -1;
+    const int n = static_cast<std::size_t>(akuseBoxNumber) < boxes.size()
+                      ? boxes[static_cast<std::size_t>(akuseBoxNumber)]
+                      : -1;
     const auto& table = Canvas().akuseMasterTable.masters;
     if (EmptyBox(n) || n < 0 || static_cast<std::size_t>(n) >= table.size()) {
         akuseImage->SetActive(false);
@@ -98,7 +104,9 @@ AkuseContent::AkuseContent(std::string name, Rect r) : Widget(std::move(name), r
 
 std::string AkuseContent::SetAkuseText(const AkuseMaster& row) {
     const int a = row.Amount;
-    const int p = (row.SortIndex >= 0 && row.SortIndex < SaveData::kOwnedListSize) ? Record(row.SortIndex).plusAmount : 0;
+    const int p = (row.SortIndex >= 0 && row.SortIndex < SaveData::kOwnedListSize)
+                      ? Record(row.SortIndex).plusAmount
+                      : 0;
     static const char* kStat[7] = {"HP+", "ATK+", "DEF+", "SPD+", "DEX+", "MGP+", "LUCK+"};
     // The flat or percentage number shared by the stat kinds.
     const auto byAdd = [&](const std::string& prefix) {
@@ -111,14 +119,22 @@ std::string AkuseContent::SetAkuseText(const AkuseMaster& row) {
                 row.SelectStatus >= 0 && row.SelectStatus < 7 ? kStat[row.SelectStatus] : std::string{};
             return byAdd(prefix);
         }
-        case 1: return byAdd("ALL+");
-        case 2: return byAdd("EXP+");
-        case 3: return byAdd("G +");
-        case 4: return "寿命" + std::to_string(a + p / 10) + "日UP";
-        case 5: return "Drop +" + std::to_string(a + p / 10) + "UP";
-        case 6: return (row.SelectAdd != 0 ? "Encount -" : "Encount +") + std::to_string(a + p / 10);
-        case 7: return "Move +" + std::to_string(a + p / 10) + "UP";
-        default: return std::to_string(a + (a * p) / 10);
+        case 1:
+            return byAdd("ALL+");
+        case 2:
+            return byAdd("EXP+");
+        case 3:
+            return byAdd("G +");
+        case 4:
+            return "寿命" + std::to_string(a + p / 10) + "日UP";
+        case 5:
+            return "Drop +" + std::to_string(a + p / 10) + "UP";
+        case 6:
+            return (row.SelectAdd != 0 ? "Encount -" : "Encount +") + std::to_string(a + p / 10);
+        case 7:
+            return "Move +" + std::to_string(a + p / 10) + "UP";
+        default:
+            return std::to_string(a + (a * p) / 10);
     }
 }
 
@@ -204,7 +220,8 @@ AkusePanel::AkusePanel() : PanelParent("akusePanel") {
     goldText = Text(*this, "goldText", Rect{20, 140, 500, 34}, 26);
     auto* list = AddChild<UIScrollList>("list", Rect{20, 180, 500, 660});
     contentParent = list->Content();
-    ShellStyle::Button(*AddChild<UIButton>("closeButton", Rect{170, 860, 200, 70}, "关闭", [this] { SelfClose(); }));
+    ShellStyle::Button(
+        *AddChild<UIButton>("closeButton", Rect{170, 860, 200, 70}, "关闭", [this] { SelfClose(); }));
 }
 
 void AkusePanel::AkusePanelInit(int num) {
@@ -220,7 +237,8 @@ void AkusePanel::AkusePanelInit(int num) {
     for (int i = 0; i < count; ++i) {
         const float x = static_cast<float>(i % 3) * 166.0f;
         const float y = static_cast<float>(i / 3) * 130.0f;
-        auto* entry = contentParent->AddChild<AkuseContent>("content" + std::to_string(i), Rect{x, y, 164, 128});
+        auto* entry =
+            contentParent->AddChild<AkuseContent>("content" + std::to_string(i), Rect{x, y, 164, 128});
         entry->SetAkuseContent(i);
         for (std::size_t b = 0; b < boxes.size(); ++b) {
             if (boxes[b] != i) continue;
@@ -236,7 +254,8 @@ void AkusePanel::AkusePanelInit(int num) {
 }
 
 void AkusePanel::ChildDestroy() {
-    for (std::size_t i = 0; i < contentParent->ChildCount(); ++i) GameObject::Destroy(contentParent->Child(i));
+    for (std::size_t i = 0; i < contentParent->ChildCount(); ++i)
+        GameObject::Destroy(contentParent->Child(i));
 }
 
 float AkusePanel::ContainerHeight(int entries, float current) {
@@ -246,7 +265,9 @@ float AkusePanel::ContainerHeight(int entries, float current) {
     return static_cast<float>((entries + 2) / 3) * 130.0f + 60.0f;
 }
 
-void AkusePanel::SetParentHeight() { contentParent->rect.h = ContainerHeight(count, contentParent->rect.h); }
+void AkusePanel::SetParentHeight() {
+    contentParent->rect.h = ContainerHeight(count, contentParent->rect.h);
+}
 
 void AkusePanel::SelfClose() {
     if (Header::s_header) Header::s_header->SetActive(true);

@@ -91,10 +91,12 @@ void GatyaContent::Init(const Gatya& gatya) {
     }
     const auto frame = static_cast<std::size_t>(starRate - 1);
     if (frame < canvas.starRateFrameList.size()) imageFrame->sprite = canvas.starRateFrameList[frame];
-    if (s >= 0 && static_cast<std::size_t>(s) < sprites->size()) image->sprite = (*sprites)[static_cast<std::size_t>(s)];
+    if (s >= 0 && static_cast<std::size_t>(s) < sprites->size())
+        image->sprite = (*sprites)[static_cast<std::size_t>(s)];
     noText->SetText("No." + std::to_string(s));
     newImageObject->SetActive(!owned);
-    disc = "No." + std::to_string(s) + kindText + "\n強化度数 : +" + std::to_string(plus) + "\n" + Price(value);
+    disc =
+        "No." + std::to_string(s) + kindText + "\n強化度数 : +" + std::to_string(plus) + "\n" + Price(value);
 }
 
 GatyaPanel::GatyaPanel() : PanelParent("gatyaPanel") {
@@ -141,15 +143,20 @@ void GatyaPanel::Select(int gatyaCount, bool isRare) {
                 g.indexNumber = -1;
                 continue;
             }
-            g.indexNumber = (*best)[static_cast<std::size_t>(Random::Range(0, static_cast<int>(best->size())))];
+            g.indexNumber =
+                (*best)[static_cast<std::size_t>(Random::Range(0, static_cast<int>(best->size())))];
             continue;
         }
         g.indexNumber = group[static_cast<std::size_t>(Random::Range(0, static_cast<int>(group.size())))];
     }
 }
 
-void GatyaPanel::SelectGatya(int gatyaCount) { Select(gatyaCount, false); }
-void GatyaPanel::SelectRareGatya(int gatyaCount) { Select(gatyaCount, true); }
+void GatyaPanel::SelectGatya(int gatyaCount) {
+    Select(gatyaCount, false);
+}
+void GatyaPanel::SelectRareGatya(int gatyaCount) {
+    Select(gatyaCount, true);
+}
 
 void GatyaPanel::GatyaPanelInit(int gatyaCount, bool isRare) {
     gatyaCount = std::clamp(gatyaCount, 0, kCards);
@@ -195,7 +202,8 @@ void GatyaPanel::ShowContent(std::size_t i) {
 
 void GatyaPanel::PressGatyaButton(int listNum) {
     PlaySE(0);
-    if (nowShowNumber >= 0) gatyaContentList[static_cast<std::size_t>(nowShowNumber)]->outline->SetActive(false);
+    if (nowShowNumber >= 0)
+        gatyaContentList[static_cast<std::size_t>(nowShowNumber)]->outline->SetActive(false);
     gatyaContentList[static_cast<std::size_t>(listNum)]->outline->SetActive(true);
     nowShowNumber = listNum;
     resultText->SetText(gatyaContentList[static_cast<std::size_t>(listNum)]->disc);

@@ -45,7 +45,7 @@ GirlContent::GirlContent() : Widget("girlContent") {
 }
 
 std::string GirlContent::SetStatusText(const GirlMaster& g) {
-    static const char* const kPrefix[] = {"HP +",  "ATK +", "DEF +", "SPD +",  "DEX +",
+    static const char* const kPrefix[] = {"HP +",  "ATK +",  "DEF +", "SPD +",  "DEX +",
                                           "MGP +", "LUCK +", "Exp +", "Gold +", "Drop +"};
     std::string s;
     if (g.SelectStatus >= 0 && g.SelectStatus < 10) s = kPrefix[g.SelectStatus];

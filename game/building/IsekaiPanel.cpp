@@ -32,18 +32,21 @@ IsekaiPanel::IsekaiPanel() : PanelParent("isekaiPanel") {
     ShellStyle::Panel(*box);
     auto* title = box->AddChild<UIText>("title", Rect{0, 14, 500, 40}, "异世界抽选", 32);
     title->align = TextAlign::Center;
-    normalButton = MakeButton(*box, "normalButton", Rect{20, 90, 220, 110},
-                              "抽选1次\n" + std::to_string(normalButtonCost) + " G", [this] { PressNormalButton(); });
+    normalButton =
+        MakeButton(*box, "normalButton", Rect{20, 90, 220, 110},
+                   "抽选1次\n" + std::to_string(normalButtonCost) + " G", [this] { PressNormalButton(); });
     normal10Button = MakeButton(*box, "normal10Button", Rect{260, 90, 220, 110},
                                 "抽选10次\n" + std::to_string(normal10ButtonCost) + " G",
                                 [this] { PressNormal10Button(); });
-    rareButton = MakeButton(*box, "rareButton", Rect{20, 230, 220, 110},
-                            "稀有抽选1次\n" + std::to_string(rareButtonCost) + " 水晶", [this] { PressRareButton(); });
+    rareButton =
+        MakeButton(*box, "rareButton", Rect{20, 230, 220, 110},
+                   "稀有抽选1次\n" + std::to_string(rareButtonCost) + " 水晶", [this] { PressRareButton(); });
     rare10Button = MakeButton(*box, "rare10Button", Rect{260, 230, 220, 110},
                               "稀有抽选10次\n" + std::to_string(rare10ButtonCost) + " 水晶",
                               [this] { PressRare10Button(); });
-    goldGetButton = MakeButton(*box, "goldGetButton", Rect{20, 370, 460, 110},
-                               "兑换金币\n" + std::to_string(goldButtonCost) + " 水晶", [this] { PressGoldButton(); });
+    goldGetButton =
+        MakeButton(*box, "goldGetButton", Rect{20, 370, 460, 110},
+                   "兑换金币\n" + std::to_string(goldButtonCost) + " 水晶", [this] { PressGoldButton(); });
     getGoldText = box->AddChild<UIText>("getGoldText", Rect{20, 490, 460, 40}, "", 28);
     getGoldText->align = TextAlign::Center;
     auto* close = MakeButton(*box, "closeButton", Rect{120, 740, 260, 70}, "关闭", [this] { SelfClose(); });
@@ -116,7 +119,8 @@ void IsekaiPanel::PressNormal10Button() {
 }
 
 void IsekaiPanel::SetDisableButton() {
-    for (UIButton* b : {goldGetButton, rareButton, rare10Button, normalButton, normal10Button}) b->interactable = false;
+    for (UIButton* b : {goldGetButton, rareButton, rare10Button, normalButton, normal10Button})
+        b->interactable = false;
     SaveData::Instance().Save();
     After(kButtonLockSeconds, [this] { CheckButton(); });
 }

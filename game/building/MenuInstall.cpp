@@ -37,7 +37,9 @@ void AddMenuPanels(CommonCanvas& canvas) {
     canvas.optionPanel = canvas.AddChild<OptionPanel>();
 }
 
-void InstallMenu() { BattleHandover::s_handover = &s_menuHandover; }
+void InstallMenu() {
+    BattleHandover::s_handover = &s_menuHandover;
+}
 
 void ResetMenuStatics() {
     StatusPanel::ResetStatics();

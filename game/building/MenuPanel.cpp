@@ -33,8 +33,10 @@ MenuPanel::MenuPanel() : PanelParent("menuPanel") {
     ShellStyle::Panel(*box);
     auto* title = box->AddChild<UIText>("title", Rect{0, 14, kBox.w, 40}, "菜单", 30);
     title->align = TextAlign::Center;
-    statusButton = box->AddChild<UIButton>("statusButton", Rect{40, 70, 320, 60}, "能力值", [this] { OpenStatusPanel(); });
-    soubiButton = box->AddChild<UIButton>("soubiButton", Rect{40, 140, 320, 60}, "装备", [this] { OpenSoubiStatusPanel(); });
+    statusButton = box->AddChild<UIButton>("statusButton", Rect{40, 70, 320, 60}, "能力值",
+                                           [this] { OpenStatusPanel(); });
+    soubiButton = box->AddChild<UIButton>("soubiButton", Rect{40, 140, 320, 60}, "装备",
+                                          [this] { OpenSoubiStatusPanel(); });
     isekaiButton = box->AddChild<UIButton>("isekaiButton", Rect{40, 210, 320, 60}, "异世界", [] {
         if (CommonCanvas::s_CommonCanvas) CommonCanvas::s_CommonCanvas->OpenIsekaiPanel();
     });
@@ -46,7 +48,8 @@ MenuPanel::MenuPanel() : PanelParent("menuPanel") {
     optionButton = box->AddChild<UIButton>("optionButton", Rect{40, 380, 320, 60}, "设置", [] {
         if (CommonCanvas::s_CommonCanvas) CommonCanvas::s_CommonCanvas->OpenOptionPanel();
     });
-    auto* closeButton = box->AddChild<UIButton>("closeButton", Rect{40, 510, 320, 60}, "关闭", [this] { SelfClose(); });
+    auto* closeButton =
+        box->AddChild<UIButton>("closeButton", Rect{40, 510, 320, 60}, "关闭", [this] { SelfClose(); });
     for (UIButton* b : {statusButton, soubiButton, isekaiButton, shopButton, optionButton, closeButton})
         ShellStyle::Button(*b);
 }

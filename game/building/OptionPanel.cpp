@@ -40,27 +40,32 @@ OptionPanel::OptionPanel() : PanelParent("optionPanel") {
     seToggle->onValueChanged = [this](bool) { ChangeSE(); };
     joyToggle = box->AddChild<UIToggle>("joyToggle", Rect{40, 220, 380, 60}, "摇杆移动", true);
     joyToggle->onValueChanged = [this](bool) { ChangeJoy(); };
-    auto* credit = box->AddChild<UIButton>("creditButton", Rect{40, 310, 380, 60}, "制作人员", [this] { OpenCreditPanel(); });
+    auto* credit = box->AddChild<UIButton>("creditButton", Rect{40, 310, 380, 60}, "制作人员",
+                                           [this] { OpenCreditPanel(); });
     auto* giveUp = box->AddChild<UIButton>("akirameruButton", Rect{40, 380, 380, 60}, "放弃本次人生",
                                            [this] { OpenAkirameruPanel(); });
-    auto* close = box->AddChild<UIButton>("closeButton", Rect{40, 560, 380, 60}, "关闭", [this] { SelfClose(); });
+    auto* close =
+        box->AddChild<UIButton>("closeButton", Rect{40, 560, 380, 60}, "关闭", [this] { SelfClose(); });
     for (UIButton* b : {credit, giveUp, close}) ShellStyle::Button(*b);
 
     UIImage* giveUpBox = nullptr;
     akirameruPanel = SubPanel(*this, "akirameruPanel", Rect{60, 320, 420, 300}, giveUpBox);
     auto* ask = giveUpBox->AddChild<UIText>("text", Rect{20, 30, 380, 120}, "放弃本次人生，重新开始吗？", 24);
     ask->align = TextAlign::Center;
-    auto* yes = giveUpBox->AddChild<UIButton>("yesButton", Rect{20, 200, 180, 60}, "确定", [this] { GameEnd(); });
-    auto* no = giveUpBox->AddChild<UIButton>("noButton", Rect{220, 200, 180, 60}, "取消", [this] { CloseAkirameruPanel(); });
+    auto* yes =
+        giveUpBox->AddChild<UIButton>("yesButton", Rect{20, 200, 180, 60}, "确定", [this] { GameEnd(); });
+    auto* no = giveUpBox->AddChild<UIButton>("noButton", Rect{220, 200, 180, 60}, "取消",
+                                             [this] { CloseAkirameruPanel(); });
     ShellStyle::Button(*yes);
     ShellStyle::Button(*no);
 
     UIImage* creditBox = nullptr;
     creditPanel = SubPanel(*this, "creditPanel", Rect{40, 160, 460, 640}, creditBox);
-    auto* credits = creditBox->AddChild<UIText>("text", Rect{20, 30, 420, 480},
-                                                "制作\nVorlane 开发组\n\n感谢游玩！", 24);
+    auto* credits =
+        creditBox->AddChild<UIText>("text", Rect{20, 30, 420, 480}, "制作\nVorlane 开发组\n\n感谢游玩！", 24);
     credits->align = TextAlign::Center;
-    auto* back = creditBox->AddChild<UIButton>("closeButton", Rect{40, 560, 380, 60}, "返回", [this] { CloseCreditPanel(); });
+    auto* back = creditBox->AddChild<UIButton>("closeButton", Rect{40, 560, 380, 60}, "返回",
+                                               [this] { CloseCreditPanel(); });
     ShellStyle::Button(*back);
 }
 
@@ -73,7 +78,9 @@ void OptionPanel::OnEnable() {
     joyToggle->SetIsOn(save.heroMoveBoolInt == 0, false);
 }
 
-void OptionPanel::Init() { PanelParent::Init(); }
+void OptionPanel::Init() {
+    PanelParent::Init();
+}
 
 void OptionPanel::ChangeBGM() {
     Effect(0);
@@ -125,4 +132,6 @@ void OptionPanel::GameEnd() {
     if (canvas && canvas->menuPanel) canvas->menuPanel->SelfClose();
 }
 
-void OptionPanel::SelfClose() { PanelParent::SelfClose(); }
+void OptionPanel::SelfClose() {
+    PanelParent::SelfClose();
+}

@@ -10,14 +10,16 @@
 #include "game/shell/ShellStyle.h"
 
 const std::array<const char*, ShopPanel::kPackCount> ShopPanel::kProductIds = {
-    "com.brelmodev.Vorlane.crystal10",  "com.brelmodev.Vorlane.crystal33",  "com.brelmodev.Vorlane.crystal120",
-    "com.brelmodev.Vorlane.crystal333", "com.brelmodev.Vorlane.crystal777",
+    "com.brelmodev.Vorlane.crystal10",  "com.brelmodev.Vorlane.crystal33",
+    "com.brelmodev.Vorlane.crystal120", "com.brelmodev.Vorlane.crystal333",
+    "com.brelmodev.Vorlane.crystal777",
 };
 std::optional<std::vector<ShopPanel::PairData>> ShopPanel::maplist;
 
 namespace {
 constexpr Rect kBox{40, 120, 460, 720};
-const char* const kPackNames[ShopPanel::kPackCount] = {"水晶 ×10", "水晶 ×33", "水晶 ×120", "水晶 ×333", "水晶 ×777"};
+const char* const kPackNames[ShopPanel::kPackCount] = {"水晶 ×10", "水晶 ×33", "水晶 ×120", "水晶 ×333",
+                                                       "水晶 ×777"};
 }  // namespace
 
 ShopPanel::ShopPanel() : PanelParent("shopPanel") {
@@ -31,12 +33,14 @@ ShopPanel::ShopPanel() : PanelParent("shopPanel") {
         const float y = 70.0f + static_cast<float>(i) * 90.0f;
         box->AddChild<UIText>("pack" + std::to_string(i), Rect{30, y, 180, 70}, kPackNames[n], 24);
         text[n] = box->AddChild<UIText>("price" + std::to_string(i), Rect{210, y, 100, 70}, "", 22);
-        buyButtons[n] = box->AddChild<UIButton>("buyButton" + std::to_string(i), Rect{320, y + 5, 110, 60}, "购买",
-                                                [this, i] { PressKakin(i); });
+        buyButtons[n] = box->AddChild<UIButton>("buyButton" + std::to_string(i), Rect{320, y + 5, 110, 60},
+                                                "购买", [this, i] { PressKakin(i); });
         ShellStyle::Button(*buyButtons[n]);
     }
-    movieButton = box->AddChild<UIButton>("movieButton", Rect{30, 530, 400, 70}, "看视频得1个水晶", [this] { MovieWatch(); });
-    auto* close = box->AddChild<UIButton>("closeButton", Rect{30, 630, 400, 60}, "关闭", [this] { SelfClose(); });
+    movieButton = box->AddChild<UIButton>("movieButton", Rect{30, 530, 400, 70}, "看视频得1个水晶",
+                                          [this] { MovieWatch(); });
+    auto* close =
+        box->AddChild<UIButton>("closeButton", Rect{30, 630, 400, 60}, "关闭", [this] { SelfClose(); });
     ShellStyle::Button(*movieButton);
     ShellStyle::Button(*close);
 }

@@ -22,14 +22,18 @@ void PlaySE(int n) {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySE(n);
 }
 
-CommonCanvas& Canvas() { return *CommonCanvas::s_CommonCanvas; }
+CommonCanvas& Canvas() {
+    return *CommonCanvas::s_CommonCanvas;
+}
 
 const Sprite& SpriteAt(const std::vector<Sprite>& list, int i) {
     static const Sprite none{};
     return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)] : none;
 }
 
-const Sprite& FrameFor(int starRate) { return SpriteAt(Canvas().starRateFrameList, starRate - 1); }
+const Sprite& FrameFor(int starRate) {
+    return SpriteAt(Canvas().starRateFrameList, starRate - 1);
+}
 
 SoubiSaveData& Record(std::vector<std::optional<SoubiSaveData>>& list, int i) {
     if (i < 0) i = 0;
@@ -43,7 +47,9 @@ const std::vector<SoubiMaster>& Table(bool isBougu) {
     return isBougu ? Canvas().bouguMasterTable.masters : Canvas().bukiMasterTable.masters;
 }
 
-std::string GoldLine() { return "GOLD: " + std::to_string(SaveData::Instance().moneyData.gold) + " G"; }
+std::string GoldLine() {
+    return "GOLD: " + std::to_string(SaveData::Instance().moneyData.gold) + " G";
+}
 
 UIText* Text(Widget& parent, const char* name, Rect r, int size, TextAlign align = TextAlign::Left) {
     auto* t = parent.AddChild<UIText>(name, r, std::string{}, size);
@@ -92,8 +98,8 @@ void DetailSoubiStatus::SetBukiStatus() {
         return;
     }
     const SoubiMaster& row = table[static_cast<std::size_t>(n)];
-    SetCommon(row, Record(save.bukiSaveDataList, n).plusAmount, SpriteAt(Canvas().bukiImageList, row.SortIndex),
-              "ATK + ");
+    SetCommon(row, Record(save.bukiSaveDataList, n).plusAmount,
+              SpriteAt(Canvas().bukiImageList, row.SortIndex), "ATK + ");
 }
 
 void DetailSoubiStatus::SetBouguStatus() {
@@ -130,14 +136,18 @@ SoubiContent::SoubiContent(std::string name, Rect r) : Widget(std::move(name), r
     status2Text = Text(*this, "status2Text", Rect{92, 58, 140, 24}, 18);
     statusRate2Text = Text(*this, "statusRate2Text", Rect{232, 58, 110, 24}, 18);
     valueText = Text(*this, "valueText", Rect{340, 46, 150, 30}, 22, TextAlign::Right);
-    for (UIText* t : {noText, soubiName, plusAmountText, statusText, statusRateText, status2Text, statusRate2Text,
-                      valueText})
+    for (UIText* t : {noText, soubiName, plusAmountText, statusText, statusRateText, status2Text,
+                      statusRate2Text, valueText})
         t->textColor = Color{20, 20, 30, 255};
 }
 
-void SoubiContent::SetBukiContent(int index) { SetContent(false, index); }
+void SoubiContent::SetBukiContent(int index) {
+    SetContent(false, index);
+}
 
-void SoubiContent::SetBouguContent(int index) { SetContent(true, index); }
+void SoubiContent::SetBouguContent(int index) {
+    SetContent(true, index);
+}
 
 void SoubiContent::SetContent(bool isBougu, int index) {
     m_isBougu = isBougu;
@@ -233,11 +243,16 @@ SoubiPanel::SoubiPanel(std::string name, bool isBougu) : PanelParent(std::move(n
     goldText = Text(*this, "goldText", Rect{20, 140, 500, 34}, 26);
     auto* list = AddChild<UIScrollList>("list", Rect{20, 180, 500, 660});
     contentParent = list->Content();
-    ShellStyle::Button(*AddChild<UIButton>("closeButton", Rect{170, 860, 200, 70}, "关闭", [this] { SelfClose(); }));
+    ShellStyle::Button(
+        *AddChild<UIButton>("closeButton", Rect{170, 860, 200, 70}, "关闭", [this] { SelfClose(); }));
 }
 
-void SoubiPanel::BukiInit() { Open(false); }
-void SoubiPanel::BouguInit() { Open(true); }
+void SoubiPanel::BukiInit() {
+    Open(false);
+}
+void SoubiPanel::BouguInit() {
+    Open(true);
+}
 
 void SoubiPanel::Open(bool isBougu) {
     if (SoubiStatusPanel::s_instance) SoubiStatusPanel::s_instance->SetActive(false);
@@ -273,7 +288,9 @@ float SoubiPanel::ContainerHeight(int rows, float current) {
     return rows > 7 ? static_cast<float>(rows) * 90.0f + 60.0f : current;
 }
 
-void SoubiPanel::SetParentHeight() { contentParent->rect.h = ContainerHeight(count, contentParent->rect.h); }
+void SoubiPanel::SetParentHeight() {
+    contentParent->rect.h = ContainerHeight(count, contentParent->rect.h);
+}
 
 void SoubiPanel::SelfClose() {
     if (Header::s_header) Header::s_header->SetActive(true);
@@ -296,7 +313,8 @@ SoubiBuyPanel::SoubiBuyPanel() : PanelParent("soubiBuyPanel") {
     noMoneyText->textColor = Color{255, 90, 90, 255};
     buyButton = box->AddChild<UIButton>("buyButton", Rect{30, 210, 170, 70}, "购买", [this] { Buy(); });
     ShellStyle::Button(*buyButton);
-    ShellStyle::Button(*box->AddChild<UIButton>("closeButton", Rect{220, 210, 170, 70}, "关闭", [this] { SelfClose(); }));
+    ShellStyle::Button(
+        *box->AddChild<UIButton>("closeButton", Rect{220, 210, 170, 70}, "关闭", [this] { SelfClose(); }));
 }
 
 void SoubiBuyPanel::Init(int selectNumber, int indexNumber) {
@@ -325,7 +343,8 @@ void SoubiBuyPanel::Buy() {
     save.moneyData.gold -= thisValue;
     if (selectNum == 2) {
         auto& list = save.akuseSaveDataList;
-        if (static_cast<std::size_t>(indexNum) >= list.size()) list.resize(static_cast<std::size_t>(indexNum) + 1);
+        if (static_cast<std::size_t>(indexNum) >= list.size())
+            list.resize(static_cast<std::size_t>(indexNum) + 1);
         auto& rec = list[static_cast<std::size_t>(indexNum)];
         if (!rec) rec = AkuseSaveData{};
         rec->getBoolInt = 1;
@@ -358,7 +377,8 @@ SoubiStatusPanel::SoubiStatusPanel() : PanelParent("soubiStatusPanel") {
     color = Color{10, 15, 35, 245};
     auto* title = AddChild<UIText>("title", Rect{0, 90, 540, 40}, "装备", 32);
     title->align = TextAlign::Center;
-    bukiButton = AddChild<DetailSoubiStatus>("bukiButton", Rect{20, 140, 500, 100}, [this] { OpenBukiPanel(); });
+    bukiButton =
+        AddChild<DetailSoubiStatus>("bukiButton", Rect{20, 140, 500, 100}, [this] { OpenBukiPanel(); });
     bouguButton =
         AddChild<DetailSoubiStatus>("bouguButton", Rect{20, 248, 500, 100}, [this] { OpenBouguPanel(); });
     for (std::size_t i = 0; i < akuseList.size(); ++i) {
@@ -376,9 +396,11 @@ SoubiStatusPanel::SoubiStatusPanel() : PanelParent("soubiStatusPanel") {
         const float x = 180.0f + static_cast<float>(i % 2) * 170.0f;
         Text(*this, (std::string("statusName") + std::to_string(i)).c_str(), Rect{x, y, 60, 26}, 18)
             ->SetText(kStatNames[i]);
-        totalStatusTextList[i] = Text(*this, ("totalStatusText" + std::to_string(i)).c_str(), Rect{x + 60, y, 100, 26}, 18);
+        totalStatusTextList[i] =
+            Text(*this, ("totalStatusText" + std::to_string(i)).c_str(), Rect{x + 60, y, 100, 26}, 18);
     }
-    ShellStyle::Button(*AddChild<UIButton>("closeButton", Rect{170, 870, 200, 64}, "关闭", [this] { SelfClose(); }));
+    ShellStyle::Button(
+        *AddChild<UIButton>("closeButton", Rect{170, 870, 200, 64}, "关闭", [this] { SelfClose(); }));
 }
 
 void SoubiStatusPanel::Init() {
@@ -414,5 +436,9 @@ void SoubiStatusPanel::SelfClose() {
     if (Canvas().menuPanel) Canvas().menuPanel->SetActive(true);
 }
 
-void SoubiStatusPanel::OpenBukiPanel() { bukiPanel->BukiInit(); }
-void SoubiStatusPanel::OpenBouguPanel() { bouguPanel->BouguInit(); }
+void SoubiStatusPanel::OpenBukiPanel() {
+    bukiPanel->BukiInit();
+}
+void SoubiStatusPanel::OpenBouguPanel() {
+    bouguPanel->BouguInit();
+}

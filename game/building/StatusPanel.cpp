@@ -45,14 +45,18 @@ StatusPanel::StatusPanel() : PanelParent("statusPanel") {
         effect->SetActive(false);
         upEffectList[static_cast<std::size_t>(i)] = effect;
     }
-    decideButton = box->AddChild<UIButton>("decideButton", Rect{20, 700, 240, 60}, "决定", [this] { PressDecideButton(); });
+    decideButton = box->AddChild<UIButton>("decideButton", Rect{20, 700, 240, 60}, "决定",
+                                           [this] { PressDecideButton(); });
     cancelButton = box->AddChild<UIButton>("cancelButton", Rect{280, 700, 240, 60}, "取消",
                                            [this] { PressFuriwakeCancelButton(); });
-    auto* closeButton = box->AddChild<UIButton>("closeButton", Rect{20, 770, 500, 56}, "返回", [this] { SelfClose(); });
+    auto* closeButton =
+        box->AddChild<UIButton>("closeButton", Rect{20, 770, 500, 56}, "返回", [this] { SelfClose(); });
     for (UIButton* b : {decideButton, cancelButton, closeButton}) ShellStyle::Button(*b);
 }
 
-const CharaStatus& StatusPanel::Status() const { return Hero::s_hero ? Hero::s_hero->status : m_status; }
+const CharaStatus& StatusPanel::Status() const {
+    return Hero::s_hero ? Hero::s_hero->status : m_status;
+}
 
 void StatusPanel::Init() {
     SaveData& save = SaveData::Instance();

@@ -36,16 +36,18 @@ StatusPanelContent::StatusPanelContent(StatusPanel& owner, int row, Rect area)
     addText = AddChild<UIText>("addText", Rect{250, 0, 60, area.h}, "", 20);
     mainasuButton = AddChild<StatusHoldButton>("mainasuButton", Rect{310, 4, 50, area.h - 8}, "-",
                                                [this] { PressMainasuButton(); });
-    halfButton = AddChild<UIButton>("halfButton", Rect{362, 4, 50, area.h - 8}, "1/2", [this] { HalfPlusButton(); });
-    allButton = AddChild<UIButton>("allButton", Rect{414, 4, 50, area.h - 8}, "全", [this] { AllPlusButton(); });
+    halfButton =
+        AddChild<UIButton>("halfButton", Rect{362, 4, 50, area.h - 8}, "1/2", [this] { HalfPlusButton(); });
+    allButton =
+        AddChild<UIButton>("allButton", Rect{414, 4, 50, area.h - 8}, "全", [this] { AllPlusButton(); });
     plusButton = AddChild<StatusHoldButton>("plusButton", Rect{466, 4, 50, area.h - 8}, "+",
                                             [this] { PressPlusButton(); });
     mainasuButton->onDown = [this] { PushDownMainasu(); };
     mainasuButton->onUp = [this] { PushUpMainasu(); };
     plusButton->onDown = [this] { PushDown(); };
     plusButton->onUp = [this] { PushUp(); };
-    for (UIButton* b : {static_cast<UIButton*>(mainasuButton), halfButton, allButton,
-                        static_cast<UIButton*>(plusButton)})
+    for (UIButton* b :
+         {static_cast<UIButton*>(mainasuButton), halfButton, allButton, static_cast<UIButton*>(plusButton)})
         ShellStyle::Button(*b);
 }
 
@@ -128,9 +130,13 @@ void StatusPanelContent::PushUp() {
     push = false;
     buttonTimer = 0.0f;
 }
-void StatusPanelContent::PushUpMainasu() { PushUp(); }
+void StatusPanelContent::PushUpMainasu() {
+    PushUp();
+}
 
-void StatusPanelContent::Update() { Repeat(Time::DeltaTime()); }
+void StatusPanelContent::Update() {
+    Repeat(Time::DeltaTime());
+}
 
 void StatusPanelContent::Repeat(float dt) {
     if (!push) return;

@@ -20,11 +20,14 @@ TitleMaster::TitleMaster() : UICanvas("TitleCanvas") {
     title->align = TextAlign::Center;
     auto* sub = AddChild<UIText>("subText", Rect{0, 340, 540, 50}, "在十天之内变得更强", 28);
     sub->align = TextAlign::Center;
-    ShellStyle::Button(*AddChild<UIButton>("startButton", Rect{120, 600, 300, 90}, "开始游戏", [this] { OpenGameScene(); }));
-    auto* prapori = AddChild<UIButton>("praporiButton", Rect{170, 720, 200, 60}, "隐私政策", [this] { PressPrapori(); });
+    ShellStyle::Button(
+        *AddChild<UIButton>("startButton", Rect{120, 600, 300, 90}, "开始游戏", [this] { OpenGameScene(); }));
+    auto* prapori =
+        AddChild<UIButton>("praporiButton", Rect{170, 720, 200, 60}, "隐私政策", [this] { PressPrapori(); });
     prapori->Label()->fontSize = 22;
     ShellStyle::Button(*prapori);
-    auto* ver = AddChild<UIText>("versionText", Rect{0, 910, 530, 40}, "ver " + Platform::VersionString(), 20);
+    auto* ver =
+        AddChild<UIText>("versionText", Rect{0, 910, 530, 40}, "ver " + Platform::VersionString(), 20);
     ver->align = TextAlign::Right;
 
     praporiPanel = AddChild<Widget>("praporiPanel", Rect{30, 160, 480, 640});
@@ -32,11 +35,13 @@ TitleMaster::TitleMaster() : UICanvas("TitleCanvas") {
     praporiPanel->raycastTarget = true;
     auto* policy = praporiPanel->AddChild<UIText>(
         "policyText", Rect{24, 24, 432, 480},
-        "隐私政策\n\n本游戏只在本机保存你的进度。\n登录英雄或排行榜时，只发送英雄的名字、等级和能力值。\n广告与商店在桌面版中都是标明的模拟，不会收费。",
+        "隐私政策\n\n本游戏只在本机保存你的进度。\n登录英雄或排行榜时，只发送英雄的名字、等级和能力值。\n广告"
+        "与商店在桌面版中都是标明的模拟，不会收费。",
         24);
     policy->textColor = kPanelText;
     policy->centerVertically = false;
-    ShellStyle::Button(*praporiPanel->AddChild<UIButton>("closeButton", Rect{140, 540, 200, 70}, "关闭", [this] { ClosePrapori(); }));
+    ShellStyle::Button(*praporiPanel->AddChild<UIButton>("closeButton", Rect{140, 540, 200, 70}, "关闭",
+                                                         [this] { ClosePrapori(); }));
     praporiPanel->SetActive(false);
 
     loadCanvas = AddChild<Widget>("loadCanvas", Rect{0, 0, 540, 960});
@@ -58,5 +63,9 @@ void TitleMaster::OpenGameScene() {
     SceneManager::LoadSceneAsync("Load");
 }
 
-void TitleMaster::PressPrapori() { praporiPanel->SetActive(true); }
-void TitleMaster::ClosePrapori() { praporiPanel->SetActive(false); }
+void TitleMaster::PressPrapori() {
+    praporiPanel->SetActive(true);
+}
+void TitleMaster::ClosePrapori() {
+    praporiPanel->SetActive(false);
+}

@@ -11,8 +11,8 @@ class TitleMaster : public UICanvas {
 public:
     TitleMaster();
 
-    ClipId sousu = 0;             // played when the game is entered
-    Widget* loadCanvas = nullptr;  // the loading overlay
+    ClipId sousu = 0;                // played when the game is entered
+    Widget* loadCanvas = nullptr;    // the loading overlay
     Widget* praporiPanel = nullptr;  // the policy panel
 
     void Start() override;

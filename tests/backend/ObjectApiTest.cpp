@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "backend/Credentials.h"
@@ -12,10 +13,19 @@ using nlohmann::json;
 namespace {
 
 json ValidHero() {
-    return {{"UserId", "abc123def456"}, {"HeroName", "勇者"}, {"HeroSerihu", "决一胜负！"}, {"Level", 1200},
-            {"StatusList", {1, 2, 3, 4, 5, 6, 7}}, {"BukiNumber", 3}, {"BouguNumber", 4}, {"BukiPlusAmount", 5},
-            {"BouguPlusAmount", 6}, {"AkuseList", {0, -1, -10, -10, -10, -10}},
-            {"AkusePlusAmountList", {1, 0, 0, 0, 0, 0}}, {"GirlNumber", 2}, {"Gold", 1000000}};
+    return {{"UserId", "abc123def456"},
+            {"HeroName", "勇者"},
+            {"HeroSerihu", "决一胜负！"},
+            {"Level", 1200},
+            {"StatusList", {1, 2, 3, 4, 5, 6, 7}},
+            {"BukiNumber", 3},
+            {"BouguNumber", 4},
+            {"BukiPlusAmount", 5},
+            {"BouguPlusAmount", 6},
+            {"AkuseList", {0, -1, -10, -10, -10, -10}},
+            {"AkusePlusAmountList", {1, 0, 0, 0, 0, 0}},
+            {"GirlNumber", 2},
+            {"Gold", 1000000}};
 }
 
 class ObjectApiTest : public ::testing::TestWithParam<std::string> {
@@ -42,7 +52,8 @@ TEST_P(ObjectApiTest, InsertThenFindReturnsTheSameTypedFields) {
     json results = json::parse(f.body)["results"];
     ASSERT_EQ(results.size(), 1u);
     json want = ValidHero();
-    for (auto it = want.begin(); it != want.end(); ++it) EXPECT_EQ(results[0][it.key()], it.value()) << it.key();
+    for (auto it = want.begin(); it != want.end(); ++it)
+        EXPECT_EQ(results[0][it.key()], it.value()) << it.key();
     EXPECT_EQ(results[0]["objectId"], json::parse(r.body)["objectId"]);
 }
 

@@ -5,7 +5,6 @@
 // that the server tests share it.
 
 #include <gtest/gtest.h>
-#include <pqxx/pqxx>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,12 +13,15 @@
 #include <random>
 #include <string>
 
+#include <pqxx/pqxx>
+
 namespace testdb {
 
 inline std::string UniqueName(const std::string& prefix) {
     static std::atomic<int> counter{0};
     std::random_device rd;
-    return prefix + std::to_string(::getpid()) + "_" + std::to_string(rd() % 1000000) + "_" + std::to_string(counter++);
+    return prefix + std::to_string(::getpid()) + "_" + std::to_string(rd() % 1000000) + "_" +
+           std::to_string(counter++);
 }
 
 // One throwaway database; `url` is what Storage::Open and `vorlane-server --db` take.
@@ -67,12 +69,14 @@ private:
     std::string schema_;
 };
 
-inline std::string KindName(const ::testing::TestParamInfo<std::string>& p) { return p.param; }
+inline std::string KindName(const ::testing::TestParamInfo<std::string>& p) {
+    return p.param;
+}
 
 }  // namespace testdb
 
 // In a test parameterised by storage kind: skips when PostgreSQL is not available.
-#define VORLANE_REQUIRE_DB(scratch)                                                          \
-    do {                                                                                     \
-        if (!(scratch).Available()) GTEST_SKIP() << "VORLANE_TEST_PG is not set";            \
+#define VORLANE_REQUIRE_DB(scratch)                                               \
+    do {                                                                          \
+        if (!(scratch).Available()) GTEST_SKIP() << "VORLANE_TEST_PG is not set"; \
     } while (0)

@@ -16,7 +16,8 @@ std::vector<FieldValue> Hero(const std::string& userId, std::int64_t level) {
     v[0] = userId;
     v[1] = std::string("name");
     v[static_cast<std::size_t>(HeroClass().FieldIndex("Level"))] = level;
-    v[static_cast<std::size_t>(HeroClass().FieldIndex("StatusList"))] = std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7};
+    v[static_cast<std::size_t>(HeroClass().FieldIndex("StatusList"))] =
+        std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7};
     return v;
 }
 
@@ -64,8 +65,10 @@ protected:
 
 TEST_P(StorageTest, WindowQueryHasExclusiveBoundsHighestFirstAndALimit) {
     StoredObject o;
-    for (std::int64_t level : {7, 8, 9, 10, 11, 12, 50}) ASSERT_EQ(conn_->Insert(HeroClass(), me_, Hero("u", level), &o), WriteStatus::Ok);
-    EXPECT_EQ(Levels(conn_->Query(Window(12, 7, 10)), HeroClass()), (std::vector<std::int64_t>{11, 10, 9, 8}));
+    for (std::int64_t level : {7, 8, 9, 10, 11, 12, 50})
+        ASSERT_EQ(conn_->Insert(HeroClass(), me_, Hero("u", level), &o), WriteStatus::Ok);
+    EXPECT_EQ(Levels(conn_->Query(Window(12, 7, 10)), HeroClass()),
+              (std::vector<std::int64_t>{11, 10, 9, 8}));
     EXPECT_EQ(Levels(conn_->Query(Window(12, 7, 2)), HeroClass()), (std::vector<std::int64_t>{11, 10}));
     EXPECT_TRUE(conn_->Query(Window(1, 1, 10)).empty());
 
@@ -73,7 +76,8 @@ TEST_P(StorageTest, WindowQueryHasExclusiveBoundsHighestFirstAndALimit) {
     auto got = conn_->Query(Window(51, 49, 10));
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(std::get<std::string>(got[0].values[0]), "u");
-    EXPECT_EQ(std::get<std::vector<std::int64_t>>(got[0].values[4]), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(std::get<std::vector<std::int64_t>>(got[0].values[4]),
+              (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(got[0].values[2]));
     EXPECT_EQ(got[0].objectId.size(), 16u);
 }
@@ -101,8 +105,10 @@ TEST_P(StorageTest, OnlyTheCreatingInstallationUpdatesARankingEntry) {
     ASSERT_EQ(conn_->Insert(RankingClass(), me_, Ranking("p1", 5), &o), WriteStatus::Ok);
     const int li = RankingClass().FieldIndex("Level");
     StoredObject u;
-    EXPECT_EQ(conn_->Update(RankingClass(), other_, o.objectId, {{li, std::int64_t{999}}}, &u), WriteStatus::Forbidden);
-    EXPECT_EQ(conn_->Update(RankingClass(), me_, "nosuchobject", {{li, std::int64_t{999}}}, &u), WriteStatus::NotFound);
+    EXPECT_EQ(conn_->Update(RankingClass(), other_, o.objectId, {{li, std::int64_t{999}}}, &u),
+              WriteStatus::Forbidden);
+    EXPECT_EQ(conn_->Update(RankingClass(), me_, "nosuchobject", {{li, std::int64_t{999}}}, &u),
+              WriteStatus::NotFound);
     EXPECT_EQ(conn_->Update(RankingClass(), me_, o.objectId, {{li, std::int64_t{6}}}, &u), WriteStatus::Ok);
     QuerySpec q;
     q.cls = &RankingClass();
@@ -150,8 +156,7 @@ TEST_P(StorageTest, ReopeningKeepsDataAndTheSchemaVersion) {
     EXPECT_EQ(c->SessionKey(), key);
 }
 
-INSTANTIATE_TEST_SUITE_P(Storages, StorageTest, ::testing::Values("sqlite", "postgresql"),
-                         testdb::KindName);
+INSTANTIATE_TEST_SUITE_P(Storages, StorageTest, ::testing::Values("sqlite", "postgresql"), testdb::KindName);
 
 TEST(StorageOpen, RefusesUnknownAddresses) {
     EXPECT_THROW(Storage::Open("mysql://x"), std::runtime_error);

@@ -60,16 +60,18 @@ TEST(OpponentGold, GrowsBy9999Per400LevelsOfTheBestLevel) {
                                            {1000000, 0, 0},
                                            {4, 8399, 0},
                                            {999999999, 2000000000, 199999999}}) {
-        EXPECT_EQ(MbaasManager::OpponentGold(c.gold, c.maxLevel), c.want) << c.gold << " at best level " << c.maxLevel;
+        EXPECT_EQ(MbaasManager::OpponentGold(c.gold, c.maxLevel), c.want)
+            << c.gold << " at best level " << c.maxLevel;
     }
 }
 
 BackendObject Opponent(const std::string& extraJson) {
-    std::string body = R"({"results":[{"objectId":"o1","HeroName":"n","HeroSerihu":"s","Level":10,)"
-                       R"("StatusList":[1,2,3,4,5,6,7],"BukiNumber":1,"BouguNumber":2,"BukiPlusAmount":3,)"
-                       R"("BouguPlusAmount":4,"AkuseList":[0,-1,-10,-10,-10,-10],"AkusePlusAmountList":[1,0,0,0,0,0],)"
-                       R"("GirlNumber":3,"Gold":1000000)" +
-                       extraJson + "}]}";
+    std::string body =
+        R"({"results":[{"objectId":"o1","HeroName":"n","HeroSerihu":"s","Level":10,)"
+        R"("StatusList":[1,2,3,4,5,6,7],"BukiNumber":1,"BouguNumber":2,"BukiPlusAmount":3,)"
+        R"("BouguPlusAmount":4,"AkuseList":[0,-1,-10,-10,-10,-10],"AkusePlusAmountList":[1,0,0,0,0,0],)"
+        R"("GirlNumber":3,"Gold":1000000)" +
+        extraJson + "}]}";
     auto parsed = BackendObject::ParseResults(MbaasManager::kHeroClass, body);
     EXPECT_TRUE(parsed && parsed->size() == 1) << body;
     return parsed ? parsed->front() : BackendObject(MbaasManager::kHeroClass);
@@ -82,8 +84,8 @@ TEST(ReadOpponents, SkipsHugeNumbersDropsBadIndicesAndAbandonsOnOtherFaults) {
     });
     std::vector<TourokuHeroData> out;
     // Fine, clamped, and the gold of a win worked out.
-    ASSERT_TRUE(MbaasManager::ReadOpponents({Opponent(R"(,"BukiNumber":500,"AkusePlusAmountList":[250,0,0,0,0,0])")},
-                                            8399, Rows(), &out));
+    ASSERT_TRUE(MbaasManager::ReadOpponents(
+        {Opponent(R"(,"BukiNumber":500,"AkusePlusAmountList":[250,0,0,0,0,0])")}, 8399, Rows(), &out));
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].bukiNumber, 299);
     EXPECT_EQ(out[0].akusePlusAmountList[0], 100);
@@ -101,10 +103,12 @@ TEST(ReadOpponents, SkipsHugeNumbersDropsBadIndicesAndAbandonsOnOtherFaults) {
         EXPECT_NE(warnings[0].find("dropped"), std::string::npos);
     }
     // A number beyond 32 bits skips only that entry.
-    ASSERT_TRUE(MbaasManager::ReadOpponents({Opponent(R"(,"Level":5000000000)"), Opponent("")}, 8399, Rows(), &out));
+    ASSERT_TRUE(
+        MbaasManager::ReadOpponents({Opponent(R"(,"Level":5000000000)"), Opponent("")}, 8399, Rows(), &out));
     EXPECT_EQ(out.size(), 1u);
     // Anything else abandons the answer.
-    EXPECT_FALSE(MbaasManager::ReadOpponents({Opponent(""), Opponent(R"(,"Level":"high")")}, 8399, Rows(), &out));
+    EXPECT_FALSE(
+        MbaasManager::ReadOpponents({Opponent(""), Opponent(R"(,"Level":"high")")}, 8399, Rows(), &out));
     EXPECT_FALSE(MbaasManager::ReadOpponents({Opponent(R"(,"StatusList":[1,2])")}, 8399, Rows(), &out));
     Log::SetCapture(nullptr);
 }

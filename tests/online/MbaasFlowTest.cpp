@@ -55,7 +55,8 @@ protected:
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(server_->Port()); }
 
-    std::filesystem::path dir_ = std::filesystem::temp_directory_path() / testdb::UniqueName("vorlane_online_");
+    std::filesystem::path dir_ =
+        std::filesystem::temp_directory_path() / testdb::UniqueName("vorlane_online_");
     std::unique_ptr<testdb::Scratch> db_;
     std::unique_ptr<testsrv::ServerProcess> server_;
 };
@@ -67,7 +68,8 @@ std::vector<int> Levels(const std::vector<TourokuHeroData>& list) {
 }
 
 TEST_P(MbaasFlow, OpponentWindowOfRegisteredHeroes) {
-    for (int level : {1, 7, 8, 9, 10, 11, 12, 1000}) MbaasManager::SendHeroData(Registered("u" + std::to_string(level), level));
+    for (int level : {1, 7, 8, 9, 10, 11, 12, 1000})
+        MbaasManager::SendHeroData(Registered("u" + std::to_string(level), level));
     Settle();
 
     SaveData::Instance().playerSaveData.maxLevel = 8399;
@@ -112,7 +114,8 @@ TEST_P(MbaasFlow, RankingUpdateKeepsTheFirstNameAndOneEntryPerUser) {
     EXPECT_EQ(list[1].girlNumber, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, MbaasFlow, ::testing::Values("embedded", "sqlite", "postgresql"), testdb::KindName);
+INSTANTIATE_TEST_SUITE_P(Backends, MbaasFlow, ::testing::Values("embedded", "sqlite", "postgresql"),
+                         testdb::KindName);
 
 class HttpCredentials : public online::CleanRun {};
 

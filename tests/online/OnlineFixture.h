@@ -15,7 +15,9 @@
 namespace online {
 
 // Tables of the sizes the clamps are checked against.
-inline MasterRowCounts Rows() { return MasterRowCounts{300, 200, 50, 20}; }
+inline MasterRowCounts Rows() {
+    return MasterRowCounts{300, 200, 50, 20};
+}
 
 // Runs the main thread's queue, as the frame loop does, until `done` holds (or 5 s).
 inline bool PumpUntil(const std::function<bool()>& done) {

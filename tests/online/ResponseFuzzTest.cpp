@@ -13,9 +13,37 @@
 namespace {
 
 const char* const kDictionary[] = {
-    "{", "}", "[", "]", "\"", ":", ",", "-", "0", "9", "null", "true", "1e9", "1.5", "-1", "-10", "-2147483649",
-    "2147483648", "18446744073709551616", "99999999999999999999999", "\"objectId\"", "\"results\"", "\"Level\"",
-    "\"AkuseList\"", "\"BukiNumber\"", "\"GirlNumber\"", "\\u0000", "\\ud800", "\xff", "[[[[", "{\"a\":",
+    "{",
+    "}",
+    "[",
+    "]",
+    "\"",
+    ":",
+    ",",
+    "-",
+    "0",
+    "9",
+    "null",
+    "true",
+    "1e9",
+    "1.5",
+    "-1",
+    "-10",
+    "-2147483649",
+    "2147483648",
+    "18446744073709551616",
+    "99999999999999999999999",
+    "\"objectId\"",
+    "\"results\"",
+    "\"Level\"",
+    "\"AkuseList\"",
+    "\"BukiNumber\"",
+    "\"GirlNumber\"",
+    "\\u0000",
+    "\\ud800",
+    "\xff",
+    "[[[[",
+    "{\"a\":",
 };
 
 TEST(ResponseFuzz, ReadingAnyAnswerIsSafe) {
@@ -37,10 +65,18 @@ TEST(ResponseFuzz, ReadingAnyAnswerIsSafe) {
         for (std::size_t k = 1 + pick(4); k > 0; --k) {
             std::size_t pos = pick(s.size());
             switch (pick(4)) {
-                case 0: s[pos] = static_cast<char>(rng()); break;
-                case 1: s.insert(pos, kDictionary[pick(std::size(kDictionary))]); break;
-                case 2: s.erase(pos, 1 + pick(12)); break;
-                case 3: s.insert(pos, s.substr(pick(s.size()), 1 + pick(40))); break;
+                case 0:
+                    s[pos] = static_cast<char>(rng());
+                    break;
+                case 1:
+                    s.insert(pos, kDictionary[pick(std::size(kDictionary))]);
+                    break;
+                case 2:
+                    s.erase(pos, 1 + pick(12));
+                    break;
+                case 3:
+                    s.insert(pos, s.substr(pick(s.size()), 1 + pick(40)));
+                    break;
             }
         }
         ++runs;

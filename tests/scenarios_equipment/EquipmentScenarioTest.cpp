@@ -66,7 +66,9 @@ public:
         return dynamic_cast<T*>(driver->Find(path));
     }
     Color Tint(const std::string& entry) const { return Get<UIImage>(entry + "/thisImage")->color; }
-    bool Tappable(const std::string& entry) const { return Get<UIButton>(entry + "/thisButton")->interactable; }
+    bool Tappable(const std::string& entry) const {
+        return Get<UIButton>(entry + "/thisButton")->interactable;
+    }
     SaveData& Save() const { return SaveData::Instance(); }
 
     std::filesystem::path dir;
@@ -82,7 +84,8 @@ TEST(EquipmentScenario, BuyingAWeaponSpendsTheGoldWearsItAndIsSaved) {
     EXPECT_FALSE(game.driver->IsActive("CommonCanvas/menuPanel"));
     const std::string atkBefore = game.Text(kOverview + "/totalStatusText1");
     EXPECT_EQ(game.Text(kOverview + "/bukiButton/soubiNameText"), "木剑");
-    EXPECT_EQ(game.Text(kOverview + "/girlNameText"), CommonCanvas::s_CommonCanvas->girlMasterTable.masters[0].Name_ja);
+    EXPECT_EQ(game.Text(kOverview + "/girlNameText"),
+              CommonCanvas::s_CommonCanvas->girlMasterTable.masters[0].Name_ja);
     EXPECT_FALSE(game.Text(kOverview + "/girlDiscText").empty());
     EXPECT_EQ(game.Text(kOverview + "/bukiButton/statusText1"), "ATK + 6");
     EXPECT_EQ(game.Text(kOverview + "/bukiButton/statusText2"), "");  // no rate on this weapon
@@ -242,7 +245,8 @@ TEST(EquipmentScenario, AccessoryDescriptionsAndEnhancementTexts) {
     pct.SelectAdd = 1;
     EXPECT_EQ(AkuseContent::SetAkuseText(pct), "ATK+17%UP");
 
-    const std::pair<int, const char*> plus[] = {{0, ""}, {1, "+1"}, {149, "+149"}, {150, "+ MAX"}, {151, "+ MAX"}};
+    const std::pair<int, const char*> plus[] = {
+        {0, ""}, {1, "+1"}, {149, "+149"}, {150, "+ MAX"}, {151, "+ MAX"}};
     for (const auto& [level, text] : plus) EXPECT_EQ(PlusAmountText(level), text) << level;
 }
 

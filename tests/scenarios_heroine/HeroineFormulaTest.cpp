@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "game/building/GatyaPanel.h"
 #include "game/building/GirlPanel.h"
@@ -23,7 +24,7 @@ TEST(HeroineBonusText, PrefixAmountAndPercentSuffix) {
         const char* text;
     };
     const Case cases[] = {
-        {1, 1, 10, "ATK +10% UP。"}, {8, 0, 500, "Gold +500"}, {12, 1, 7, "7% UP。"},
+        {1, 1, 10, "ATK +10% UP。"}, {8, 0, 500, "Gold +500"},   {12, 1, 7, "7% UP。"},
         {0, 0, 20, "HP +20"},        {9, 2, 3, "Drop +3% UP。"}, {-1, 0, 4, "4"},
     };
     for (const Case& c : cases) {
@@ -42,9 +43,9 @@ TEST(LotteryStarRate, RollBoundaries) {
         int star;
     };
     const Case cases[] = {
-        {0, true, 5},    {14.99f, true, 5}, {15, true, 4},  {40, true, 4},   {40.01f, true, 3},
-        {100, true, 3},  {0, false, 3},     {19.99f, false, 3}, {20, false, 2}, {50, false, 2},
-        {50.01f, false, 1}, {100, false, 1},
+        {0, true, 5},      {14.99f, true, 5}, {15, true, 4},      {40, true, 4},
+        {40.01f, true, 3}, {100, true, 3},    {0, false, 3},      {19.99f, false, 3},
+        {20, false, 2},    {50, false, 2},    {50.01f, false, 1}, {100, false, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(GatyaStarRate(c.r, c.rare), c.star) << c.r << " rare " << c.rare;
 }
@@ -79,7 +80,8 @@ TEST(LotteryStarRate, EveryStarGroupOfTheShippedTablesHasItems) {
                                    ShippedGroups<AkuseMasterTable>("talvek - akuse_table")};
     for (int k = 0; k < 3; ++k)
         for (int star = 1; star <= 5; ++star)
-            EXPECT_FALSE(kinds[k][static_cast<std::size_t>(star - 1)].empty()) << "kind " << k << " star " << star;
+            EXPECT_FALSE(kinds[k][static_cast<std::size_t>(star - 1)].empty())
+                << "kind " << k << " star " << star;
 }
 
 TEST(LotteryPrices, ThePanelChargesTheScenePrices) {

@@ -95,7 +95,10 @@ TEST(LotteryScenario, ANormalTenDrawPaysGoldRevealsTenCardsAndOwnsWhatItDrew) {
         const int star = g.syurui == 0   ? c.bukiMasterTable.masters[g.indexNumber].StarRate
                          : g.syurui == 1 ? c.bouguMasterTable.masters[g.indexNumber].StarRate
                                          : c.akuseMasterTable.masters[g.indexNumber].StarRate;
-        if (rare) EXPECT_GE(star, 3); else EXPECT_LE(star, 3);
+        if (rare)
+            EXPECT_GE(star, 3);
+        else
+            EXPECT_LE(star, 3);
         const SaveData& s = game.Save();
         const bool owned = g.syurui == 0   ? s.bukiSaveDataList[g.indexNumber]->getBoolInt == 1
                            : g.syurui == 1 ? s.bouguSaveDataList[g.indexNumber]->getBoolInt == 1
@@ -155,7 +158,8 @@ TEST(LotteryScenario, DrawingOwnedItemsEnhancesThemUpTo150) {
 
 TEST(LotteryScenario, AStarRateATableLacksIsDrawnFromTheNearestRateItHas) {
     // The fixture weapon table holds only star rates 1 and 2: rare draws want 3 to 5.
-    HeroineGame game("sparse", [](SaveData& s) { s.moneyData.crystal = 10 * 270; }, VORLANE_HEROINE_FIXTURES);
+    HeroineGame game(
+        "sparse", [](SaveData& s) { s.moneyData.crystal = 10 * 270; }, VORLANE_HEROINE_FIXTURES);
     GameDriver& d = *game.driver;
     ASSERT_EQ(game.Canvas().bukiMasterTable.masters.size(), 3u);
     game.OpenLottery();

@@ -28,14 +28,16 @@ const std::string kStatus = "CommonCanvas/statusPanel/box";
 const std::string kOption = "CommonCanvas/optionPanel";
 const std::string kShop = "CommonCanvas/shopPanel/box";
 
-std::string Row(int i) { return kStatus + "/content" + std::to_string(i); }
+std::string Row(int i) {
+    return kStatus + "/content" + std::to_string(i);
+}
 
 // The game booted into the town on the game's own assets, with a save prepared beforehand.
 class MenuGame {
 public:
     // `fixtures`: the battle floor and tables of this folder instead of the game's own.
-    explicit MenuGame(const std::string& name, const std::function<void(SaveData&)>& prepare = {}, bool fresh = true,
-                      bool fixtures = false)
+    explicit MenuGame(const std::string& name, const std::function<void(SaveData&)>& prepare = {},
+                      bool fresh = true, bool fixtures = false)
         : dir(std::filesystem::path(VORLANE_BINARY_DIR) / "scenarios_menu" / name) {
         if (fresh) {
             std::filesystem::remove_all(dir);
@@ -131,7 +133,8 @@ TEST(MenuScenario, HalfStepsAndNoPointsLeft) {
     EXPECT_EQ(d.Text(Row(2) + "/addText"), "+7");
     EXPECT_EQ(d.Text(kStatus + "/useFuriwakePointText"), "-7");
     for (int i = 0; i < StatusPanel::kRows; ++i)
-        for (const char* b : {"/plusButton", "/halfButton", "/allButton"}) EXPECT_FALSE(game.Enabled(Row(i) + b));
+        for (const char* b : {"/plusButton", "/halfButton", "/allButton"})
+            EXPECT_FALSE(game.Enabled(Row(i) + b));
     EXPECT_TRUE(game.Enabled(kStatus + "/decideButton"));
 
     // Minus back to nothing clears the row's text and locks its minus.

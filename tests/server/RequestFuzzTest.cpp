@@ -3,13 +3,14 @@
 // Every input must give a well-formed JSON answer with a status the API uses, and only a
 // 201 may add an object.
 
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <random>
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <nlohmann/json.hpp>
 
 #include "backend/Credentials.h"
 #include "backend/ObjectApi.h"
@@ -30,10 +31,45 @@ std::string Request(const std::string& method, const std::string& target, const 
 }
 
 const char* const kDictionary[] = {
-    "{", "}", "[", "]", "\"", ":", ",", "%", "%25", "%7B", "+", "&", "=", "?", "/", "\r\n", "\\u0000", "\\ud800",
-    "\"Level\"", "\"UserId\"", "\"$lt\"", "\"$gt\"", "\"$eq\"", "-Level", "limit=", "where=", "order=", "2147483648",
-    "-2147483649", "1e308", "null", "true", "9999999999999999999999", "'; DROP TABLE hero_data; --", "\xff", "\xc2\x85",
-    "Transfer-Encoding: chunked\r\n", "Content-Length: 99999999\r\n", "0\r\n\r\n",
+    "{",
+    "}",
+    "[",
+    "]",
+    "\"",
+    ":",
+    ",",
+    "%",
+    "%25",
+    "%7B",
+    "+",
+    "&",
+    "=",
+    "?",
+    "/",
+    "\r\n",
+    "\\u0000",
+    "\\ud800",
+    "\"Level\"",
+    "\"UserId\"",
+    "\"$lt\"",
+    "\"$gt\"",
+    "\"$eq\"",
+    "-Level",
+    "limit=",
+    "where=",
+    "order=",
+    "2147483648",
+    "-2147483649",
+    "1e308",
+    "null",
+    "true",
+    "9999999999999999999999",
+    "'; DROP TABLE hero_data; --",
+    "\xff",
+    "\xc2\x85",
+    "Transfer-Encoding: chunked\r\n",
+    "Content-Length: 99999999\r\n",
+    "0\r\n\r\n",
 };
 
 class Mutator {
@@ -47,11 +83,16 @@ public:
                 case 0:
                     if (!s.empty()) s[pos] = static_cast<char>(Pick(256));
                     break;
-                case 1: s.insert(pos, kDictionary[Pick(std::size(kDictionary))]); break;
+                case 1:
+                    s.insert(pos, kDictionary[Pick(std::size(kDictionary))]);
+                    break;
                 case 2:
                     if (!s.empty()) s.erase(pos, static_cast<std::size_t>(1 + Pick(8)));
                     break;
-                case 3: s.insert(pos, std::string(static_cast<std::size_t>(1 + Pick(4)), static_cast<char>(Pick(256)))); break;
+                case 3:
+                    s.insert(pos, std::string(static_cast<std::size_t>(1 + Pick(4)),
+                                              static_cast<char>(Pick(256))));
+                    break;
                 case 4:
                     if (!s.empty()) {
                         std::size_t from = static_cast<std::size_t>(Pick(static_cast<int>(s.size())));
@@ -84,7 +125,11 @@ TEST(RequestFuzz, EveryInputGetsAWellFormedAnswer) {
         R"({"UserId":"abc","HeroName":"n","HeroSerihu":"s","Level":10,"StatusList":[1,2,3,4,5,6,7],"AkuseList":[-1,-10,-10,-10,-10,-10],"Gold":5})";
     const std::vector<std::string> seeds = {
         Request("POST", "/v1/classes/HeroData_ja", hero, token),
-        Request("GET", "/v1/classes/HeroData_ja?where=%7B%22Level%22%3A%7B%22%24lt%22%3A11%2C%22%24gt%22%3A7%7D%7D&order=-Level&limit=10", "", token),
+        Request("GET",
+                "/v1/classes/"
+                "HeroData_ja?where=%7B%22Level%22%3A%7B%22%24lt%22%3A11%2C%22%24gt%22%3A7%7D%7D&order=-Level&"
+                "limit=10",
+                "", token),
         Request("PUT", "/v1/classes/RankingData_ja/abcdefgh", R"({"Level":5})", token),
         Request("POST", "/v1/sessions", R"({"installationId":"1","secret":"s"})", ""),
         Request("GET", "/health", "", ""),
@@ -107,15 +152,16 @@ TEST(RequestFuzz, EveryInputGetsAWellFormedAnswer) {
         auto& req = parser.get();
         std::string method(req.method_string());
         std::string auth(req[http::field::authorization]);
-        HttpRequestView view{method, std::string_view(req.target().data(), req.target().size()), auth, req.body(),
-                             "127.0.0.1"};
+        HttpRequestView view{method, std::string_view(req.target().data(), req.target().size()), auth,
+                             req.body(), "127.0.0.1"};
         std::int64_t before = conn->Stats().heroes;
         HttpReply reply = Route(view, shared, *conn);
         ASSERT_GE(reply.status, 200) << input;
         ASSERT_LT(reply.status, 500) << input << "\n" << reply.body;
         ASSERT_FALSE(nlohmann::json::parse(reply.body, nullptr, false).is_discarded()) << input;
         std::int64_t after = conn->Stats().heroes;
-        ASSERT_EQ(after - before, reply.status == 201 && view.target.find("HeroData_ja") != std::string_view::npos ? 1 : 0)
+        ASSERT_EQ(after - before,
+                  reply.status == 201 && view.target.find("HeroData_ja") != std::string_view::npos ? 1 : 0)
             << input;
     }
     RecordProperty("runs", runs);

@@ -2,11 +2,6 @@
 
 // A real vorlane-server process on 127.0.0.1 for tests, and a small blocking HTTP client.
 
-#include <utility>
-
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,13 +13,20 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 extern char** environ;
 
 namespace testsrv {
 
-inline std::string ServerBinary() { return std::string(VORLANE_BINARY_DIR) + "/server/vorlane-server"; }
+inline std::string ServerBinary() {
+    return std::string(VORLANE_BINARY_DIR) + "/server/vorlane-server";
+}
 
 // Runs the server binary with `args` and waits for it to exit; returns its output.
 inline std::string RunTool(const std::vector<std::string>& args, int* exitCode) {
@@ -42,7 +44,8 @@ inline std::string RunTool(const std::vector<std::string>& args, int* exitCode) 
 
 class ServerProcess {
 public:
-    ServerProcess(const std::string& dbUrl, std::vector<std::string> extra = {}) : db_(dbUrl), extra_(std::move(extra)) {
+    ServerProcess(const std::string& dbUrl, std::vector<std::string> extra = {})
+        : db_(dbUrl), extra_(std::move(extra)) {
         Start();
     }
     ~ServerProcess() { Kill(SIGKILL); }
@@ -50,7 +53,8 @@ public:
     void Start() {
         int fds[2];
         if (pipe(fds) != 0) throw std::runtime_error("pipe");
-        std::vector<std::string> args = {ServerBinary(), "--listen", "127.0.0.1:0", "--db", db_, "--threads", "2"};
+        std::vector<std::string> args = {ServerBinary(), "--listen", "127.0.0.1:0", "--db", db_,
+                                         "--threads",    "2"};
         for (auto& e : extra_) args.push_back(e);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -60,7 +64,8 @@ public:
         posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
         posix_spawn_file_actions_addclose(&fa, fds[0]);
         posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) throw std::runtime_error("spawn");
+        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0)
+            throw std::runtime_error("spawn");
         posix_spawn_file_actions_destroy(&fa);
         close(fds[1]);
         // The first line on standard output names the bound port.

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "backend/Credentials.h"
 #include "backend/Storage.h"
@@ -20,10 +21,19 @@ const std::string kHeroes = "/v1/classes/HeroData_ja";
 const std::string kRanking = "/v1/classes/RankingData_ja";
 
 json Hero(const std::string& userId, int level) {
-    return {{"UserId", userId}, {"HeroName", "name"}, {"HeroSerihu", "hi"}, {"Level", level},
-            {"StatusList", {1, 2, 3, 4, 5, 6, 7}}, {"BukiNumber", 0}, {"BouguNumber", 0},
-            {"BukiPlusAmount", 0}, {"BouguPlusAmount", 0}, {"AkuseList", {-1, -10, -10, -10, -10, -10}},
-            {"AkusePlusAmountList", {0, 0, 0, 0, 0, 0}}, {"GirlNumber", 0}, {"Gold", 10}};
+    return {{"UserId", userId},
+            {"HeroName", "name"},
+            {"HeroSerihu", "hi"},
+            {"Level", level},
+            {"StatusList", {1, 2, 3, 4, 5, 6, 7}},
+            {"BukiNumber", 0},
+            {"BouguNumber", 0},
+            {"BukiPlusAmount", 0},
+            {"BouguPlusAmount", 0},
+            {"AkuseList", {-1, -10, -10, -10, -10, -10}},
+            {"AkusePlusAmountList", {0, 0, 0, 0, 0, 0}},
+            {"GirlNumber", 0},
+            {"Gold", 10}};
 }
 
 json Rank(const std::string& userId, int level) {
@@ -42,7 +52,8 @@ Installation Register(Client& c) {
     EXPECT_EQ(r.status, 201) << r.body;
     json j = json::parse(r.body);
     Installation in{j["installationId"], j["secret"], ""};
-    Response s = c.Call("POST", "/v1/sessions", json({{"installationId", in.id}, {"secret", in.secret}}).dump());
+    Response s =
+        c.Call("POST", "/v1/sessions", json({{"installationId", in.id}, {"secret", in.secret}}).dump());
     EXPECT_EQ(s.status, 200) << s.body;
     in.token = json::parse(s.body)["sessionToken"];
     return in;
@@ -58,7 +69,9 @@ std::string Where(const json& w) {
     return "?where=" + out;
 }
 
-std::int64_t Heroes(const std::string& db) { return backend::Storage::Open(db)->Connect()->Stats().heroes; }
+std::int64_t Heroes(const std::string& db) {
+    return backend::Storage::Open(db)->Connect()->Stats().heroes;
+}
 
 class ServerTest : public ::testing::TestWithParam<std::string> {
 protected:
@@ -72,10 +85,13 @@ TEST_P(ServerTest, OpponentWindowRankingAndOwnershipOverHttp) {
     EXPECT_EQ(c.Call("GET", "/health").status, 200);
     Installation me = Register(c), other = Register(c);
 
-    for (int level : {8, 9, 10, 11}) ASSERT_EQ(c.Call("POST", kHeroes, Hero("u" + std::to_string(level), level).dump(), me.token).status, 201);
+    for (int level : {8, 9, 10, 11})
+        ASSERT_EQ(c.Call("POST", kHeroes, Hero("u" + std::to_string(level), level).dump(), me.token).status,
+                  201);
     // The window of a level-10 hero: 10 - 10/3 = 7 < Level < 10 + 10/10 = 11.
-    Response q = c.Call("GET", kHeroes + Where({{"Level", {{"$lt", 11}, {"$gt", 7}}}}) + "&order=-Level&limit=10", "",
-                        other.token);
+    Response q =
+        c.Call("GET", kHeroes + Where({{"Level", {{"$lt", 11}, {"$gt", 7}}}}) + "&order=-Level&limit=10", "",
+               other.token);
     ASSERT_EQ(q.status, 200) << q.body;
     json res = json::parse(q.body)["results"];
     ASSERT_EQ(res.size(), 3u);
@@ -103,15 +119,20 @@ TEST_P(ServerTest, RefusesMissingForgedAndExpiredCredentials) {
     Installation me = Register(c);
     std::string key = backend::Storage::Open(db_.Url())->Connect()->SessionKey();
     std::string expired = backend::MakeSessionToken(key, std::stoll(me.id), backend::NowSec() - 1);
-    std::string forged = backend::MakeSessionToken("not the key", std::stoll(me.id), backend::NowSec() + 3600);
+    std::string forged =
+        backend::MakeSessionToken("not the key", std::stoll(me.id), backend::NowSec() + 3600);
     std::string body = Hero("x", 5).dump();
     for (const std::string& token : {std::string(), forged, expired, std::string("v1.1.99999999999.00")}) {
         Response r = c.Call("POST", kHeroes, body, token);
         EXPECT_EQ(r.status, 401) << token << " " << r.body;
         EXPECT_TRUE(json::parse(r.body).contains("error"));
     }
-    EXPECT_EQ(c.Call("POST", "/v1/sessions", json({{"installationId", me.id}, {"secret", "guess"}}).dump()).status, 401);
-    EXPECT_EQ(c.Call("POST", "/v1/sessions", json({{"installationId", "999"}, {"secret", me.secret}}).dump()).status, 401);
+    EXPECT_EQ(
+        c.Call("POST", "/v1/sessions", json({{"installationId", me.id}, {"secret", "guess"}}).dump()).status,
+        401);
+    EXPECT_EQ(c.Call("POST", "/v1/sessions", json({{"installationId", "999"}, {"secret", me.secret}}).dump())
+                  .status,
+              401);
     EXPECT_EQ(Heroes(db_.Url()), 0);
 }
 
@@ -156,7 +177,8 @@ TEST_P(ServerTest, RefusedRequestsGetA4xxJsonErrorAndChangeNothing) {
 }
 
 TEST_P(ServerTest, RateLimitsAnswer429WithRetryAfter) {
-    ServerProcess server(db_.Url(), {"--rate-installation", "1", "--burst-installation", "3", "--rate-register", "2"});
+    ServerProcess server(db_.Url(),
+                         {"--rate-installation", "1", "--burst-installation", "3", "--rate-register", "2"});
     Client c(server.Port());
     Installation me = Register(c);
     int ok = 0;

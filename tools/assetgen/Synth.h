@@ -10,16 +10,16 @@ namespace assetgen {
 enum class Wave { Pulse, Triangle, Saw, Sine, Noise, Bell };
 
 struct Note {
-  Wave wave = Wave::Pulse;
-  double start = 0;        // seconds
-  double length = 0.2;     // seconds the key is held
-  float freq = 440;        // Hz at the start
-  float freqEnd = 0;       // Hz at the end of the hold (0 = no slide)
-  float volume = 0.3f;
-  float duty = 0.5f;       // pulse width
-  float attack = 0.005f, decay = 0.08f, sustain = 0.7f, release = 0.06f;
-  float vibrato = 0;       // depth in semitones
-  float vibratoRate = 5.5f;
+    Wave wave = Wave::Pulse;
+    double start = 0;     // seconds
+    double length = 0.2;  // seconds the key is held
+    float freq = 440;     // Hz at the start
+    float freqEnd = 0;    // Hz at the end of the hold (0 = no slide)
+    float volume = 0.3f;
+    float duty = 0.5f;  // pulse width
+    float attack = 0.005f, decay = 0.08f, sustain = 0.7f, release = 0.06f;
+    float vibrato = 0;  // depth in semitones
+    float vibratoRate = 5.5f;
 };
 
 float MidiHz(float midi);

@@ -16,9 +16,9 @@ namespace {
 constexpr int T = 32;
 
 struct TilePurpose {
-  int index;
-  const char* purpose;
-  bool solid;
+    int index;
+    const char* purpose;
+    bool solid;
 };
 
 // The tile index of each purpose; docs/assets.md lists the same table.
@@ -39,331 +39,343 @@ constexpr TilePurpose kPurposes[] = {
 enum class Obstacle { Tree, Stalagmite, Crystal, Lava, Cloud, Mirror };
 
 struct Theme {
-  std::string name;
-  std::uint32_t floor, floorDetail, path, wall, wallTop, accent, water;
-  Obstacle obstacle;
+    std::string name;
+    std::uint32_t floor, floorDetail, path, wall, wallTop, accent, water;
+    Obstacle obstacle;
 };
 
 // Town, five dungeon depths, the hidden side and heaven: assets/art/tiles.txt.
 std::vector<Theme> ReadThemes(const std::filesystem::path& file) {
-  std::vector<Theme> themes;
-  for (const auto& row : ReadArtTable(file)) {
-    Theme t;
-    t.name = row.Str(0);
-    if (t.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
-      row.Fail("a theme name is lower-case letters, digits and '_'");
-    t.floor = row.Colour(1), t.floorDetail = row.Colour(2), t.path = row.Colour(3), t.wall = row.Colour(4);
-    t.wallTop = row.Colour(5), t.accent = row.Colour(6), t.water = row.Colour(7);
-    t.obstacle = static_cast<Obstacle>(row.Choice(8, {"tree", "stalagmite", "crystal", "lava", "cloud", "mirror"}));
-    themes.push_back(t);
-  }
-  return themes;
+    std::vector<Theme> themes;
+    for (const auto& row : ReadArtTable(file)) {
+        Theme t;
+        t.name = row.Str(0);
+        if (t.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+            row.Fail("a theme name is lower-case letters, digits and '_'");
+        t.floor = row.Colour(1), t.floorDetail = row.Colour(2), t.path = row.Colour(3),
+        t.wall = row.Colour(4);
+        t.wallTop = row.Colour(5), t.accent = row.Colour(6), t.water = row.Colour(7);
+        t.obstacle = static_cast<Obstacle>(
+            row.Choice(8, {"tree", "stalagmite", "crystal", "lava", "cloud", "mirror"}));
+        themes.push_back(t);
+    }
+    return themes;
 }
 
 void Speckle(Canvas& c, int x0, int y0, Rgba base, Rgba detail, Rng& rng, int count) {
-  c.Rect(x0, y0, T, T, base);
-  for (int i = 0; i < count; ++i) {
-    int x = rng.Int(0, T), y = rng.Int(0, T);
-    c.Set(x0 + x, y0 + y, rng.Chance(0.5f) ? detail : Shade(base, 0.12f));
-  }
+    c.Rect(x0, y0, T, T, base);
+    for (int i = 0; i < count; ++i) {
+        int x = rng.Int(0, T), y = rng.Int(0, T);
+        c.Set(x0 + x, y0 + y, rng.Chance(0.5f) ? detail : Shade(base, 0.12f));
+    }
 }
 
 void StoneBlocks(Canvas& c, int x0, int y0, Rgba base, Rgba mortar, int rows) {
-  c.Rect(x0, y0, T, T, base);
-  int h = T / rows;
-  for (int r = 0; r < rows; ++r) {
-    int y = y0 + r * h;
-    c.Rect(x0, y + h - 1, T, 1, mortar);
-    c.Rect(x0, y, T, 1, Shade(base, 0.18f));
-    int off = (r % 2) ? 8 : 0;
-    for (int x = off; x < T; x += 16) c.Rect(x0 + x, y, 1, h, mortar);
-  }
+    c.Rect(x0, y0, T, T, base);
+    int h = T / rows;
+    for (int r = 0; r < rows; ++r) {
+        int y = y0 + r * h;
+        c.Rect(x0, y + h - 1, T, 1, mortar);
+        c.Rect(x0, y, T, 1, Shade(base, 0.18f));
+        int off = (r % 2) ? 8 : 0;
+        for (int x = off; x < T; x += 16) c.Rect(x0 + x, y, 1, h, mortar);
+    }
 }
 
 void DrawTile(Canvas& c, int index, const Theme& th, Rng& rng) {
-  const int x0 = (index % 8) * T, y0 = (index / 8) * T;
-  const Rgba floor = Hex(th.floor), detail = Hex(th.floorDetail), path = Hex(th.path), wall = Hex(th.wall),
-             top = Hex(th.wallTop), accent = Hex(th.accent), water = Hex(th.water);
-  const Rgba ink = Shade(top, -0.55f);
-  auto base = [&] { Speckle(c, x0, y0, floor, detail, rng, 40); };
-  switch (index) {
-    case 0: base(); break;
-    case 1:
-      base();
-      for (int i = 0; i < 3; ++i) {
-        int x = rng.Int(4, 26), y = rng.Int(4, 26);
-        c.Line(x0 + x, y0 + y, x0 + x + rng.Int(2, 6), y0 + y + rng.Int(-3, 4), Shade(detail, -0.2f));
-      }
-      break;
-    case 2:
-      base();
-      for (int i = 0; i < 10; ++i) c.Rect(x0 + rng.Int(1, 29), y0 + rng.Int(1, 29), 2, 2, Shade(detail, -0.1f));
-      break;
-    case 3:
-      Speckle(c, x0, y0, path, Shade(path, -0.15f), rng, 30);
-      for (int y = 0; y < T; y += 8)
-        for (int x = ((y / 8) % 2) * 4; x < T; x += 8) c.Rect(x0 + x, y0 + y, 7, 7, Shade(path, 0.06f));
-      break;
-    case 4:
-      base();
-      for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < T; ++x)
-          if ((x + y) % 2 == 0 || y < 5) c.Set(x0 + x, y0 + y, Shade(c.Get(x0 + x, y0 + y), -0.25f));
-      break;
-    case 5:
-      Speckle(c, x0, y0, path, Shade(path, -0.12f), rng, 20);
-      c.Ellipse(x0 + 16, y0 + 16, 13, 13, Shade(accent, -0.3f));
-      c.Ellipse(x0 + 16, y0 + 16, 11, 11, path);
-      c.Ellipse(x0 + 16, y0 + 16, 7, 7, accent);
-      c.Ellipse(x0 + 16, y0 + 16, 5, 5, path);
-      for (int a = 0; a < 8; ++a) {
-        float r = a * 0.785398f;
-        c.Rect(x0 + 15 + static_cast<int>(std::round(std::cos(r) * 12)),
-               y0 + 15 + static_cast<int>(std::round(std::sin(r) * 12)), 2, 2, accent);
-      }
-      break;
-    case 6:
-      c.Rect(x0, y0, T, T, water);
-      for (int i = 0; i < 6; ++i) {
-        int x = rng.Int(2, 24), y = rng.Int(3, 29);
-        c.Rect(x0 + x, y0 + y, rng.Int(3, 7), 1, Shade(water, 0.35f));
-      }
-      break;
-    case 7:
-      c.Rect(x0, y0, T, T, Hex(0x0a0810));
-      c.Rect(x0, y0, T, 4, Shade(floor, -0.45f));
-      c.Rect(x0, y0 + 4, T, 2, Shade(floor, -0.7f));
-      break;
-    case 8:
-      StoneBlocks(c, x0, y0, wall, Shade(wall, -0.4f), 4);
-      c.Rect(x0, y0 + T - 3, T, 3, Shade(wall, -0.5f));
-      break;
-    case 9:
-      StoneBlocks(c, x0, y0, wall, Shade(wall, -0.4f), 4);
-      c.Rect(x0 + 12, y0 + 8, 8, 12, Shade(wall, -0.6f));
-      c.Rect(x0 + 13, y0 + 9, 6, 10, accent);
-      c.Rect(x0 + 15, y0 + 9, 2, 10, Shade(accent, -0.3f));
-      c.Rect(x0 + 13, y0 + 14, 6, 1, Shade(accent, -0.3f));
-      c.Rect(x0, y0 + T - 3, T, 3, Shade(wall, -0.5f));
-      break;
-    case 10:
-      Speckle(c, x0, y0, top, Shade(top, 0.1f), rng, 24);
-      break;
-    case 11:
-      Speckle(c, x0, y0, top, Shade(top, 0.1f), rng, 20);
-      c.Rect(x0, y0 + T - 6, T, 6, Shade(top, 0.22f));
-      c.Rect(x0, y0 + T - 2, T, 2, ink);
-      break;
-    case 12:
-      base();
-      c.Rect(x0 + 8, y0 + 2, 16, 28, wall);
-      c.Rect(x0 + 6, y0 + 2, 20, 4, Shade(wall, 0.2f));
-      c.Rect(x0 + 6, y0 + 26, 20, 4, Shade(wall, -0.2f));
-      c.Rect(x0 + 10, y0 + 6, 3, 20, Shade(wall, 0.25f));
-      c.Rect(x0 + 20, y0 + 6, 3, 20, Shade(wall, -0.3f));
-      break;
-    case 13:
-      base();
-      c.Ellipse(x0 + 16, y0 + 19, 13, 10, Shade(wall, 0.1f));
-      c.Ellipse(x0 + 13, y0 + 16, 7, 5, Shade(wall, 0.3f));
-      c.Ellipse(x0 + 20, y0 + 24, 8, 3, Shade(wall, -0.3f));
-      break;
-    case 14:
-      base();
-      switch (th.obstacle) {
-        case Obstacle::Tree:
-          c.Rect(x0 + 13, y0 + 20, 6, 10, Hex(0x6a4a2a));
-          c.Circle(x0 + 16, y0 + 13, 12, Shade(floor, -0.35f));
-          c.Circle(x0 + 13, y0 + 10, 7, Shade(floor, -0.15f));
-          c.Circle(x0 + 11, y0 + 8, 3, Shade(floor, 0.1f));
-          break;
-        case Obstacle::Stalagmite:
-          c.Triangle(x0 + 6, y0 + 30, x0 + 16, y0 + 2, x0 + 26, y0 + 30, Shade(wall, 0.15f));
-          c.Triangle(x0 + 10, y0 + 30, x0 + 16, y0 + 8, x0 + 16, y0 + 30, Shade(wall, 0.35f));
-          break;
-        case Obstacle::Crystal:
-          c.Polygon({x0 + 8.f, y0 + 30.f, x0 + 6.f, y0 + 12.f, x0 + 12.f, y0 + 3.f, x0 + 18.f, y0 + 12.f, x0 + 16.f, y0 + 30.f},
-                    accent);
-          c.Polygon({x0 + 16.f, y0 + 30.f, x0 + 18.f, y0 + 16.f, x0 + 23.f, y0 + 9.f, x0 + 27.f, y0 + 16.f, x0 + 25.f, y0 + 30.f},
-                    Shade(accent, -0.25f));
-          c.Rect(x0 + 10, y0 + 8, 2, 14, Shade(accent, 0.5f));
-          break;
-        case Obstacle::Lava:
-          c.Rect(x0, y0, T, T, Shade(water, -0.2f));
-          for (int i = 0; i < 8; ++i) c.Ellipse(x0 + rng.Int(3, 29), y0 + rng.Int(3, 29), rng.Int(2, 5), 2, accent);
-          c.Circle(x0 + rng.Int(8, 24), y0 + rng.Int(8, 24), 2, Hex(0xffe080));
-          break;
-        case Obstacle::Cloud:
-          c.Circle(x0 + 10, y0 + 18, 8, Hex(0xffffff));
-          c.Circle(x0 + 20, y0 + 15, 10, Hex(0xffffff));
-          c.Circle(x0 + 24, y0 + 22, 7, Hex(0xf0f0ff));
-          c.Ellipse(x0 + 16, y0 + 26, 13, 4, Hex(0xd8dcf0));
-          break;
-        case Obstacle::Mirror:
-          c.Rect(x0 + 7, y0 + 3, 18, 27, Shade(wall, -0.3f));
-          c.Rect(x0 + 9, y0 + 5, 14, 23, Shade(accent, -0.4f));
-          c.Line(x0 + 11, y0 + 24, x0 + 20, y0 + 8, accent);
-          c.Line(x0 + 12, y0 + 26, x0 + 21, y0 + 10, Shade(accent, 0.4f));
-          break;
-      }
-      break;
-    case 15:
-      base();
-      c.Rect(x0, y0 + 10, T, 3, Shade(wall, 0.1f));
-      c.Rect(x0, y0 + 20, T, 3, Shade(wall, -0.1f));
-      for (int x = 2; x < T; x += 10) {
-        c.Rect(x0 + x, y0 + 5, 4, 22, Shade(wall, 0.2f));
-        c.Rect(x0 + x + 3, y0 + 5, 1, 22, Shade(wall, -0.3f));
-      }
-      break;
-    case 16:
-      base();
-      for (int i = 0; i < 4; ++i) {
-        int x = rng.Int(4, 26), y = rng.Int(10, 28);
-        c.Line(x0 + x, y0 + y, x0 + x - 2, y0 + y - 4, Shade(detail, -0.25f));
-        c.Line(x0 + x, y0 + y, x0 + x, y0 + y - 5, Shade(detail, -0.1f));
-        c.Line(x0 + x, y0 + y, x0 + x + 2, y0 + y - 4, Shade(detail, -0.25f));
-      }
-      break;
-    case 17:
-      base();
-      for (int i = 0; i < 5; ++i) {
-        int x = rng.Int(4, 27), y = rng.Int(4, 27);
-        Rgba p = HueShift(accent, rng.Range(-60, 60));
-        c.Set(x0 + x, y0 + y - 1, p), c.Set(x0 + x - 1, y0 + y, p), c.Set(x0 + x + 1, y0 + y, p),
-            c.Set(x0 + x, y0 + y + 1, p), c.Set(x0 + x, y0 + y, Hex(0xfff0a0));
-      }
-      break;
-    case 18:
-      base();
-      for (int i = 0; i < 5; ++i) {
-        int x = rng.Int(4, 26), y = rng.Int(4, 26), w = rng.Int(2, 5);
-        c.Ellipse(x0 + x, y0 + y, w, w * 0.7f, Shade(wall, 0.2f));
-        c.Rect(x0 + x - w / 2, y0 + y + 1, w, 1, Shade(wall, -0.2f));
-      }
-      break;
-    case 19:
-      base();
-      c.Line(x0 + 4, y0 + 8, x0 + 14, y0 + 15, Shade(floor, -0.5f));
-      c.Line(x0 + 14, y0 + 15, x0 + 12, y0 + 26, Shade(floor, -0.5f));
-      c.Line(x0 + 14, y0 + 15, x0 + 26, y0 + 19, Shade(floor, -0.5f));
-      break;
-    case 20:  // stairs down: steps darken towards the bottom
-      c.Rect(x0, y0, T, T, Shade(wall, -0.2f));
-      for (int s = 0; s < 5; ++s) {
-        c.Rect(x0 + 3, y0 + 3 + s * 5, 26, 4, Shade(path, -0.15f * s));
-        c.Rect(x0 + 3, y0 + 6 + s * 5, 26, 1, Shade(path, -0.2f - 0.15f * s));
-      }
-      c.Frame(x0 + 2, y0 + 2, 28, 28, ink);
-      break;
-    case 21:  // stairs up: steps lighten towards the top
-      c.Rect(x0, y0, T, T, Shade(wall, -0.2f));
-      for (int s = 0; s < 5; ++s) {
-        c.Rect(x0 + 3, y0 + 3 + s * 5, 26, 4, Shade(path, 0.2f - 0.08f * s));
-        c.Rect(x0 + 3, y0 + 6 + s * 5, 26, 1, Shade(path, -0.25f));
-      }
-      c.Triangle(x0 + 12, y0 + 10, x0 + 16, y0 + 5, x0 + 20, y0 + 10, accent);
-      c.Frame(x0 + 2, y0 + 2, 28, 28, ink);
-      break;
-    case 22:
-      StoneBlocks(c, x0, y0, wall, Shade(wall, -0.4f), 4);
-      c.Rect(x0 + 7, y0 + 6, 18, 26, Shade(wall, -0.6f));
-      c.Ellipse(x0 + 16, y0 + 8, 9, 5, Shade(wall, -0.6f));
-      c.Rect(x0 + 9, y0 + 9, 14, 23, Hex(0x6a4022));
-      c.Rect(x0 + 15, y0 + 9, 1, 23, Hex(0x4a2a14));
-      c.Rect(x0 + 19, y0 + 20, 2, 2, accent);
-      break;
-    case 23:
-      base();
-      c.Rect(x0 + 15, y0 + 14, 3, 16, Hex(0x6a4a2a));
-      c.Rect(x0 + 6, y0 + 5, 20, 12, Hex(0xb08850));
-      c.Frame(x0 + 6, y0 + 5, 20, 12, Hex(0x5a3a1a));
-      c.Rect(x0 + 9, y0 + 9, 14, 1, Hex(0x5a3a1a));
-      c.Rect(x0 + 9, y0 + 12, 10, 1, Hex(0x5a3a1a));
-      break;
-    case 24:
-      base();
-      c.Rect(x0 + 5, y0 + 11, 22, 16, Hex(0x9a5a2a));
-      c.Rect(x0 + 5, y0 + 8, 22, 7, Hex(0xb86e34));
-      c.Rect(x0 + 5, y0 + 15, 22, 2, accent);
-      c.Rect(x0 + 14, y0 + 13, 4, 6, accent);
-      c.Frame(x0 + 5, y0 + 8, 22, 19, Hex(0x4a2810));
-      break;
-    case 25:
-      base();
-      c.Rect(x0 + 6, y0 + 8, 20, 20, Hex(0xa07a4a));
-      c.Frame(x0 + 6, y0 + 8, 20, 20, Hex(0x5a3a1a));
-      c.Line(x0 + 7, y0 + 9, x0 + 24, y0 + 26, Hex(0x7a5a32));
-      c.Line(x0 + 24, y0 + 9, x0 + 7, y0 + 26, Hex(0x7a5a32));
-      break;
-    case 26:
-      base();
-      c.Rect(x0 + 14, y0 + 12, 4, 18, Shade(wall, -0.2f));
-      c.Rect(x0 + 11, y0 + 10, 10, 3, Shade(wall, 0.1f));
-      c.Ellipse(x0 + 16, y0 + 6, 4, 6, accent);
-      c.Ellipse(x0 + 16, y0 + 7, 2, 3, Hex(0xfff0b0));
-      break;
-    case 27:
-      StoneBlocks(c, x0, y0, wall, Shade(wall, -0.4f), 4);
-      c.Rect(x0 + 9, y0 + 2, 14, 24, Shade(accent, -0.35f));
-      c.Triangle(x0 + 9, y0 + 26, x0 + 16, y0 + 21, x0 + 23, y0 + 26, Shade(wall, 0.0f));
-      c.Circle(x0 + 16, y0 + 11, 3, accent);
-      c.Rect(x0, y0 + T - 3, T, 3, Shade(wall, -0.5f));
-      break;
-    case 28:
-      c.Rect(x0, y0, T, T, water);
-      c.Rect(x0 + 4, y0, 24, T, Hex(0x9a6a3a));
-      for (int y = 0; y < T; y += 6) c.Rect(x0 + 4, y0 + y, 24, 1, Hex(0x5a3a1a));
-      c.Rect(x0 + 4, y0, 2, T, Hex(0x5a3a1a)), c.Rect(x0 + 26, y0, 2, T, Hex(0x5a3a1a));
-      break;
-    case 29:
-      base();
-      c.Rect(x0, y0, T, 5, Shade(top, 0.1f));
-      c.Rect(x0, y0 + 5, T, 2, Shade(floor, -0.4f));
-      break;
-    case 30:
-      base();
-      for (int i = 0; i < 4; ++i) c.Line(x0, y0 + i * 5, x0 + 18 - i * 4, y0, Hex(0xd8d8e0));
-      c.Line(x0, y0, x0 + 14, y0 + 14, Hex(0xd8d8e0));
-      break;
-    default: break;  // 31 stays transparent
-  }
+    const int x0 = (index % 8) * T, y0 = (index / 8) * T;
+    const Rgba floor = Hex(th.floor), detail = Hex(th.floorDetail), path = Hex(th.path), wall = Hex(th.wall),
+               top = Hex(th.wallTop), accent = Hex(th.accent), water = Hex(th.water);
+    const Rgba ink = Shade(top, -0.55f);
+    auto base = [&] { Speckle(c, x0, y0, floor, detail, rng, 40); };
+    switch (index) {
+        case 0:
+            base();
+            break;
+        case 1:
+            base();
+            for (int i = 0; i < 3; ++i) {
+                int x = rng.Int(4, 26), y = rng.Int(4, 26);
+                c.Line(x0 + x, y0 + y, x0 + x + rng.Int(2, 6), y0 + y + rng.Int(-3, 4), Shade(detail, -0.2f));
+            }
+            break;
+        case 2:
+            base();
+            for (int i = 0; i < 10; ++i)
+                c.Rect(x0 + rng.Int(1, 29), y0 + rng.Int(1, 29), 2, 2, Shade(detail, -0.1f));
+            break;
+        case 3:
+            Speckle(c, x0, y0, path, Shade(path, -0.15f), rng, 30);
+            for (int y = 0; y < T; y += 8)
+                for (int x = ((y / 8) % 2) * 4; x < T; x += 8)
+                    c.Rect(x0 + x, y0 + y, 7, 7, Shade(path, 0.06f));
+            break;
+        case 4:
+            base();
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < T; ++x)
+                    if ((x + y) % 2 == 0 || y < 5)
+                        c.Set(x0 + x, y0 + y, Shade(c.Get(x0 + x, y0 + y), -0.25f));
+            break;
+        case 5:
+            Speckle(c, x0, y0, path, Shade(path, -0.12f), rng, 20);
+            c.Ellipse(x0 + 16, y0 + 16, 13, 13, Shade(accent, -0.3f));
+            c.Ellipse(x0 + 16, y0 + 16, 11, 11, path);
+            c.Ellipse(x0 + 16, y0 + 16, 7, 7, accent);
+            c.Ellipse(x0 + 16, y0 + 16, 5, 5, path);
+            for (int a = 0; a < 8; ++a) {
+                float r = a * 0.785398f;
+                c.Rect(x0 + 15 + static_cast<int>(std::round(std::cos(r) * 12)),
+                       y0 + 15 + static_cast<int>(std::round(std::sin(r) * 12)), 2, 2, accent);
+            }
+            break;
+        case 6:
+            c.Rect(x0, y0, T, T, water);
+            for (int i = 0; i < 6; ++i) {
+                int x = rng.Int(2, 24), y = rng.Int(3, 29);
+                c.Rect(x0 + x, y0 + y, rng.Int(3, 7), 1, Shade(water, 0.35f));
+            }
+            break;
+        case 7:
+            c.Rect(x0, y0, T, T, Hex(0x0a0810));
+            c.Rect(x0, y0, T, 4, Shade(floor, -0.45f));
+            c.Rect(x0, y0 + 4, T, 2, Shade(floor, -0.7f));
+            break;
+        case 8:
+            StoneBlocks(c, x0, y0, wall, Shade(wall, -0.4f), 4);
+            c.Rect(x0, y0 + T - 3, T, 3, Shade(wall, -0.5f));
+            break;
+        case 9:
+            StoneBlocks(c, x0, y0, wall, Shade(wall, -0.4f), 4);
+            c.Rect(x0 + 12, y0 + 8, 8, 12, Shade(wall, -0.6f));
+            c.Rect(x0 + 13, y0 + 9, 6, 10, accent);
+            c.Rect(x0 + 15, y0 + 9, 2, 10, Shade(accent, -0.3f));
+            c.Rect(x0 + 13, y0 + 14, 6, 1, Shade(accent, -0.3f));
+            c.Rect(x0, y0 + T - 3, T, 3, Shade(wall, -0.5f));
+            break;
+        case 10:
+            Speckle(c, x0, y0, top, Shade(top, 0.1f), rng, 24);
+            break;
+        case 11:
+            Speckle(c, x0, y0, top, Shade(top, 0.1f), rng, 20);
+            c.Rect(x0, y0 + T - 6, T, 6, Shade(top, 0.22f));
+            c.Rect(x0, y0 + T - 2, T, 2, ink);
+            break;
+        case 12:
+            base();
+            c.Rect(x0 + 8, y0 + 2, 16, 28, wall);
+            c.Rect(x0 + 6, y0 + 2, 20, 4, Shade(wall, 0.2f));
+            c.Rect(x0 + 6, y0 + 26, 20, 4, Shade(wall, -0.2f));
+            c.Rect(x0 + 10, y0 + 6, 3, 20, Shade(wall, 0.25f));
+            c.Rect(x0 + 20, y0 + 6, 3, 20, Shade(wall, -0.3f));
+            break;
+        case 13:
+            base();
+            c.Ellipse(x0 + 16, y0 + 19, 13, 10, Shade(wall, 0.1f));
+            c.Ellipse(x0 + 13, y0 + 16, 7, 5, Shade(wall, 0.3f));
+            c.Ellipse(x0 + 20, y0 + 24, 8, 3, Shade(wall, -0.3f));
+            break;
+        case 14:
+            base();
+            switch (th.obstacle) {
+                case Obstacle::Tree:
+                    c.Rect(x0 + 13, y0 + 20, 6, 10, Hex(0x6a4a2a));
+                    c.Circle(x0 + 16, y0 + 13, 12, Shade(floor, -0.35f));
+                    c.Circle(x0 + 13, y0 + 10, 7, Shade(floor, -0.15f));
+                    c.Circle(x0 + 11, y0 + 8, 3, Shade(floor, 0.1f));
+                    break;
+                case Obstacle::Stalagmite:
+                    c.Triangle(x0 + 6, y0 + 30, x0 + 16, y0 + 2, x0 + 26, y0 + 30, Shade(wall, 0.15f));
+                    c.Triangle(x0 + 10, y0 + 30, x0 + 16, y0 + 8, x0 + 16, y0 + 30, Shade(wall, 0.35f));
+                    break;
+                case Obstacle::Crystal:
+                    c.Polygon({x0 + 8.f, y0 + 30.f, x0 + 6.f, y0 + 12.f, x0 + 12.f, y0 + 3.f, x0 + 18.f,
+                               y0 + 12.f, x0 + 16.f, y0 + 30.f},
+                              accent);
+                    c.Polygon({x0 + 16.f, y0 + 30.f, x0 + 18.f, y0 + 16.f, x0 + 23.f, y0 + 9.f, x0 + 27.f,
+                               y0 + 16.f, x0 + 25.f, y0 + 30.f},
+                              Shade(accent, -0.25f));
+                    c.Rect(x0 + 10, y0 + 8, 2, 14, Shade(accent, 0.5f));
+                    break;
+                case Obstacle::Lava:
+                    c.Rect(x0, y0, T, T, Shade(water, -0.2f));
+                    for (int i = 0; i < 8; ++i)
+                        c.Ellipse(x0 + rng.Int(3, 29), y0 + rng.Int(3, 29), rng.Int(2, 5), 2, accent);
+                    c.Circle(x0 + rng.Int(8, 24), y0 + rng.Int(8, 24), 2, Hex(0xffe080));
+                    break;
+                case Obstacle::Cloud:
+                    c.Circle(x0 + 10, y0 + 18, 8, Hex(0xffffff));
+                    c.Circle(x0 + 20, y0 + 15, 10, Hex(0xffffff));
+                    c.Circle(x0 + 24, y0 + 22, 7, Hex(0xf0f0ff));
+                    c.Ellipse(x0 + 16, y0 + 26, 13, 4, Hex(0xd8dcf0));
+                    break;
+                case Obstacle::Mirror:
+                    c.Rect(x0 + 7, y0 + 3, 18, 27, Shade(wall, -0.3f));
+                    c.Rect(x0 + 9, y0 + 5, 14, 23, Shade(accent, -0.4f));
+                    c.Line(x0 + 11, y0 + 24, x0 + 20, y0 + 8, accent);
+                    c.Line(x0 + 12, y0 + 26, x0 + 21, y0 + 10, Shade(accent, 0.4f));
+                    break;
+            }
+            break;
+        case 15:
+            base();
+            c.Rect(x0, y0 + 10, T, 3, Shade(wall, 0.1f));
+            c.Rect(x0, y0 + 20, T, 3, Shade(wall, -0.1f));
+            for (int x = 2; x < T; x += 10) {
+                c.Rect(x0 + x, y0 + 5, 4, 22, Shade(wall, 0.2f));
+                c.Rect(x0 + x + 3, y0 + 5, 1, 22, Shade(wall, -0.3f));
+            }
+            break;
+        case 16:
+            base();
+            for (int i = 0; i < 4; ++i) {
+                int x = rng.Int(4, 26), y = rng.Int(10, 28);
+                c.Line(x0 + x, y0 + y, x0 + x - 2, y0 + y - 4, Shade(detail, -0.25f));
+                c.Line(x0 + x, y0 + y, x0 + x, y0 + y - 5, Shade(detail, -0.1f));
+                c.Line(x0 + x, y0 + y, x0 + x + 2, y0 + y - 4, Shade(detail, -0.25f));
+            }
+            break;
+        case 17:
+            base();
+            for (int i = 0; i < 5; ++i) {
+                int x = rng.Int(4, 27), y = rng.Int(4, 27);
+                Rgba p = HueShift(accent, rng.Range(-60, 60));
+                c.Set(x0 + x, y0 + y - 1, p), c.Set(x0 + x - 1, y0 + y, p), c.Set(x0 + x + 1, y0 + y, p),
+                    c.Set(x0 + x, y0 + y + 1, p), c.Set(x0 + x, y0 + y, Hex(0xfff0a0));
+            }
+            break;
+        case 18:
+            base();
+            for (int i = 0; i < 5; ++i) {
+                int x = rng.Int(4, 26), y = rng.Int(4, 26), w = rng.Int(2, 5);
+                c.Ellipse(x0 + x, y0 + y, w, w * 0.7f, Shade(wall, 0.2f));
+                c.Rect(x0 + x - w / 2, y0 + y + 1, w, 1, Shade(wall, -0.2f));
+            }
+            break;
+        case 19:
+            base();
+            c.Line(x0 + 4, y0 + 8, x0 + 14, y0 + 15, Shade(floor, -0.5f));
+            c.Line(x0 + 14, y0 + 15, x0 + 12, y0 + 26, Shade(floor, -0.5f));
+            c.Line(x0 + 14, y0 + 15, x0 + 26, y0 + 19, Shade(floor, -0.5f));
+            break;
+        case 20:  // stairs down: steps darken towards the bottom
+            c.Rect(x0, y0, T, T, Shade(wall, -0.2f));
+            for (int s = 0; s < 5; ++s) {
+                c.Rect(x0 + 3, y0 + 3 + s * 5, 26, 4, Shade(path, -0.15f * s));
+                c.Rect(x0 + 3, y0 + 6 + s * 5, 26, 1, Shade(path, -0.2f - 0.15f * s));
+            }
+            c.Frame(x0 + 2, y0 + 2, 28, 28, ink);
+            break;
+        case 21:  // stairs up: steps lighten towards the top
+            c.Rect(x0, y0, T, T, Shade(wall, -0.2f));
+            for (int s = 0; s < 5; ++s) {
+                c.Rect(x0 + 3, y0 + 3 + s * 5, 26, 4, Shade(path, 0.2f - 0.08f * s));
+                c.Rect(x0 + 3, y0 + 6 + s * 5, 26, 1, Shade(path, -0.25f));
+            }
+            c.Triangle(x0 + 12, y0 + 10, x0 + 16, y0 + 5, x0 + 20, y0 + 10, accent);
+            c.Frame(x0 + 2, y0 + 2, 28, 28, ink);
+            break;
+        case 22:
+            StoneBlocks(c, x0, y0, wall, Shade(wall, -0.4f), 4);
+            c.Rect(x0 + 7, y0 + 6, 18, 26, Shade(wall, -0.6f));
+            c.Ellipse(x0 + 16, y0 + 8, 9, 5, Shade(wall, -0.6f));
+            c.Rect(x0 + 9, y0 + 9, 14, 23, Hex(0x6a4022));
+            c.Rect(x0 + 15, y0 + 9, 1, 23, Hex(0x4a2a14));
+            c.Rect(x0 + 19, y0 + 20, 2, 2, accent);
+            break;
+        case 23:
+            base();
+            c.Rect(x0 + 15, y0 + 14, 3, 16, Hex(0x6a4a2a));
+            c.Rect(x0 + 6, y0 + 5, 20, 12, Hex(0xb08850));
+            c.Frame(x0 + 6, y0 + 5, 20, 12, Hex(0x5a3a1a));
+            c.Rect(x0 + 9, y0 + 9, 14, 1, Hex(0x5a3a1a));
+            c.Rect(x0 + 9, y0 + 12, 10, 1, Hex(0x5a3a1a));
+            break;
+        case 24:
+            base();
+            c.Rect(x0 + 5, y0 + 11, 22, 16, Hex(0x9a5a2a));
+            c.Rect(x0 + 5, y0 + 8, 22, 7, Hex(0xb86e34));
+            c.Rect(x0 + 5, y0 + 15, 22, 2, accent);
+            c.Rect(x0 + 14, y0 + 13, 4, 6, accent);
+            c.Frame(x0 + 5, y0 + 8, 22, 19, Hex(0x4a2810));
+            break;
+        case 25:
+            base();
+            c.Rect(x0 + 6, y0 + 8, 20, 20, Hex(0xa07a4a));
+            c.Frame(x0 + 6, y0 + 8, 20, 20, Hex(0x5a3a1a));
+            c.Line(x0 + 7, y0 + 9, x0 + 24, y0 + 26, Hex(0x7a5a32));
+            c.Line(x0 + 24, y0 + 9, x0 + 7, y0 + 26, Hex(0x7a5a32));
+            break;
+        case 26:
+            base();
+            c.Rect(x0 + 14, y0 + 12, 4, 18, Shade(wall, -0.2f));
+            c.Rect(x0 + 11, y0 + 10, 10, 3, Shade(wall, 0.1f));
+            c.Ellipse(x0 + 16, y0 + 6, 4, 6, accent);
+            c.Ellipse(x0 + 16, y0 + 7, 2, 3, Hex(0xfff0b0));
+            break;
+        case 27:
+            StoneBlocks(c, x0, y0, wall, Shade(wall, -0.4f), 4);
+            c.Rect(x0 + 9, y0 + 2, 14, 24, Shade(accent, -0.35f));
+            c.Triangle(x0 + 9, y0 + 26, x0 + 16, y0 + 21, x0 + 23, y0 + 26, Shade(wall, 0.0f));
+            c.Circle(x0 + 16, y0 + 11, 3, accent);
+            c.Rect(x0, y0 + T - 3, T, 3, Shade(wall, -0.5f));
+            break;
+        case 28:
+            c.Rect(x0, y0, T, T, water);
+            c.Rect(x0 + 4, y0, 24, T, Hex(0x9a6a3a));
+            for (int y = 0; y < T; y += 6) c.Rect(x0 + 4, y0 + y, 24, 1, Hex(0x5a3a1a));
+            c.Rect(x0 + 4, y0, 2, T, Hex(0x5a3a1a)), c.Rect(x0 + 26, y0, 2, T, Hex(0x5a3a1a));
+            break;
+        case 29:
+            base();
+            c.Rect(x0, y0, T, 5, Shade(top, 0.1f));
+            c.Rect(x0, y0 + 5, T, 2, Shade(floor, -0.4f));
+            break;
+        case 30:
+            base();
+            for (int i = 0; i < 4; ++i) c.Line(x0, y0 + i * 5, x0 + 18 - i * 4, y0, Hex(0xd8d8e0));
+            c.Line(x0, y0, x0 + 14, y0 + 14, Hex(0xd8d8e0));
+            break;
+        default:
+            break;  // 31 stays transparent
+    }
 }
 
 std::string TilesetJson(const Theme& th) {
-  std::string j = "{\n  \"type\": \"tileset\",\n  \"version\": \"1.10\",\n  \"tiledversion\": \"1.10.2\",\n";
-  j += "  \"name\": \"" + th.name + "\",\n";
-  j += "  \"image\": \"" + th.name + ".png\",\n";
-  j += "  \"imagewidth\": 256,\n  \"imageheight\": 128,\n  \"tilewidth\": 32,\n  \"tileheight\": 32,\n";
-  j += "  \"columns\": 8,\n  \"tilecount\": 32,\n  \"margin\": 0,\n  \"spacing\": 0,\n  \"tiles\": [\n";
-  bool first = true;
-  for (const auto& p : kPurposes) {
-    j += first ? "" : ",\n";
-    first = false;
-    j += "    {\"id\": " + std::to_string(p.index) + ", \"properties\": [";
-    j += std::string("{\"name\": \"purpose\", \"type\": \"string\", \"value\": \"") + p.purpose + "\"}";
-    if (p.solid) j += ", {\"name\": \"solid\", \"type\": \"bool\", \"value\": true}";
-    j += "]}";
-  }
-  j += "\n  ]\n}\n";
-  return j;
+    std::string j =
+        "{\n  \"type\": \"tileset\",\n  \"version\": \"1.10\",\n  \"tiledversion\": \"1.10.2\",\n";
+    j += "  \"name\": \"" + th.name + "\",\n";
+    j += "  \"image\": \"" + th.name + ".png\",\n";
+    j += "  \"imagewidth\": 256,\n  \"imageheight\": 128,\n  \"tilewidth\": 32,\n  \"tileheight\": 32,\n";
+    j += "  \"columns\": 8,\n  \"tilecount\": 32,\n  \"margin\": 0,\n  \"spacing\": 0,\n  \"tiles\": [\n";
+    bool first = true;
+    for (const auto& p : kPurposes) {
+        j += first ? "" : ",\n";
+        first = false;
+        j += "    {\"id\": " + std::to_string(p.index) + ", \"properties\": [";
+        j += std::string("{\"name\": \"purpose\", \"type\": \"string\", \"value\": \"") + p.purpose + "\"}";
+        if (p.solid) j += ", {\"name\": \"solid\", \"type\": \"bool\", \"value\": true}";
+        j += "]}";
+    }
+    j += "\n  ]\n}\n";
+    return j;
 }
 
 }  // namespace
 
 void MakeTiles(AssetStore& store, const std::filesystem::path& art) {
-  int order = 0;
-  for (const auto& th : ReadThemes(art / "tiles.txt")) {
-    Rng rng("tiles/" + th.name);
-    Canvas sheet(8 * T, 4 * T);
-    for (const auto& p : kPurposes) DrawTile(sheet, p.index, th, rng);
-    const std::string path = "tiles/" + th.name;
-    store.Picture(path, sheet);
-    // Next to the picture sits Tiled's description of the tileset (not a sprite
-    // sidecar): maps reference it, and it marks the solid tiles.
-    store.File(path + ".json", TilesetJson(th));
-    store.AddToSheet("tiles", order++, th.name, sheet.Scaled(2));
-  }
+    int order = 0;
+    for (const auto& th : ReadThemes(art / "tiles.txt")) {
+        Rng rng("tiles/" + th.name);
+        Canvas sheet(8 * T, 4 * T);
+        for (const auto& p : kPurposes) DrawTile(sheet, p.index, th, rng);
+        const std::string path = "tiles/" + th.name;
+        store.Picture(path, sheet);
+        // Next to the picture sits Tiled's description of the tileset (not a sprite
+        // sidecar): maps reference it, and it marks the solid tiles.
+        store.File(path + ".json", TilesetJson(th));
+        store.AddToSheet("tiles", order++, th.name, sheet.Scaled(2));
+    }
 }
 
 }  // namespace assetgen

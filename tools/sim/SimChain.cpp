@@ -4,10 +4,11 @@
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <tuple>
+
+#include <nlohmann/json.hpp>
 
 using nlohmann::json;
 

@@ -10,7 +10,9 @@
 
 namespace Sim {
 
-bool LoadTables(Tables& t, std::string* error) { return t.Load(error); }
+bool LoadTables(Tables& t, std::string* error) {
+    return t.Load(error);
+}
 
 bool ParsePolicy(const std::string& name, Policy* out) {
     if (name == "greedy")
@@ -653,7 +655,7 @@ LifeReport Simulator::PlayLife() {
                 }
             }
         }
-        if (bestLine < 0) {  // standing before the first line: walk in whatever it holds
+        if (bestLine < 0) {                 // standing before the first line: walk in whatever it holds
             if (line_ + 1 >= lines) break;  // a floor without lines: nothing to fight here
             WalkOn();
             continue;

@@ -1,12 +1,13 @@
 // vorlane-sim: plays lives headless on the game's own formulas over the shipped tables and
 // maps, and prints per life the level, best level, bosses, days, gold and win rate per floor.
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "engine/Log.h"
 #include "engine/Paths.h"
