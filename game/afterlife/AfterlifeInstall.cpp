@@ -5,10 +5,15 @@
 #include "engine/Log.h"
 #include "engine/MapTypeRegistry.h"
 #include "game/afterlife/GameEndPanel.h"
+#include "game/afterlife/MbaasManager.h"
+#include "game/afterlife/PasswordGenerator.h"
+#include "game/afterlife/TekiTouroku.h"
 #include "game/afterlife/TengokuCanvas.h"
 #include "game/building/NewLife.h"
 #include "game/field/FieldHandover.h"
-#include "game/shell/CommonCanvas.h"
+#include "game/shell/PanelHost.h"
+#include "game/shell/SaveData.h"
+#include "game/shell/ShellGates.h"
 
 namespace {
 
@@ -34,6 +39,31 @@ private:
     }
 };
 
+class HeavenNewLife : public NewLife {
+public:
+    void StartNewLife() override { TengokuCanvas::DeleteSaveData(); }
+};
+
+// The debug build's buttons that send this player's records to the online service.
+class OnlineTests : public OnlineGate {
+public:
+    void TestRanking() override {
+        if (SaveData::Instance().playerSaveData.userId.empty()) return;
+        MbaasManager::SendRankingData(TekiTouroku::MakeTourokuData());
+    }
+    void TestTekiTouroku() override {
+        // The new id goes with the record only; the save keeps its own.
+        TourokuHeroData d = TekiTouroku::MakeTourokuData();
+        d.userId = PasswordGenerator::GeneratePassword(12);
+        d.serihu.emplace(1, ' ');
+        MbaasManager::SendHeroData(std::move(d));
+    }
+};
+
+TengokuGate s_heavenGate;
+HeavenNewLife s_newLife;
+OnlineTests s_onlineTests;
+
 }  // namespace
 
 void RegisterAfterlifeTypes() {
@@ -43,11 +73,8 @@ void RegisterAfterlifeTypes() {
 }
 
 void InstallAfterlife() {
-    static TengokuGate gate;
-    HeavenGate::s_gate = &gate;
-    NewLife::s_start = [] { TengokuCanvas::DeleteSaveData(); };
-}
-
-void AddAfterlifePanels(CommonCanvas& canvas) {
-    canvas.gameEndPanel = canvas.AddChild<GameEndPanel>();
+    HeavenGate::Install(&s_heavenGate);
+    NewLife::Install(&s_newLife);
+    OnlineGate::Install(&s_onlineTests);
+    PanelHost::Register<GameEndPanel>();
 }

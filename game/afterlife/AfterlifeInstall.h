@@ -1,14 +1,10 @@
 #pragma once
 
-class CommonCanvas;
-
 // Registers the heaven scene's controller TengokuCanvas (named by the Tengoku map's
 // "controllers" property).
 void RegisterAfterlifeTypes();
 
 // Installs heaven as the field's HeavenGate (the new-life stone and the video NPC reach
-// the live TengokuCanvas through it).
+// the live TengokuCanvas through it) and as the building layer's NewLife, the debug
+// build's online test buttons as the shell's OnlineGate, and registers the results panel.
 void InstallAfterlife();
-
-// Adds the results panel (gameEndPanel) under the persistent canvas when it is made.
-void AddAfterlifePanels(CommonCanvas& canvas);

@@ -56,19 +56,13 @@ void GameEndPanel::OpenTekiTourokuPanel() {
 }
 
 void GameEndPanel::PressTubuyaku() {
-    if (!CommonCanvas::s_hooks.share) {
-        Log::Info("results: no share service installed");
-        return;
-    }
     if (CommonCanvas::s_CommonCanvas) CommonCanvas::s_CommonCanvas->OpenSns();
 }
 
 void GameEndPanel::MoveTengoku() {
-    CommonCanvas::isSomeThingPanelOpen = false;
     SceneManager::LoadScene("Tengoku");
 }
 
 void GameEndPanel::SelfClose() {
     PanelParent::SelfClose();
-    CommonCanvas::isSomeThingPanelOpen = false;
 }

@@ -9,6 +9,7 @@ class UIButton;
 // register the hero online (from level TOUROKU_LIMIT), sharing, and the way to heaven.
 class GameEndPanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "GameEndPanel";
     static constexpr int TOUROKU_LIMIT = 1000;
 
     GameEndPanel();

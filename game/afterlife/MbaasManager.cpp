@@ -13,11 +13,11 @@
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/SaveData.h"
 
-std::optional<std::vector<TourokuHeroData>> MbaasManager::s_rankingList;
+GameStatic<std::optional<MasterRowCounts>> MasterRowCounts::s_override{"MasterRowCounts::s_override"};
 
 namespace {
 
-std::unique_ptr<BackendClient> s_client;
+GameStatic<std::unique_ptr<BackendClient>> s_client{"MbaasManager::client"};
 
 constexpr std::int32_t kValueCap = 999999999;
 constexpr std::int32_t kPlusCap = 100;
@@ -54,8 +54,6 @@ void CopyList(const std::vector<std::int32_t>& from, std::array<std::int32_t, N>
 }
 
 }  // namespace
-
-std::optional<MasterRowCounts> MasterRowCounts::s_override;
 
 MasterRowCounts MasterRowCounts::Current() {
     if (s_override) return *s_override;
@@ -223,7 +221,7 @@ void MbaasManager::GetHeroDataList(int level) {
 }
 
 void MbaasManager::GetRankingData() {
-    s_rankingList.reset();
+    s_rankingList.get().reset();
     BackendQuery q(kRankingClass);
     q.OrderByDescending("Level").Limit(100);
     Client().Find(q, [](std::vector<BackendObject> objects, BackendError error) {
@@ -291,10 +289,4 @@ void MbaasManager::SendRankingData(TourokuHeroData d) {
             if (e) Log::Warn("ranking entry not stored: {}", *e);
         });
     });
-}
-
-void MbaasManager::ResetStatics() {
-    s_rankingList.reset();
-    MasterRowCounts::s_override.reset();
-    s_client.reset();
 }

@@ -7,6 +7,7 @@
 
 #include "game/afterlife/BackendClient.h"
 #include "game/afterlife/TourokuHeroData.h"
+#include "game/shell/GameStatic.h"
 
 // Row counts of the master tables that registered heroes index into.
 struct MasterRowCounts {
@@ -17,7 +18,7 @@ struct MasterRowCounts {
     // The tables loaded at boot (CommonCanvas); all zero before boot.
     static MasterRowCounts Current();
     // Tests and tools without a booted game: counts to use instead (empty: the tables).
-    static std::optional<MasterRowCounts> s_override;
+    static GameStatic<std::optional<MasterRowCounts>> s_override;
 };
 
 // The game's only client of the online backend: opponents near the hero's level, the
@@ -37,7 +38,8 @@ public:
     static constexpr const char* kInstallationSecretKey = "mbaasInstallationSecret";
 
     // The last ranking fetched; empty while a fetch is pending or after it failed.
-    static std::optional<std::vector<TourokuHeroData>> s_rankingList;
+    static inline GameStatic<std::optional<std::vector<TourokuHeroData>>> s_rankingList{
+        "MbaasManager::s_rankingList"};
 
     // Chooses the backend: `serverUrl` (--server), else the settings store's
     // kServerUrlKey, else the embedded default in the data folder. Called at boot; the
@@ -75,6 +77,4 @@ public:
     // tests): false when the answer had to be abandoned.
     static bool ReadOpponents(const std::vector<BackendObject>& objects, std::int32_t maxLevel,
                               const MasterRowCounts& rows, std::vector<TourokuHeroData>* out);
-
-    static void ResetStatics();
 };

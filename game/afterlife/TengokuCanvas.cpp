@@ -20,20 +20,11 @@
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/Header.h"
 #include "game/shell/LocalizeTextBox.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/PanelParent.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
-
-int TengokuCanvas::isGotDataBoolInt = 0;
-std::optional<std::vector<TourokuHeroData>> TengokuCanvas::dList;
-bool TengokuCanvas::isNewLecord = false;
-
-void TengokuCanvas::ResetStatics() {
-    isGotDataBoolInt = 0;
-    dList.reset();
-    isNewLecord = false;
-}
 
 namespace {
 
@@ -42,10 +33,6 @@ constexpr int kSortOrder = 11;
 
 void PlaySE(int n) {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySE(n);
-}
-
-void SetPanelOpen(bool open) {
-    CommonCanvas::isSomeThingPanelOpen = open;
 }
 
 int HeroLevel() {
@@ -58,11 +45,23 @@ struct Choice {
     std::function<void()> onClick;
 };
 
-// A prompt over the whole canvas (it takes every touch): a message and two buttons.
+// A prompt over the whole canvas (it takes every touch): a message and two buttons. It is a
+// panel like any other (the field stands still while it shows); Esc answers "no".
+class HeavenPrompt : public PanelParent {
+public:
+    HeavenPrompt(const char* name, std::function<void()> onBack)
+        : PanelParent(name), m_onBack(std::move(onBack)) {}
+    void SelfClose() override {
+        if (m_onBack) m_onBack();
+    }
+
+private:
+    std::function<void()> m_onBack;
+};
+
 Widget* MakePrompt(Widget& parent, const char* name, const char* message, Choice yes, Choice no) {
-    auto* panel = parent.AddChild<Widget>(name, Rect{0, 0, kCanvasWidth, kCanvasHeight});
+    auto* panel = parent.AddChild<HeavenPrompt>(name, no.onClick);
     panel->color = Color{0, 0, 0, 120};
-    panel->raycastTarget = true;
     auto* box = panel->AddChild<UIImage>("box", Rect{50, 320, 440, 300}, Color{25, 35, 70, 240});
     ShellStyle::Panel(*box);
     box->AddChild<UIText>("message", Rect{20, 20, 400, 150}, message, 28)->align = TextAlign::Center;
@@ -70,7 +69,6 @@ Widget* MakePrompt(Widget& parent, const char* name, const char* message, Choice
         *box->AddChild<UIButton>(yes.name, Rect{30, 200, 180, 70}, yes.label, std::move(yes.onClick)));
     ShellStyle::Button(
         *box->AddChild<UIButton>(no.name, Rect{230, 200, 180, 70}, no.label, std::move(no.onClick)));
-    panel->SetActive(false);
     return panel;
 }
 
@@ -145,9 +143,8 @@ void TengokuCanvas::Start() {
     save.Save();
 
     OpenReviewPanel();
-    if (CommonCanvas* canvas = CommonCanvas::s_CommonCanvas; canvas && canvas->gameEndPanel)
-        canvas->gameEndPanel->SetActive(false);
-    dList.reset();
+    if (PanelParent* results = PanelHost::Find("GameEndPanel")) results->SetActive(false);
+    dList.get().reset();
     GetTaisenData();
 }
 
@@ -216,7 +213,6 @@ void TengokuCanvas::ShowRewardedAd() {
 void TengokuCanvas::OpenDougaPanel() {
     PlaySE(0);
     dougaPanel->SetActive(true);
-    SetPanelOpen(true);
 }
 
 void TengokuCanvas::PlayDouga() {
@@ -227,7 +223,6 @@ void TengokuCanvas::PlayDouga() {
 void TengokuCanvas::CloseDougaPanel() {
     PlaySE(1);
     dougaPanel->SetActive(false);
-    SetPanelOpen(false);
 }
 
 void TengokuCanvas::OpenReviewPanel() {
@@ -240,7 +235,6 @@ void TengokuCanvas::OpenReviewPanel() {
     SaveData::Instance().Save();
     PlaySE(0);
     reviewPanel->SetActive(true);
-    SetPanelOpen(true);
 }
 
 void TengokuCanvas::Review() {
@@ -251,29 +245,21 @@ void TengokuCanvas::Review() {
 void TengokuCanvas::CloseReviewPanel() {
     PlaySE(1);
     reviewPanel->SetActive(false);
-    SetPanelOpen(false);
 }
 
 void TengokuCanvas::OpenReStartPanel() {
     PlaySE(0);
-    SetPanelOpen(true);
     restartPanel->SetActive(true);
 }
 
 void TengokuCanvas::CloseReStartPanel() {
-    SetPanelOpen(false);
     restartPanel->SetActive(false);
 }
 
 void TengokuCanvas::PressGameEnd() {
     restartPanel->SetActive(false);
-    CommonCanvas* canvas = CommonCanvas::s_CommonCanvas;
-    if (canvas && canvas->girlPanel) {
-        canvas->OpenGirlPanel();
-        return;
-    }
+    if (PanelHost::Open("GirlPanel")) return;
     // No heroine panel to choose from: the next life keeps the current heroine.
-    SetPanelOpen(false);
     DeleteSaveData();
 }
 
@@ -282,7 +268,7 @@ void TengokuCanvas::TranditionGame() {
 }
 
 void TengokuCanvas::DeleteSaveData() {
-    dList.reset();
+    dList.get().reset();
     SaveData& save = SaveData::Instance();
     PlayerSaveData& player = save.playerSaveData;
     HeroSaveData& hero = save.heroSaveData;

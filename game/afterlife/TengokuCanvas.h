@@ -6,6 +6,7 @@
 
 #include "engine/Widget.h"
 #include "game/afterlife/TourokuHeroData.h"
+#include "game/shell/GameStatic.h"
 
 class MapObjectData;
 class StartPoint;
@@ -29,14 +30,12 @@ public:
     explicit TengokuCanvas(const MapObjectData& mapProperties);
 
     // State of the opponent fetch: 0 waiting or not asked, 1 received, -1 backend error.
-    static int isGotDataBoolInt;
+    static inline GameStatic<int> isGotDataBoolInt{"TengokuCanvas::isGotDataBoolInt"};
     // The opponents received (at most 10); empty optional while there are none.
-    static std::optional<std::vector<TourokuHeroData>> dList;
+    static inline GameStatic<std::optional<std::vector<TourokuHeroData>>> dList{"TengokuCanvas::dList"};
     // The life that just ended reached the player's best level; cleared once the ranking
     // record has been sent.
-    static bool isNewLecord;
-
-    static void ResetStatics();
+    static inline GameStatic<bool> isNewLecord{"TengokuCanvas::isNewLecord"};
 
     std::string mapName, engMapName, chuMapName, kanMapName;
     StartPoint* startPoint = nullptr;

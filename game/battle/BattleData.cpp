@@ -3,7 +3,6 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
-#include "game/battle/BattleHandover.h"
 #include "game/field/BossObject.h"
 #include "game/field/CharaStatus.h"
 #include "game/field/FieldRules.h"
@@ -14,7 +13,9 @@
 #include "game/field/TouchPoint.h"
 #include "game/shell/AkuseAbility.h"
 #include "game/shell/CommonCanvas.h"
+#include "game/shell/GameStatic.h"
 #include "game/shell/IPCheck.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/PanelParent.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/SoundManager.h"
@@ -59,10 +60,12 @@ void RecalcAkuse() {
     if (CommonCanvas* c = CommonCanvas::s_CommonCanvas) c->CalcPlusAmountData();
 }
 
+// The status that stands in for the hero's when there is no hero (unit tests of the panel).
+GameStatic<CharaStatus> s_standIn{"BattleData::standIn"};
+
 CharaStatus& HeroStatus() {
     if (Hero::s_hero) return Hero::s_hero->status;
-    static CharaStatus standIn;
-    return standIn;
+    return s_standIn;
 }
 
 int CalcEndCount() {
@@ -193,8 +196,12 @@ void CreateHomeKaidan(BossObject* boss) {
     if (boss) boss->CreateHomeKaidan();
 }
 
-void SetPanelOpen(bool open) {
-    FieldShell::SetSomeThingPanelOpen(open);
+void HoldField(bool hold) {
+    if (hold) {
+        PanelHost::Hold("the battle");
+    } else {
+        PanelHost::Release("the battle");
+    }
 }
 void SetSceneData(const char* sceneName) {
     FieldShell::SetSceneData(sceneName);
@@ -225,24 +232,16 @@ ShopVisibility ShopButtonVisibility() {
     return ShopVisibility::Leave;
 }
 
-// The results and the shop are panels of CommonCanvas when their layers put them there; an
-// installed hand-over takes precedence.
+// The results of a life, the stat points and the shop belong to higher layers: the battle
+// opens them by name through the panel host.
 void OpenGameEnd() {
-    if (!BattleHandover::s_handover && Canvas() && Canvas()->gameEndPanel) {
-        Canvas()->gameEndPanel->Init();
-        return;
-    }
-    BattleHandover::GameEnd();
+    PanelHost::Open("GameEndPanel");
 }
 void OpenStatusPanel() {
-    BattleHandover::StatusPanel();
+    PanelHost::Open("StatusPanel");
 }
 void OpenShop() {
-    if (!BattleHandover::s_handover && Canvas() && Canvas()->shopPanel) {
-        Canvas()->shopPanel->Init();
-        return;
-    }
-    BattleHandover::Shop();
+    PanelHost::Open("ShopPanel");
 }
 
 }  // namespace BattleData

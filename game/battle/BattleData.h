@@ -67,7 +67,8 @@ int BossTableNumber(const BossObject* boss);
 void CreateHomeKaidan(BossObject* boss);
 
 // The shell.
-void SetPanelOpen(bool open);
+// Holds the field still while a battle opens (the transition before the panel shows).
+void HoldField(bool hold);
 void SetSceneData(const char* sceneName);
 void HudMoney();
 void HudEndCount();

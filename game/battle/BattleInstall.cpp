@@ -3,13 +3,12 @@
 #include "engine/Engine.h"
 #include "game/battle/BattlePanel.h"
 #include "game/battle/FadeCanvas.h"
-#include "game/shell/CommonCanvas.h"
+#include "game/shell/PanelHost.h"
 
-BattlePanel* AddBattlePanels(CommonCanvas& canvas) {
-    auto* panel = canvas.AddChild<BattlePanel>();
-    canvas.battlePanel = panel;
-    // A second canvas (a scene that brings its own) makes a second transition, which
-    // destroys itself; the first keeps the first panel.
-    Engine::Get().PersistentRoot().AddChild<FadeCanvas>(panel);
-    return panel;
+void InstallBattle() {
+    PanelHost::Register(BattlePanel::kPanelName, [](CommonCanvas& canvas) -> Widget* {
+        auto* panel = PanelHost::PanelRoot(canvas).AddChild<BattlePanel>();
+        Engine::Get().PersistentRoot().AddChild<FadeCanvas>(panel);
+        return panel;
+    });
 }

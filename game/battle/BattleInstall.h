@@ -1,9 +1,5 @@
 #pragma once
 
-class BattlePanel;
-class CommonCanvas;
-
-// Puts the battle panel under CommonCanvas (canvas.battlePanel) and makes the persistent
-// battle transition FadeCanvas, which becomes the field's BattleGate. Called by the
-// composition when CommonCanvas is made.
-BattlePanel* AddBattlePanels(CommonCanvas& canvas);
+// Registers the battle panel with the panel host; when the canvas makes it, the persistent
+// battle transition FadeCanvas is made with it and becomes the field's BattleGate.
+void InstallBattle();

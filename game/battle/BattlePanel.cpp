@@ -20,8 +20,6 @@
 #include "game/shell/Pool.h"
 #include "game/shell/SaveData.h"
 
-bool BattlePanel::s_isTaisen = false;
-
 namespace {
 
 // Layout of the panel over the 540 x 960 canvas.
@@ -128,10 +126,6 @@ BattlePanel::BattlePanel() : PanelParent("battlePanel") {
     SetActive(false);
 }
 
-void BattlePanel::ResetStatics() {
-    s_isTaisen = false;
-}
-
 void BattlePanel::ResetForOpening() {
     isBattling = false;
     m_fled = false;
@@ -197,7 +191,7 @@ void BattlePanel::Init() {
     save.Save();
 
     SetActive(true);
-    BattleData::SetPanelOpen(true);
+    BattleData::HoldField(false);  // the panel covers the field from here
 }
 
 void BattlePanel::MbaasInitBegin() {
@@ -220,7 +214,7 @@ void BattlePanel::MbaasInitEnd(int level, const std::string& heroName) {
     save.taisenBoolInt = 1;
     save.Save();
     SetActive(true);
-    BattleData::SetPanelOpen(true);
+    BattleData::HoldField(false);  // the panel covers the field from here
 }
 
 void BattlePanel::BattleStatusInit() {
@@ -403,7 +397,7 @@ void BattlePanel::SelfClose() {
     }
     BattleData::StopSE();
     BattleData::PlayBGM(s_backBGMNumber);
-    BattleData::SetPanelOpen(false);
+    BattleData::HoldField(false);
     if (!s_isTaisen) {
         BattleData::HudBattleLimit(SaveData::Instance().heroSaveData.battleLimit);
         BattleData::HudEndCount();

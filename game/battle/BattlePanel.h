@@ -11,6 +11,7 @@
 #include "game/battle/BattleEnemy.h"
 #include "game/battle/BattleStatus.h"
 #include "game/field/FieldEncounter.h"
+#include "game/shell/GameStatic.h"
 #include "game/shell/PanelParent.h"
 
 class BattleHero;
@@ -30,6 +31,7 @@ class Pool;
 // later; a defeat can be revived for a crystal or a rewarded video.
 class BattlePanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "BattlePanel";
     static constexpr int kNormalBgm = 9;
     static constexpr int kBossBgm = 10;
     static constexpr float kResultDelay = 1.5f;
@@ -62,11 +64,12 @@ public:
     Widget* gggg = nullptr;
 
     // Shared with the field: the very rare encounter of the next normal battle.
-    static inline bool& s_gekirareBool = FieldEncounter::s_gekirareBool;
-    static inline std::int32_t& s_gekirareEnemyNumber = FieldEncounter::s_gekirareEnemyNumber;
-    static bool s_isTaisen;  // the current (or last) battle is a versus fight
+    static inline GameStatic<bool>& s_gekirareBool = FieldEncounter::s_gekirareBool;
+    static inline GameStatic<std::int32_t>& s_gekirareEnemyNumber = FieldEncounter::s_gekirareEnemyNumber;
+    static inline GameStatic<bool> s_isTaisen{"BattlePanel::s_isTaisen",
+                                              false};  // the current (or last) battle is a versus fight
     // The scene's music, played again when the panel closes (set by the scene controllers).
-    static inline std::int32_t& s_backBGMNumber = FieldEncounter::s_backBGMNumber;
+    static inline GameStatic<std::int32_t>& s_backBGMNumber = FieldEncounter::s_backBGMNumber;
 
     // Opens a normal or boss battle.
     void Init() override;
@@ -102,8 +105,6 @@ public:
     void ShowDamageText(Widget* anchor, const std::string& amountString);
     void ShowCriDamageText(Widget* anchor, const std::string& amountString);
     void ShowHitEffect(Widget* anchor);
-
-    static void ResetStatics();
 
     void Update() override;
 

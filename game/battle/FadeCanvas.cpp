@@ -5,8 +5,6 @@
 #include "game/battle/BattleData.h"
 #include "game/field/BossObject.h"
 
-FadeCanvas* FadeCanvas::s_FadeCanvas = nullptr;
-
 FadeCanvas::FadeCanvas(BattlePanel* panel) : GameObject("FadeCanvas"), m_panel(panel) {}
 
 void FadeCanvas::Awake() {
@@ -15,14 +13,14 @@ void FadeCanvas::Awake() {
         return;
     }
     s_FadeCanvas = this;
-    BattleGate::s_gate = this;
+    BattleGate::Install(this);
     DontDestroyOnLoad();
 }
 
 void FadeCanvas::OnDestroy() {
     if (s_FadeCanvas == this) {
         s_FadeCanvas = nullptr;
-        if (BattleGate::s_gate == this) BattleGate::s_gate = nullptr;
+        BattleGate::Uninstall(this);
     }
 }
 
@@ -37,7 +35,7 @@ void FadeCanvas::FadeBattle() {
         Log::Warn("battle: no battle panel to open");
         return;
     }
-    BattleData::SetPanelOpen(true);
+    BattleData::HoldField(true);
     BattleData::StopBGM();
     BattleData::PlaySE(kTransitionSe);
     BattlePanel* panel = m_panel;
@@ -48,6 +46,6 @@ void FadeCanvas::FadeBattle() {
 void FadeCanvas::BeginTaisenTransition(std::function<void()> open) {
     BattleData::StopBGM();
     BattleData::PlaySE(kTransitionSe);
-    BattleData::SetPanelOpen(true);
+    BattleData::HoldField(true);
     Fader::FadeThrough(kFadeSeconds, std::move(open), 0.0f, kFadeSeconds);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "game/field/FieldHandover.h"
+#include "game/shell/GameStatic.h"
 
 class BattlePanel;
 
@@ -17,7 +18,7 @@ public:
 
     explicit FadeCanvas(BattlePanel* panel);
 
-    static FadeCanvas* s_FadeCanvas;
+    static inline GameStatic<FadeCanvas*> s_FadeCanvas{"FadeCanvas::s_FadeCanvas"};
 
     // BattleGate.
     void SetBossBattle(bool isBoss, BossObject* boss) override;

@@ -4,12 +4,10 @@
 #include "game/building/SoubiPanels.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/Header.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
-
-AkusePanel* AkusePanel::s_instance = nullptr;
-std::array<AkuseContent*, 6> AkusePanel::s_beforeAkuseContentList{};
 
 namespace {
 
@@ -180,7 +178,7 @@ void AkuseContent::SetCommon(const AkuseMaster& row, int pAmount) {
 void AkuseContent::PressSelfAkuse() {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySE(0);
     if (Record(listIndex).getBoolInt != 1) {
-        if (auto* buy = dynamic_cast<SoubiBuyPanel*>(Canvas().soubiBuyPanel)) buy->Init(2, listIndex);
+        if (auto* buy = PanelHost::Get<SoubiBuyPanel>()) buy->Init(2, listIndex);
         return;
     }
     AkusePanel* panel = AkusePanel::s_instance;

@@ -6,6 +6,7 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "game/shell/GameStatic.h"
 #include "game/shell/PanelParent.h"
 
 class AkuseMaster;
@@ -69,6 +70,7 @@ private:
 // The accessory list for one box.
 class AkusePanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "AkusePanel";
     AkusePanel();
 
     void AkusePanelInit(int num);
@@ -78,8 +80,9 @@ public:
     // The list container's height for `entries` accessories (up to nine: left as it is).
     static float ContainerHeight(int entries, float current);
 
-    static AkusePanel* s_instance;
-    static std::array<AkuseContent*, 6> s_beforeAkuseContentList;
+    static inline GameStatic<AkusePanel*> s_instance{"AkusePanel::s_instance"};
+    static inline GameStatic<std::array<AkuseContent*, 6>> s_beforeAkuseContentList{
+        "AkusePanel::s_beforeAkuseContentList"};
 
     Widget* contentParent = nullptr;
     UIText* goldText = nullptr;

@@ -1,15 +1,10 @@
 #pragma once
 
-class CommonCanvas;
-
-// One entry per area of the building layer, each defined in that area's own file.
-// The main menu, the stat points, the options and the shop.
-void AddMenuPanels(CommonCanvas& canvas);
+// One entry per area of the building layer, each defined in that area's own file; each
+// registers its panels with the panel host (the order is the drawing order).
+// The main menu, the stat points, the shop and the options.
 void InstallMenu();
-void ResetMenuStatics();
 // Equipment and accessories.
-void AddEquipmentPanels(CommonCanvas& canvas);
-void ResetEquipmentStatics();
+void InstallEquipment();
 // Heroines and the lottery.
-void AddHeroinePanels(CommonCanvas& canvas);
-void ResetHeroineStatics();
+void InstallHeroines();

@@ -1,26 +1,31 @@
 #include "game/building/AkusePanel.h"
 #include "game/building/BuildingAreas.h"
-#include "game/building/BuildingPanels.h"
 #include "game/building/SoubiPanels.h"
 #include "game/shell/CommonCanvas.h"
+#include "game/shell/PanelHost.h"
 
-void AddEquipmentPanels(CommonCanvas& canvas) {
-    // The overview, then the lists it opens, then the purchase dialog over the lists.
-    auto* overview = canvas.AddChild<SoubiStatusPanel>();
-    overview->bukiPanel = canvas.AddChild<SoubiPanel>("bukiPanel", false);
-    overview->bouguPanel = canvas.AddChild<SoubiPanel>("bouguPanel", true);
-    overview->akusePanel = canvas.AddChild<AkusePanel>();
-    canvas.soubiBuyPanel = canvas.AddChild<SoubiBuyPanel>();
-    // A second canvas is destroyed as soon as it wakes: the run keeps the first one's panels.
-    if (CommonCanvas::s_CommonCanvas && CommonCanvas::s_CommonCanvas != &canvas) return;
-    SoubiStatusPanel::s_instance = overview;
-    AkusePanel::s_instance = overview->akusePanel;
-    BuildingPanels::s_soubiStatusPanel = overview;
-}
-
-void ResetEquipmentStatics() {
-    SoubiPanel::ResetStatics();
-    SoubiStatusPanel::s_instance = nullptr;
-    AkusePanel::s_instance = nullptr;
-    AkusePanel::s_beforeAkuseContentList = {};
+void InstallEquipment() {
+    // The overview, then the lists it opens, then the purchase dialog over the lists. The
+    // two lists are one class: each registers under its widget name.
+    PanelHost::Register(SoubiStatusPanel::kPanelName, [](CommonCanvas& canvas) -> Widget* {
+        auto* overview = PanelHost::PanelRoot(canvas).AddChild<SoubiStatusPanel>();
+        SoubiStatusPanel::s_instance = overview;
+        return overview;
+    });
+    for (bool isBougu : {false, true}) {
+        const char* name = isBougu ? "bouguPanel" : "bukiPanel";
+        PanelHost::Register(name, [name, isBougu](CommonCanvas& canvas) -> Widget* {
+            auto* list = PanelHost::PanelRoot(canvas).AddChild<SoubiPanel>(name, isBougu);
+            if (SoubiStatusPanel* overview = SoubiStatusPanel::s_instance)
+                (isBougu ? overview->bouguPanel : overview->bukiPanel) = list;
+            return list;
+        });
+    }
+    PanelHost::Register(AkusePanel::kPanelName, [](CommonCanvas& canvas) -> Widget* {
+        auto* akuse = PanelHost::PanelRoot(canvas).AddChild<AkusePanel>();
+        AkusePanel::s_instance = akuse;
+        if (SoubiStatusPanel* overview = SoubiStatusPanel::s_instance) overview->akusePanel = akuse;
+        return akuse;
+    });
+    PanelHost::Register<SoubiBuyPanel>();
 }

@@ -8,12 +8,11 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "game/building/AkusePanel.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
-
-std::function<std::string(const AkuseMaster&)> GatyaContent::s_akuseText;
 
 namespace {
 constexpr float kCardStep = 0.3f;
@@ -78,7 +77,7 @@ void GatyaContent::Init(const Gatya& gatya) {
         starRate = row.StarRate, s = row.SortIndex, value = row.Value;
         sprites = &canvas.akuseImageList;
         plus = Apply(save.akuseSaveDataList, s, &owned);
-        kindText = " 饰品「" + row.Name_ja + "」\n" + (s_akuseText ? s_akuseText(row) : std::string());
+        kindText = " 饰品「" + row.Name_ja + "」\n" + AkuseContent::SetAkuseText(row);
     } else {
         const SoubiMaster& row =
             gatya.syurui == 0 ? canvas.bukiMasterTable.masters[idx] : canvas.bouguMasterTable.masters[idx];

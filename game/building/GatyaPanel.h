@@ -53,15 +53,12 @@ public:
     // Shows the item and applies it to the save: owned items gain a level (up to 150),
     // others become owned.
     void Init(const Gatya& gatya);
-
-    // The accessory effect text of the accessory panels; set by their owner. Empty: the
-    // description shows no effect line content.
-    static std::function<std::string(const AkuseMaster&)> s_akuseText;
 };
 
 // The results of a draw, revealed card by card.
 class GatyaPanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "GatyaPanel";
     static constexpr int kCards = 10;
     static constexpr float kRareChance = 2.2f;
 

@@ -18,8 +18,6 @@
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
 
-GirlPanel* GirlPanel::s_girlPanel = nullptr;
-
 namespace {
 constexpr float kEntryHeight = 90.0f;
 constexpr Rect kList{20, 110, 500, 760};
@@ -166,7 +164,6 @@ void GirlPanel::GameEnd() {
     canvas.nowGirlImageList = Sprites::LoadAll("Hero/" + std::to_string(save.heroSaveData.girlNumber));
     if (Hero::s_hero && Hero::s_hero->touchPoint) Hero::s_hero->touchPoint->SetHeroImage();
     if (Header::s_header) Header::s_header->SetHeroImage();
-    CommonCanvas::isSomeThingPanelOpen = false;
 }
 
 void GirlPanel::SelfClose() {

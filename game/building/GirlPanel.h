@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/shell/GameStatic.h"
 #include "game/shell/PanelParent.h"
 
 class GirlMaster;
@@ -39,6 +40,7 @@ private:
 // The choice of the heroine whose looks and bonus the next life takes (opened from heaven).
 class GirlPanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "GirlPanel";
     static constexpr float kTimeLeapSeconds = 2.5f;
 
     GirlPanel();
@@ -60,7 +62,7 @@ public:
     bool ClosesOnBack() const override { return !timeLeapObject->ActiveSelf(); }
 
     int SelectGirlNumber() const { return selectGirlNumber; }
-    static GirlPanel* s_girlPanel;
+    static inline GameStatic<GirlPanel*> s_girlPanel{"GirlPanel::s_girlPanel"};
 
 private:
     int count = 0;

@@ -9,6 +9,7 @@
 #include "game/field/Hero.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/Header.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
@@ -58,7 +59,7 @@ IsekaiPanel::IsekaiPanel() : PanelParent("isekaiPanel") {
 }
 
 void IsekaiPanel::Init() {
-    if (CommonCanvas* c = CommonCanvas::s_CommonCanvas; c && c->menuPanel) c->menuPanel->SetActive(false);
+    if (PanelParent* menu = PanelHost::Find("MenuPanel")) menu->SetActive(false);
     CheckButton();
     const int level = Hero::s_hero ? Hero::s_hero->status.level : SaveData::Instance().heroSaveData.saveLevel;
     getGoldAmount = level * 37 + 4000;
@@ -126,6 +127,6 @@ void IsekaiPanel::SetDisableButton() {
 }
 
 void IsekaiPanel::SelfClose() {
-    if (CommonCanvas* c = CommonCanvas::s_CommonCanvas; c && c->menuPanel) c->menuPanel->SetActive(true);
+    if (PanelParent* menu = PanelHost::Find("MenuPanel")) menu->SetActive(true);
     PanelParent::SelfClose();
 }

@@ -12,6 +12,7 @@ class UIText;
 // of crystals for gold. Opened from the main menu.
 class IsekaiPanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "IsekaiPanel";
     static constexpr float kButtonLockSeconds = 0.5f;
 
     IsekaiPanel();

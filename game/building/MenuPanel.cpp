@@ -4,9 +4,9 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
-#include "game/building/BuildingPanels.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/IPCheck.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
@@ -16,14 +16,6 @@ constexpr Rect kBox{70, 180, 400, 600};
 
 void Click() {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySE(0);
-}
-
-void OpenThrough(PanelParent* panel, const char* name) {
-    if (panel) {
-        panel->Init();
-    } else {
-        Log::Info("menu: the {} is not built yet", name);
-    }
 }
 }  // namespace
 
@@ -64,15 +56,14 @@ void MenuPanel::Init() {
 
 void MenuPanel::SelfClose() {
     PanelParent::SelfClose();
-    CommonCanvas::isSomeThingPanelOpen = false;
 }
 
 void MenuPanel::OpenStatusPanel() {
     Click();
-    OpenThrough(BuildingPanels::s_statusPanel, "stat-point panel");
+    PanelHost::Open("StatusPanel");
 }
 
 void MenuPanel::OpenSoubiStatusPanel() {
     Click();
-    OpenThrough(BuildingPanels::s_soubiStatusPanel, "equipment overview");
+    PanelHost::Open("SoubiStatusPanel");
 }

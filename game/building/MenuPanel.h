@@ -9,6 +9,7 @@ class UIText;
 // ISEKAI_LIMIT), the shop and the options. It is modal: only closing it gives the field back.
 class MenuPanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "MenuPanel";
     static constexpr int ISEKAI_LIMIT = 300;
 
     MenuPanel();

@@ -6,6 +6,7 @@
 #include "engine/UIToggle.h"
 #include "game/building/NewLife.h"
 #include "game/shell/CommonCanvas.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
@@ -128,8 +129,7 @@ void OptionPanel::GameEnd() {
     NewLife::Start();
     akirameruPanel->SetActive(false);
     SetActive(false);
-    CommonCanvas* canvas = CommonCanvas::s_CommonCanvas;
-    if (canvas && canvas->menuPanel) canvas->menuPanel->SelfClose();
+    if (PanelParent* menu = PanelHost::Find("MenuPanel")) menu->SelfClose();
 }
 
 void OptionPanel::SelfClose() {

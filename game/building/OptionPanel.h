@@ -8,6 +8,7 @@ class UIToggle;
 // the credits, and giving up the current life (with a confirmation).
 class OptionPanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "OptionPanel";
     OptionPanel();
 
     UIToggle* bgmToggle = nullptr;

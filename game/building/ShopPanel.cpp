@@ -14,7 +14,6 @@ const std::array<const char*, ShopPanel::kPackCount> ShopPanel::kProductIds = {
     "com.brelmodev.Vorlane.crystal120", "com.brelmodev.Vorlane.crystal333",
     "com.brelmodev.Vorlane.crystal777",
 };
-std::optional<std::vector<ShopPanel::PairData>> ShopPanel::maplist;
 
 namespace {
 constexpr Rect kBox{40, 120, 460, 720};
@@ -56,7 +55,7 @@ void ShopPanel::Init() {
 void ShopPanel::Update() {
     if (!maplist) return;
     ApplyPrices(*maplist);
-    maplist.reset();
+    maplist.get().reset();
 }
 
 void ShopPanel::ApplyPrices(const std::vector<PairData>& table) {

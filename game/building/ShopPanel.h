@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/GameStatic.h"
 #include "game/shell/PanelParent.h"
 
 class UIButton;
@@ -14,6 +15,7 @@ class UIText;
 // rewarded video that pays one crystal.
 class ShopPanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "ShopPanel";
     static constexpr int kPackCount = 5;
     static const std::array<const char*, kPackCount> kProductIds;
 
@@ -24,7 +26,7 @@ public:
     };
     // The store's latest price table; none until the store answers. The shop writes the
     // prices from it once and clears it.
-    static std::optional<std::vector<PairData>> maplist;
+    static inline GameStatic<std::optional<std::vector<PairData>>> maplist{"ShopPanel::maplist"};
 
     ShopPanel();
 
@@ -42,8 +44,6 @@ public:
     void ApplyPrices(const std::vector<PairData>& table);
     // The reward of a rewarded video: one crystal, on the reward message only.
     static void MovieReward(const std::string& message);
-
-    static void ResetStatics() { maplist.reset(); }
 
 private:
     bool m_loggedNoStore = false;

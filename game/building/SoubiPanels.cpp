@@ -8,13 +8,10 @@
 #include "game/field/Hero.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/Header.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
-
-SoubiContent* SoubiPanel::s_beforeBukiContent = nullptr;
-SoubiContent* SoubiPanel::s_beforeBouguContent = nullptr;
-SoubiStatusPanel* SoubiStatusPanel::s_instance = nullptr;
 
 namespace {
 
@@ -196,7 +193,7 @@ void SoubiContent::SetCommon(const SoubiMaster& row, int pAmount) {
 void SoubiContent::PressSelfBuki() {
     PlaySE(0);
     if (isGotNumber != 1) {
-        if (auto* buy = dynamic_cast<SoubiBuyPanel*>(Canvas().soubiBuyPanel)) buy->Init(0, listIndex);
+        if (auto* buy = PanelHost::Get<SoubiBuyPanel>()) buy->Init(0, listIndex);
         return;
     }
     if (SoubiPanel::s_beforeBukiContent) SoubiPanel::s_beforeBukiContent->ResetSoubi();
@@ -206,7 +203,7 @@ void SoubiContent::PressSelfBuki() {
 void SoubiContent::PressSelfBougu() {
     PlaySE(0);
     if (isGotNumber != 1) {
-        if (auto* buy = dynamic_cast<SoubiBuyPanel*>(Canvas().soubiBuyPanel)) buy->Init(1, listIndex);
+        if (auto* buy = PanelHost::Get<SoubiBuyPanel>()) buy->Init(1, listIndex);
         return;
     }
     if (SoubiPanel::s_beforeBouguContent) SoubiPanel::s_beforeBouguContent->ResetSoubi();
@@ -355,11 +352,11 @@ void SoubiBuyPanel::Buy() {
     } else if (selectNum == 1) {
         Record(save.bouguSaveDataList, indexNum).getBoolInt = 1;
         save.heroSaveData.bougu_number = indexNum;
-        if (auto* s = SoubiStatusPanel::s_instance) s->bouguPanel->BouguInit();
+        if (SoubiStatusPanel* s = SoubiStatusPanel::s_instance) s->bouguPanel->BouguInit();
     } else {
         Record(save.bukiSaveDataList, indexNum).getBoolInt = 1;
         save.heroSaveData.buki_number = indexNum;
-        if (auto* s = SoubiStatusPanel::s_instance) s->bukiPanel->BukiInit();
+        if (SoubiStatusPanel* s = SoubiStatusPanel::s_instance) s->bukiPanel->BukiInit();
     }
     save.Save();
     if (Header::s_header) Header::s_header->SetMoneyText();
@@ -427,13 +424,12 @@ void SoubiStatusPanel::Init() {
         totalStatusTextList[i]->SetText(std::to_string(status.statusList[i]));
     // Shown without the opening sound: the overview also refreshes itself when a list closes.
     SetActive(true);
-    CommonCanvas::isSomeThingPanelOpen = true;
-    if (Canvas().menuPanel) Canvas().menuPanel->SetActive(false);
+    if (PanelParent* menu = PanelHost::Find("MenuPanel")) menu->SetActive(false);
 }
 
 void SoubiStatusPanel::SelfClose() {
     PanelParent::SelfClose();
-    if (Canvas().menuPanel) Canvas().menuPanel->SetActive(true);
+    if (PanelParent* menu = PanelHost::Find("MenuPanel")) menu->SetActive(true);
 }
 
 void SoubiStatusPanel::OpenBukiPanel() {

@@ -8,6 +8,7 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "game/shell/GameStatic.h"
 #include "game/shell/PanelParent.h"
 
 class SoubiMaster;
@@ -96,9 +97,8 @@ public:
     Widget* contentParent = nullptr;
     UIText* goldText = nullptr;
 
-    static SoubiContent* s_beforeBukiContent;
-    static SoubiContent* s_beforeBouguContent;
-    static void ResetStatics() { s_beforeBukiContent = s_beforeBouguContent = nullptr; }
+    static inline GameStatic<SoubiContent*> s_beforeBukiContent{"SoubiPanel::s_beforeBukiContent"};
+    static inline GameStatic<SoubiContent*> s_beforeBouguContent{"SoubiPanel::s_beforeBouguContent"};
 
 private:
     void Open(bool isBougu);
@@ -111,6 +111,7 @@ private:
 // The purchase dialog over a list (weapon 0, armour 1, accessory 2).
 class SoubiBuyPanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "SoubiBuyPanel";
     SoubiBuyPanel();
 
     void Init() override { Init(selectNum, indexNum); }
@@ -133,6 +134,7 @@ private:
 // the seven totals.
 class SoubiStatusPanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "SoubiStatusPanel";
     SoubiStatusPanel();
 
     void Init() override;
@@ -140,7 +142,7 @@ public:
     void OpenBukiPanel();
     void OpenBouguPanel();
 
-    static SoubiStatusPanel* s_instance;
+    static inline GameStatic<SoubiStatusPanel*> s_instance{"SoubiStatusPanel::s_instance"};
 
     SoubiPanel* bukiPanel = nullptr;
     SoubiPanel* bouguPanel = nullptr;

@@ -9,12 +9,10 @@
 #include "game/building/StatusPanelContent.h"
 #include "game/field/Hero.h"
 #include "game/shell/CommonCanvas.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
-
-int StatusPanel::s_nokoriPoint = 0;
-int StatusPanel::s_usePoint = 0;
 
 namespace {
 constexpr Rect kBox{0, 60, 540, 840};
@@ -62,7 +60,7 @@ void StatusPanel::Init() {
     SaveData& save = SaveData::Instance();
     if (save.statusPanelBoolInt == 0) openToggle->SetIsOn(false, false);
     CommonCanvas* canvas = CommonCanvas::s_CommonCanvas;
-    if (canvas && canvas->menuPanel) canvas->menuPanel->SetActive(false);
+    if (PanelParent* menu = PanelHost::Find("MenuPanel")) menu->SetActive(false);
     if (canvas && !canvas->nowGirlImageList.empty()) heroImage->sprite = canvas->nowGirlImageList.front();
     s_nokoriPoint = save.heroSaveData.furiwakePoint;
     s_usePoint = 0;
@@ -78,7 +76,6 @@ void StatusPanel::Init() {
     decideButton->interactable = false;
     cancelButton->interactable = false;
     SetActive(true);
-    CommonCanvas::isSomeThingPanelOpen = true;
 }
 
 void StatusPanel::PressDecideButton() {
@@ -126,12 +123,6 @@ void StatusPanel::ChangeOpenBool() {
 }
 
 void StatusPanel::SelfClose() {
-    CommonCanvas* canvas = CommonCanvas::s_CommonCanvas;
-    if (canvas && canvas->menuPanel) canvas->menuPanel->SetActive(true);
+    if (PanelParent* menu = PanelHost::Find("MenuPanel")) menu->SetActive(true);
     PanelParent::SelfClose();
-}
-
-void StatusPanel::ResetStatics() {
-    s_nokoriPoint = 0;
-    s_usePoint = 0;
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/field/CharaStatus.h"
+#include "game/shell/GameStatic.h"
 #include "game/shell/PanelParent.h"
 
 class StatusPanelContent;
@@ -16,6 +17,7 @@ class UIToggle;
 // Nothing is stored before decide.
 class StatusPanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "StatusPanel";
     static constexpr int kRows = CharaStatus::kStatCount;
     static constexpr float kUpEffectSeconds = 0.3f;
 
@@ -32,8 +34,8 @@ public:
     UIToggle* openToggle = nullptr;
 
     // Remaining points and points tentatively used since the last (re)initialisation.
-    static int s_nokoriPoint;
-    static int s_usePoint;
+    static inline GameStatic<int> s_nokoriPoint{"StatusPanel::s_nokoriPoint", 0};
+    static inline GameStatic<int> s_usePoint{"StatusPanel::s_usePoint", 0};
 
     void Init() override;
     void PressDecideButton();
@@ -46,8 +48,6 @@ public:
 
     // The hero's current stats (the field hero's when there is one).
     const CharaStatus& Status() const;
-
-    static void ResetStatics();
 
 private:
     CharaStatus m_status;  // used when no hero is on the field

@@ -45,12 +45,10 @@ void BossObject::Start() {
 
 void BossObject::OnCollisionEnter(GameObject& other) {
     if (!other.CompareTag("Hero")) return;
-    if (!BattleGate::s_gate) {
-        Log::Warn("a boss was touched but no battle is installed");
-        return;
-    }
-    BattleGate::s_gate->SetBossBattle(true, this);
-    BattleGate::s_gate->FadeBattle();
+    BattleGate* battle = BattleGate::Get("a boss was touched");
+    if (!battle) return;
+    battle->SetBossBattle(true, this);
+    battle->FadeBattle();
 }
 
 void BossObject::CreateHomeKaidan() {

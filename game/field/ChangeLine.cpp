@@ -15,8 +15,6 @@
 #include "game/field/Hero.h"
 #include "game/shell/SaveData.h"
 
-std::int32_t ChangeLine::BeforeLevel = 0;
-
 ChangeLine::ChangeLine(const MapObjectData& data)
     : ChangeLine(data.name.empty() ? "ChangeLine" : data.name, FieldBodies::SizeOr(data, {1, 1}),
                  data.GetInt("level"), data.GetIntOr("rareEnemyNum", 0), data.GetFloatOr("rareRate", -1.0f)) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "game/shell/GameStatic.h"
 
 class MapObjectData;
 
@@ -15,7 +16,8 @@ public:
     explicit ChangeLine(const MapObjectData& data);
     ChangeLine(std::string name, Vec2 size, std::int32_t level, std::int32_t rareEnemyNum, float rareRate);
 
-    static std::int32_t BeforeLevel;  // level of the last line entered
+    static inline GameStatic<std::int32_t> BeforeLevel{"ChangeLine::BeforeLevel",
+                                                       0};  // level of the last line entered
 
     // Sets the enemy rows and the label, sizes the trigger and rolls the rare alert.
     void LineInit(std::int32_t minNum, std::int32_t maxNum);

@@ -4,7 +4,7 @@
 #include "game/shell/SaveData.h"
 
 void DougaNPC::HitedHero() {
-    HeavenGate* heaven = HeavenGate::s_gate;
+    HeavenGate* heaven = HeavenGate::Installed();
     if (SaveData::Instance().dougaGetBoolInt != 0 || !heaven || !heaven->DougaKakunin()) {
         NPC::HitedHero();
         return;

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "game/shell/Gate.h"
+
 // Hand-overs from the field to screens of higher layers. The field cannot name those
-// classes directly (they build on it), so it calls them through these small interfaces,
-// which the higher layers install at boot. Until one is installed, a call logs and does
-// nothing.
+// classes directly (they build on it), so it calls them through these gates, which the
+// higher layers install when the game is composed.
 
 class BossObject;
 
 // Implemented by the battle: `FadeCanvas` and `BattlePanel`.
-class BattleGate {
+class BattleGate : public Gate<BattleGate> {
 public:
-    virtual ~BattleGate() = default;
+    static constexpr const char* kGateName = "BattleGate";
 
     // BattlePanel.isBossBool and BattlePanel.bossObject for the coming battle
     // (false/nullptr for a battle opened by the gauge).
@@ -18,17 +19,14 @@ public:
 
     // FadeCanvas.FadeBattle(): cover the screen, open the battle panel, uncover.
     virtual void FadeBattle() = 0;
-
-    static BattleGate* s_gate;
 };
 
 // Implemented by the heaven scene's `TengokuCanvas`.
-class HeavenGate {
+class HeavenGate : public Gate<HeavenGate> {
 public:
-    virtual ~HeavenGate() = default;
+    static constexpr const char* kGateName = "HeavenGate";
+
     virtual void OpenReStartPanel() = 0;
     virtual bool DougaKakunin() = 0;  // a rewarded video is ready
     virtual void OpenDougaPanel() = 0;
-
-    static HeavenGate* s_gate;
 };

@@ -6,9 +6,11 @@
 #include "game/shell/Boot.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/DangerPanel.h"
+#include "game/shell/GameStatic.h"
 #include "game/shell/GoHomePanel.h"
 #include "game/shell/Header.h"
 #include "game/shell/LogoPanel.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/PanelParent.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/SoundManager.h"
@@ -17,9 +19,10 @@
 namespace FieldShell {
 
 namespace {
+// What the field already said it could not find (said once a run).
+GameStatic<std::set<std::string>> s_logged{"FieldShell::logged"};
 void Missing(const char* what) {
-    static std::set<std::string> logged;
-    if (logged.insert(what).second) Log::Info("the field found no {}", what);
+    if (s_logged->insert(what).second) Log::Info("the field found no {}", what);
 }
 CommonCanvas* Canvas() {
     return CommonCanvas::s_CommonCanvas;
@@ -37,9 +40,6 @@ const AkuseAbility* Akuse() {
 
 bool IsSomeThingPanelOpen() {
     return CommonCanvas::isSomeThingPanelOpen;
-}
-void SetSomeThingPanelOpen(bool open) {
-    CommonCanvas::isSomeThingPanelOpen = open;
 }
 bool IsNotField() {
     return CommonCanvas::isNotField;
@@ -148,7 +148,7 @@ void OpenLogoPanel(const std::string& mapName) {
         Missing("logo panel");
 }
 void CloseGirlPanel() {
-    if (CommonCanvas* c = Canvas(); c && c->girlPanel) c->girlPanel->SelfClose();
+    if (PanelParent* girls = PanelHost::Find("GirlPanel")) girls->SelfClose();
 }
 void JoyPadInit() {
     if (CommonCanvas* c = Canvas()) c->JoyPadInit();

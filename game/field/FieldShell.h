@@ -12,7 +12,6 @@
 namespace FieldShell {
 
 bool IsSomeThingPanelOpen();
-void SetSomeThingPanelOpen(bool open);
 bool IsNotField();
 void SetNotField(bool notField);
 

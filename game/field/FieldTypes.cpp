@@ -32,6 +32,8 @@
 #include "game/field/Uramen.h"
 #include "game/field/YomeiNPC.h"
 #include "game/shell/CommonCanvas.h"
+#include "game/shell/PanelHost.h"
+#include "game/shell/ShellGates.h"
 
 namespace {
 template <typename T>
@@ -70,25 +72,32 @@ void RegisterFieldTypes() {
     Add<TutorialLine>("TutorialLine");
 }
 
-void InstallField() {
-    CommonCanvas::Hooks& h = CommonCanvas::s_hooks;
-    h.stopHero = [] {
+namespace {
+// What the shell's canvas asks of the field.
+class FieldPartsGate : public FieldGate {
+public:
+    void StopHero() override {
         if (Hero::s_hero && Hero::s_hero->touchPoint) Hero::s_hero->touchPoint->DefaultNextPoint();
-    };
-    h.recentreStick = [] {
+    }
+    void RecentreStick() override {
         if (Joystick* j = Engine::FindObjectOfType<Joystick>(true)) j->OnEndPress();
-    };
-    h.heroSprite = []() -> GameObject* { return Hero::s_hero ? Hero::s_hero->childImage : nullptr; };
-    h.openTutorial = [](int num, const std::string& disc) { TutorialPanel::Open(num, disc); };
-    h.openTutorialNPC = [](const std::string& text) { TutorialNPCPanel::Open(text); };
-}
+    }
+    GameObject* HeroSprite() override { return Hero::s_hero ? Hero::s_hero->childImage : nullptr; }
+    void OpenTutorial(int num, const std::string& disc) override { TutorialPanel::Open(num, disc); }
+    void OpenTutorialNPC(const std::string& s) override { TutorialNPCPanel::Open(s); }
+};
+FieldPartsGate s_fieldGate;
+}  // namespace
 
-void AddFieldPanels(CommonCanvas& canvas) {
-    // The stick sits right above the HUD-less background of the canvas: panels added
-    // later draw over it and take the touches first.
-    auto* stick = canvas.AddChild<Joystick>();
-    canvas.joyPad = stick;
-    canvas.tutorialPanel = canvas.AddChild<TutorialPanel>();
-    canvas.tutorialNPCPanel = canvas.AddChild<TutorialNPCPanel>();
-    if (!Hero::s_hero) Engine::Get().PersistentRoot().AddChild<Hero>();
+void InstallField() {
+    FieldGate::Install(&s_fieldGate);
+    // The stick sits right above the HUD-less background of the canvas: panels made later
+    // draw over it and take the touches first. The persistent hero is made with it.
+    PanelHost::Register("Joystick", [](CommonCanvas& canvas) -> Widget* {
+        auto* stick = PanelHost::PanelRoot(canvas).AddChild<Joystick>();
+        if (!Hero::s_hero) Engine::Get().PersistentRoot().AddChild<Hero>();
+        return stick;
+    });
+    PanelHost::Register<TutorialPanel>();
+    PanelHost::Register<TutorialNPCPanel>();
 }

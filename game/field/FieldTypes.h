@@ -27,13 +27,8 @@
 //   TutorialLine         tutorialNum (0..19), discString; engString, chuString, kanString
 void RegisterFieldTypes();
 
-class CommonCanvas;
-
-// What the shell asks of the field (stop the hero, recentre the stick, the hero's sprite
-// for the map view, open the tutorial panels), installed into CommonCanvas::s_hooks.
+// Installs the field as the shell's FieldGate (stop the hero, recentre the stick, the
+// hero's sprite for the map view, the tutorial panels) and registers its parts of the
+// persistent canvas with the panel host: the stick under the HUD (made with the persistent
+// hero) and the two tutorial panels.
 void InstallField();
-
-// Adds the field's parts of the persistent canvas — the stick under the HUD, the two
-// tutorial panels — and makes the persistent hero. Called from CommonCanvas::s_addPanels
-// when the canvas is made.
-void AddFieldPanels(CommonCanvas& canvas);

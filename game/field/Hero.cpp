@@ -14,8 +14,6 @@
 #include "game/field/TouchPoint.h"
 #include "game/shell/SaveData.h"
 
-Hero* Hero::s_hero = nullptr;
-
 Hero::Hero() : GameObject("Hero") {
     SetTag("Hero");
 }
@@ -103,11 +101,9 @@ void Hero::CalcBattleLimit(float rate, float dt) {
             FieldShell::SetBattleLimitText(limit);
             return;
         case FieldRules::GaugeStep::OpenBattle:
-            if (BattleGate::s_gate) {
-                BattleGate::s_gate->SetBossBattle(false, nullptr);
-                BattleGate::s_gate->FadeBattle();
-            } else {
-                Log::Warn("the gauge ran out but no battle is installed");
+            if (BattleGate* battle = BattleGate::Get("the gauge ran out")) {
+                battle->SetBossBattle(false, nullptr);
+                battle->FadeBattle();
             }
             return;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "game/field/CharaStatus.h"
+#include "game/shell/GameStatic.h"
 
 class SpriteObject;
 class TouchPoint;
@@ -19,7 +20,7 @@ public:
 
     Hero();
 
-    static Hero* s_hero;
+    static inline GameStatic<Hero*> s_hero{"Hero::s_hero"};
 
     // Brings level, threshold and free points of the save up to date with totalExp and
     // shows the level; does not write the save.

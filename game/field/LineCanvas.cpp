@@ -4,10 +4,6 @@
 #include "engine/MapTypeRegistry.h"
 #include "game/field/ChangeLine.h"
 
-std::int32_t LineCanvas::s_mapRareNunber = 0;
-float LineCanvas::s_mapRareRate = 0.0f;
-LineCanvas* LineCanvas::s_current = nullptr;
-
 LineCanvas::LineCanvas(const MapObjectData& data)
     : LineCanvas(data.GetInt("mapMonsterStartNum"), data.GetIntOr("mapRareNumber", 0),
                  data.GetFloatOr("mapRareRate", 0.0f)) {

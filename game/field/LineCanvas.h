@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "game/shell/GameStatic.h"
 
 class ChangeLine;
 class MapObjectData;
@@ -17,11 +18,11 @@ public:
 
     // The floor's rare enemy row and its chance in percent for a normal battle; read by
     // the battle panel when it picks an enemy.
-    static std::int32_t s_mapRareNunber;
-    static float s_mapRareRate;
+    static inline GameStatic<std::int32_t> s_mapRareNunber{"LineCanvas::s_mapRareNunber", 0};
+    static inline GameStatic<float> s_mapRareRate{"LineCanvas::s_mapRareRate", 0.0f};
     // The canvas of the current floor (nullptr off the floors), whose Init() the battle
     // panel calls to re-roll the lines after every battle that was not a versus fight.
-    static LineCanvas* s_current;
+    static inline GameStatic<LineCanvas*> s_current{"LineCanvas::s_current"};
 
     // Re-rolls every line.
     virtual void Init();

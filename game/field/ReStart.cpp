@@ -20,8 +20,5 @@ void ReStart::Awake() {
 
 void ReStart::OnCollisionEnter(GameObject& other) {
     if (!other.CompareTag("Hero")) return;
-    if (HeavenGate::s_gate)
-        HeavenGate::s_gate->OpenReStartPanel();
-    else
-        Log::Info("the new-life offer of heaven is not installed yet");
+    if (HeavenGate* heaven = HeavenGate::Get("the new-life offer")) heaven->OpenReStartPanel();
 }

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/field/ComponentWithInit.h"
+#include "game/shell/GameStatic.h"
 
 // The one object of type T in the loaded scenes. Instance() finds it on first use (and
 // again after it was destroyed) and makes sure it is initialised; a second T only logs
@@ -22,20 +23,19 @@ public:
                 return nullptr;
             }
         }
-        T* t = _instance.Get();
+        T* t = _instance.get().Get();
         t->InitIfNeeded();
         return t;
     }
     static bool HasInstance() { return static_cast<bool>(_instance); }
-    static void ResetInstance() { _instance.Reset(); }
 
     void Awake() override {
         if (!_instance)
             _instance = static_cast<T*>(this);
-        else if (_instance.Get() != this)
+        else if (_instance.get().Get() != this)
             Log::Warn("{} is duplicated", T::kTypeName);
     }
 
 protected:
-    static inline Ref<T> _instance;
+    static inline GameStatic<Ref<T>> _instance{T::kTypeName};
 };

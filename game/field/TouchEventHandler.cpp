@@ -14,7 +14,7 @@ TouchEventHandler* TouchEventHandler::EnsureInstance() {
         auto* layer = Engine::Get().PersistentRoot().AddChild<TouchEventHandler>();
         _instance = layer;
     }
-    return _instance.Get();
+    return _instance.get().Get();
 }
 
 void TouchEventHandler::OnWorldPointer(const PointerEvent& e) {

@@ -32,5 +32,4 @@ void TutorialNPCPanel::PanelInit(const std::string& s) {
 
 void TutorialNPCPanel::SelfClose() {
     PanelParent::SelfClose();
-    FieldShell::SetSomeThingPanelOpen(false);
 }

@@ -9,6 +9,7 @@ class UIText;
 // The text panel a tutorial character opens.
 class TutorialNPCPanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "TutorialNPCPanel";
     TutorialNPCPanel();
 
     static TutorialNPCPanel* Find();

@@ -48,6 +48,5 @@ void TutorialPanel::CloseAnimation() {
 }
 
 void TutorialPanel::SelfClose() {
-    FieldShell::SetSomeThingPanelOpen(false);
     PanelParent::SelfClose();
 }

@@ -9,6 +9,7 @@ class UIText;
 // The one-time tutorial panel opened by a tutorial line; opening it pays 10 crystals.
 class TutorialPanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "TutorialPanel";
     static constexpr int kRewardCrystals = 10;
     static constexpr float kCloseSeconds = 0.5f;
 

@@ -4,12 +4,14 @@
 
 #include "engine/Log.h"
 #include "game/publisher/HostBridge.h"
+#include "game/shell/GameStatic.h"
 
 namespace {
 
+GameStatic<std::unique_ptr<BrelmoADS>> s_instance{"BrelmoADS::instance"};
+
 std::unique_ptr<BrelmoADS>& Slot() {
-    static std::unique_ptr<BrelmoADS> instance;
-    return instance;
+    return s_instance;
 }
 
 const char* BoolText(bool b) {
@@ -22,11 +24,6 @@ BrelmoADS& BrelmoADS::Instance() {
     auto& slot = Slot();
     if (!slot) slot.reset(new BrelmoADS());
     return *slot;
-}
-
-void BrelmoADS::ResetStatics() {
-    Slot().reset();
-    HostBridge::SetReceiver(kObjectName, nullptr);
 }
 
 BrelmoADS::BrelmoADS() {

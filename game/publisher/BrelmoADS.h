@@ -22,7 +22,6 @@ public:
 
     // The one bridge, made on first use; it survives scene changes.
     static BrelmoADS& Instance();
-    static void ResetStatics();
 
     static bool IsRewardMessage(const std::string& message) { return message == kRewardMessage; }
 

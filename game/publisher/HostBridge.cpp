@@ -3,14 +3,14 @@
 #include <map>
 
 #include "engine/Log.h"
-
-HostBridge* HostBridge::s_host = nullptr;
+#include "game/shell/GameStatic.h"
 
 namespace {
 
+GameStatic<std::map<std::string, HostBridge::Receiver>> s_receivers{"HostBridge::receivers"};
+
 std::map<std::string, HostBridge::Receiver>& Receivers() {
-    static std::map<std::string, HostBridge::Receiver> receivers;
-    return receivers;
+    return s_receivers;
 }
 
 }  // namespace
@@ -41,9 +41,4 @@ void HostBridge::SendMessage(const std::string& objectName, const std::string& m
     // Copy: a receiver may replace itself while it runs.
     Receiver r = it->second;
     r(method, message);
-}
-
-void HostBridge::ResetStatics() {
-    s_host = nullptr;
-    Receivers().clear();
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/shell/GameStatic.h"
+
 // The publisher's services (adverts, rewarded videos, store, privacy notice, sharing) live
 // outside the game, in the app's host. The game calls a named operation with string
 // arguments; the host answers later with one-string messages addressed to a receiving
@@ -30,8 +32,6 @@ public:
     static void SendMessage(const std::string& objectName, const std::string& method,
                             const std::string& message);
 
-    static void ResetStatics();
-
 private:
-    static HostBridge* s_host;
+    static inline GameStatic<HostBridge*> s_host{"HostBridge::s_host"};
 };

@@ -9,13 +9,14 @@
 #include "game/publisher/DesktopHost.h"
 #include "game/publisher/DesktopHostOverlay.h"
 #include "game/publisher/HostBridge.h"
-#include "game/publisher/PublisherStatics.h"
+#include "game/shell/GameStatic.h"
 
 namespace {
 
+GameStatic<std::unique_ptr<DesktopHost>> s_host{"DesktopHost::installed"};
+
 std::unique_ptr<DesktopHost>& HostSlot() {
-    static std::unique_ptr<DesktopHost> host;
-    return host;
+    return s_host;
 }
 
 }  // namespace
@@ -35,10 +36,4 @@ DesktopHost& InstallDesktopPublisher() {
 
 DesktopHost* InstalledDesktopHost() {
     return HostSlot().get();
-}
-
-void ResetPublisherStatics() {
-    BrelmoADS::ResetStatics();
-    HostBridge::ResetStatics();
-    HostSlot().reset();
 }

@@ -13,25 +13,20 @@
 #include "game/shell/GoHomePanel.h"
 #include "game/shell/Header.h"
 #include "game/shell/LogoPanel.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/PanelParent.h"
 #include "game/shell/SaveData.h"
+#include "game/shell/ShellGates.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/TextPanel.h"
-
-CommonCanvas* CommonCanvas::s_CommonCanvas = nullptr;
-bool CommonCanvas::isSomeThingPanelOpen = false;
-bool CommonCanvas::isNotField = false;
-bool CommonCanvas::isMiniMap = false;
-bool CommonCanvas::s_routed = false;
-CommonCanvas::Hooks CommonCanvas::s_hooks;
-std::function<void(CommonCanvas&)> CommonCanvas::s_addPanels;
 
 namespace {
 // Camera sizes of the normal field view and the map view.
 constexpr float kFieldOrthoSize = 4.0f;
 constexpr float kMapOrthoSize = 15.0f;
 constexpr float kMapCloseDelay = 0.2f;
+constexpr const char* kMapHold = "the map view";
 }  // namespace
 
 CommonCanvas::CommonCanvas() : UICanvas("CommonCanvas") {
@@ -39,7 +34,10 @@ CommonCanvas::CommonCanvas() : UICanvas("CommonCanvas") {
 }
 
 CommonCanvas::~CommonCanvas() {
-    if (s_CommonCanvas == this) s_CommonCanvas = nullptr;
+    if (s_CommonCanvas == this) {
+        s_CommonCanvas = nullptr;
+        PanelHost::ForgetCanvas(*this);
+    }
 }
 
 void CommonCanvas::BuildUi() {
@@ -53,8 +51,8 @@ void CommonCanvas::BuildUi() {
     logoPanel = AddChild<LogoPanel>();
     dangerPanel = AddChild<DangerPanel>();
     goHomePanel = AddChild<GoHomePanel>();
-    // Higher layers add their panels here (battle, menus, results, ...).
-    if (s_addPanels) s_addPanels(*this);
+    // The registered panels of the higher layers (battle, menus, results, ...).
+    PanelHost::BuildAll(*this);
     // The talk box goes over every other panel.
     textPanel = AddChild<TextPanel>();
     m_errorText = AddChild<UIText>("errorText", Rect{10, 400, 520, 300}, "", 22);
@@ -140,57 +138,48 @@ void CommonCanvas::CalcPlusAmountData() {
     akuseAbility->SetAkuseAbility(akuseMasterTable.masters, save.heroSaveData, save.akuseSaveDataList);
 }
 
-namespace {
-void InitPanel(PanelParent* p, const char* what) {
-    if (p) {
-        p->Init();
-    } else {
-        Log::Warn("{} is not part of this build yet", what);
-    }
-}
-}  // namespace
-
 void CommonCanvas::OpenMenuPanel() {
-    if (s_hooks.stopHero) s_hooks.stopHero();
-    InitPanel(menuPanel, "menuPanel");
+    if (FieldGate* f = FieldGate::Installed()) f->StopHero();
+    PanelHost::Open("MenuPanel");
 }
 void CommonCanvas::OpenGirlPanel() {
-    InitPanel(girlPanel, "girlPanel");
+    PanelHost::Open("GirlPanel");
 }
 void CommonCanvas::OpenIsekaiPanel() {
-    InitPanel(isekaiPanel, "isekaiPanel");
+    PanelHost::Open("IsekaiPanel");
 }
 void CommonCanvas::OpenOptionPanel() {
-    InitPanel(optionPanel, "optionPanel");
+    PanelHost::Open("OptionPanel");
 }
 void CommonCanvas::OpenShopPanel() {
-    InitPanel(shopPanel, "shopPanel");
+    PanelHost::Open("ShopPanel");
 }
 void CommonCanvas::OpenGameEndPanel() {
-    InitPanel(gameEndPanel, "gameEndPanel");
+    PanelHost::Open("GameEndPanel");
 }
 void CommonCanvas::OpenLogoPanel(const std::string& mapName) {
     if (logoPanel) logoPanel->Init(mapName);
 }
 void CommonCanvas::OpenTutorialPanel(int num, const std::string& disc) {
-    if (s_hooks.openTutorial) s_hooks.openTutorial(num, disc);
+    if (FieldGate* f = FieldGate::Get("the tutorial")) f->OpenTutorial(num, disc);
 }
 void CommonCanvas::OpenTutorialNPCPanel(const std::string& s) {
-    if (s_hooks.openTutorialNPC) s_hooks.openTutorialNPC(s);
+    if (FieldGate* f = FieldGate::Get("the tutorial talk")) f->OpenTutorialNPC(s);
 }
 void CommonCanvas::OpenSns() {
-    if (s_hooks.share) s_hooks.share();
+    if (PublisherGate* p = PublisherGate::Get("sharing")) p->Share();
 }
 void CommonCanvas::JoyPadInit() {
-    if (s_hooks.recentreStick) s_hooks.recentreStick();
+    if (FieldGate* f = FieldGate::Installed()) f->RecentreStick();
 }
 
 void CommonCanvas::PressMapButton() {
-    GameObject* heroSprite = s_hooks.heroSprite ? s_hooks.heroSprite() : nullptr;
+    FieldGate* field = FieldGate::Installed();
+    GameObject* heroSprite = field ? field->HeroSprite() : nullptr;
     if (!isMiniMap) {
         if (menuButton) menuButton->SetActive(false);
         isMiniMap = true;
-        isSomeThingPanelOpen = true;
+        PanelHost::Hold(kMapHold);
         if (heroSprite) heroSprite->SetLocalScale({3.0f, 3.0f});
         Camera::Main().orthographicSize = kMapOrthoSize;
     } else {
@@ -198,11 +187,11 @@ void CommonCanvas::PressMapButton() {
         // The field stays covered a moment, so the touch that closed the map does not move the hero.
         After(kMapCloseDelay, [] {
             isMiniMap = false;
-            isSomeThingPanelOpen = false;
+            PanelHost::Release(kMapHold);
         });
         if (heroSprite) heroSprite->SetLocalScale({1.0f, 1.0f});
         Camera::Main().orthographicSize = kFieldOrthoSize;
-        if (s_hooks.stopHero) s_hooks.stopHero();
+        if (field) field->StopHero();
     }
 }
 
@@ -215,11 +204,11 @@ void CommonCanvas::DataReset() {
 }
 
 void CommonCanvas::PressTestRanking() {
-    if (s_hooks.testRanking) s_hooks.testRanking();
+    if (OnlineGate* o = OnlineGate::Get("the test ranking entry")) o->TestRanking();
 }
 
 void CommonCanvas::PressTestTekiTouroku() {
-    if (s_hooks.testTekiTouroku) s_hooks.testTekiTouroku();
+    if (OnlineGate* o = OnlineGate::Get("the test registration")) o->TestTekiTouroku();
 }
 
 void CommonCanvas::PressTestAddGold(long long amount) {
@@ -230,28 +219,11 @@ void CommonCanvas::PressTestAddGold(long long amount) {
 }
 
 bool CommonCanvas::CloseTopPanel() {
-    for (std::size_t i = ChildCount(); i-- > 0;) {
-        auto* p = dynamic_cast<PanelParent*>(Child(i));
-        if (p && !p->IsDestroyed() && p->ActiveSelf()) {
-            if (p->ClosesOnBack()) p->SelfClose();
-            return true;
-        }
-    }
-    return false;
+    return PanelHost::CloseTop();
 }
 
 void CommonCanvas::ShowError(const std::string& message) {
     if (!m_errorText) return;
     m_errorText->SetText(message);
     m_errorText->SetActive(!message.empty());
-}
-
-void CommonCanvas::ResetStatics() {
-    s_CommonCanvas = nullptr;
-    isSomeThingPanelOpen = false;
-    isNotField = false;
-    isMiniMap = false;
-    s_routed = false;
-    s_hooks = Hooks{};
-    s_addPanels = nullptr;
 }

@@ -13,19 +13,19 @@
 #include "game/shell/BouguMasterTable.h"
 #include "game/shell/BukiMasterTable.h"
 #include "game/shell/EnemyMasterTable.h"
+#include "game/shell/GameStatic.h"
 #include "game/shell/GirlMasterTable.h"
 
-class PanelParent;
 class LogoPanel;
 class DangerPanel;
 class TextPanel;
 class GoHomePanel;
 class Header;
 
-// The persistent root of the game's UI, made once by the boot scene "Load": every panel,
-// the master tables, the sprite lists and the accessory totals. Higher layers' panels plug
-// in through the PanelParent* members, which the composition (app/Composition.cpp) fills
-// through AddPanels when the canvas is made.
+// The persistent root of the game's UI, made once by the boot scene "Load": the HUD, the
+// shell's own panels, the master tables, the sprite lists and the accessory totals. Every
+// panel of the higher layers is made under it by the panel host (game/shell/PanelHost.h)
+// from the registrations of those layers; the openers below forward to the host by name.
 class CommonCanvas : public UICanvas {
 public:
     static constexpr int PLUS_AMOUNT_MAX = 150;
@@ -33,31 +33,21 @@ public:
     CommonCanvas();
     ~CommonCanvas() override;
 
-    static CommonCanvas* s_CommonCanvas;
-    // A panel or the map view covers the field: the hero and the stick stand still.
-    static bool isSomeThingPanelOpen;
+    static inline GameStatic<CommonCanvas*> s_CommonCanvas{"CommonCanvas::s_CommonCanvas"};
+    // A panel or the map view covers the field: the hero and the stick stand still. The
+    // panel host keeps it (a panel is shown, or the map view or a battle's transition holds
+    // the field).
+    static inline GameStatic<bool> isSomeThingPanelOpen{"CommonCanvas::isSomeThingPanelOpen", false};
     // The scene is not a dungeon floor ("Town1", "Tengoku"): the gauge does not run.
-    static bool isNotField;
+    static inline GameStatic<bool> isNotField{"CommonCanvas::isNotField", false};
 
-    // --- panels (set when the canvas is made; nullptr until their layer exists) ---------
-    PanelParent* menuPanel = nullptr;
-    PanelParent* battlePanel = nullptr;
-    PanelParent* soubiBuyPanel = nullptr;
-    PanelParent* girlPanel = nullptr;
-    PanelParent* gameEndPanel = nullptr;
+    // --- the shell's own panels and the HUD ----------------------------------------------
     DangerPanel* dangerPanel = nullptr;
     TextPanel* textPanel = nullptr;
-    PanelParent* shopPanel = nullptr;
-    PanelParent* isekaiPanel = nullptr;
-    PanelParent* optionPanel = nullptr;
     LogoPanel* logoPanel = nullptr;
-    PanelParent* tutorialPanel = nullptr;
-    PanelParent* tutorialNPCPanel = nullptr;
     GoHomePanel* goHomePanel = nullptr;
     Header* header = nullptr;
-    GameObject* joyPad = nullptr;    // the on-screen stick (field)
-    GameObject* socialIC = nullptr;  // the share component (publisher)
-    Widget* menuButton = nullptr;    // hidden while the map view is shown
+    Widget* menuButton = nullptr;  // hidden while the map view is shown
     Widget* mapButton = nullptr;
 
     // --- data made at boot --------------------------------------------------------------
@@ -74,21 +64,6 @@ public:
     std::vector<Sprite> nowGirlImageList;
     Sprite hatenaSprite;
     std::vector<Sprite> starRateFrameList;  // by star rate: UI/star1 .. UI/star5
-
-    // --- what the shell asks of higher layers (installed at boot; empty: nothing happens)
-    struct Hooks {
-        std::function<void()> stopHero;           // TouchPoint.DefaultNextPoint
-        std::function<void()> recentreStick;      // Joystick.OnEndPress
-        std::function<GameObject*()> heroSprite;  // the hero's sprite object (map view scale)
-        std::function<void(int, const std::string&)> openTutorial;  // TutorialPanel.TutorialInit
-        std::function<void(const std::string&)> openTutorialNPC;    // TutorialNPCPanel.PanelInit
-        std::function<void()> share;                                // SocialCI.share
-        std::function<void()> testRanking;                          // debug: send the ranking entry
-        std::function<void()> testTekiTouroku;                      // debug: register the hero
-    };
-    static Hooks s_hooks;
-    // Called when a canvas is made, to add the panels of the layers above the shell.
-    static std::function<void(CommonCanvas&)> s_addPanels;
 
     // --- operations -------------------------------------------------------------------
     void Awake() override;
@@ -121,14 +96,12 @@ public:
     // A load error shown on screen (boot); empty hides it.
     void ShowError(const std::string& message);
 
-    static void ResetStatics();
-
 private:
     void Boot();
     void Route();
     void BuildUi();
-    static bool isMiniMap;
-    static bool s_routed;
+    static inline GameStatic<bool> isMiniMap{"CommonCanvas::isMiniMap", false};
+    static inline GameStatic<bool> s_routed{"CommonCanvas::s_routed", false};
     bool m_isCopy = false;
     class UIText* m_errorText = nullptr;
 };

@@ -32,5 +32,4 @@ void GoHomePanel::PressYesButton() {
 
 void GoHomePanel::SelfClose() {
     PanelParent::SelfClose();
-    CommonCanvas::isSomeThingPanelOpen = false;
 }

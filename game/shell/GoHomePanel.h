@@ -5,6 +5,7 @@
 // The dialog at the stairs home: yes goes back to "Town1", no closes it.
 class GoHomePanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "GoHomePanel";
     GoHomePanel();
 
     void PressYesButton();

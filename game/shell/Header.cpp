@@ -6,8 +6,6 @@
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/SaveData.h"
 
-Header* Header::s_header = nullptr;
-
 namespace {
 // Layout of the HUD strip at the top of the canvas.
 constexpr Rect kStrip{0, 0, 540, 150};

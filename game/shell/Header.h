@@ -3,6 +3,7 @@
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "engine/Widget.h"
+#include "game/shell/GameStatic.h"
 
 // The heads-up display over the field: level, gold, crystals, days left, map name, area
 // level, the battle-limit gauge and the heroine counter. One instance for the run.
@@ -10,7 +11,7 @@ class Header : public Widget {
 public:
     Header();
 
-    static Header* s_header;
+    static inline GameStatic<Header*> s_header{"Header::s_header"};
 
     UIImage* heroImage = nullptr;
     UIText* levelText = nullptr;
@@ -37,6 +38,4 @@ public:
     void SetBattleLimitText(float limit);
     void SetTengokuText();
     void SetAllText();
-
-    static void ResetStatics() { s_header = nullptr; }
 };

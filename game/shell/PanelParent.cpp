@@ -1,9 +1,12 @@
 #include "game/shell/PanelParent.h"
 
-#include "game/shell/CommonCanvas.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SoundManager.h"
 
-PanelParent::PanelParent(std::string name) : Widget(std::move(name), {0, 0, kCanvasWidth, kCanvasHeight}) {
+PanelParent::PanelParent(std::string name)
+    : PanelParent(std::move(name), {0, 0, kCanvasWidth, kCanvasHeight}) {}
+
+PanelParent::PanelParent(std::string name, Rect r) : Widget(std::move(name), r) {
     raycastTarget = true;
     SetActive(false);
 }
@@ -11,10 +14,19 @@ PanelParent::PanelParent(std::string name) : Widget(std::move(name), {0, 0, kCan
 void PanelParent::Init() {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySE(0);
     SetActive(true);
-    CommonCanvas::isSomeThingPanelOpen = true;
+    if (ActiveInHierarchy()) PanelHost::Push(*this);
 }
 
 void PanelParent::SelfClose() {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySE(1);
     SetActive(false);
+}
+
+void PanelParent::OnEnable() {
+    PanelHost::Push(*this);
+}
+
+void PanelParent::OnDisable() {
+    FinishPending();
+    PanelHost::Remove(*this);
 }

@@ -4,20 +4,31 @@
 
 #include "engine/Widget.h"
 
-// The base of every full panel over the field: a widget spanning the canvas that takes
-// every touch (the field behind it does not get them) and starts hidden.
+// The base of every full panel over the field: a widget (the whole canvas unless given a
+// rect) that takes every touch (the field behind it does not get them) and starts hidden.
+//
+// While shown, a panel is on the panel host's stack (game/shell/PanelHost.h), which keeps
+// CommonCanvas::isSomeThingPanelOpen: the field stands still until the last panel goes.
 class PanelParent : public Widget {
 public:
     explicit PanelParent(std::string name);
+    PanelParent(std::string name, Rect rect);
 
-    // Plays effect 0, shows the panel and sets CommonCanvas::isSomeThingPanelOpen.
+    // Plays effect 0, shows the panel and puts it on top of the stack.
     virtual void Init();
-    // Plays effect 1 and hides the panel. It does not give the field back: a panel whose
-    // closing does clears isSomeThingPanelOpen in its own SelfClose.
+    // Plays effect 1 and hides the panel (it leaves the stack).
     virtual void SelfClose();
 
     // Panels are closed by Esc in turn, the last shown first. A panel that must be left
     // through its own controls (the results of a life) says no, and Esc then does nothing.
     virtual bool ClosesOnBack() const { return true; }
     bool IsOpen() const { return ActiveSelf(); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    // The panel is being hidden (by its close, Esc, its parent closing): hiding drops its
+    // timed tasks, so work it had scheduled is finished or undone here, at once.
+    virtual void FinishPending() {}
 };

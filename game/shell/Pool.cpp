@@ -4,8 +4,6 @@
 
 #include "engine/Engine.h"
 
-Ref<GameObject> Pool::poolAttachedObject;
-
 Pool::Pool(GameObject* templ, std::string name) : GameObject(std::move(name)), templateObject(templ) {}
 
 void Pool::StartTrimming() {
@@ -71,19 +69,19 @@ void Pool::RemoveObject(int max) {
 }
 
 void Pool::OnDestroy() {
-    if (GameObject* holder = poolAttachedObject.Get()) {
+    if (GameObject* holder = poolAttachedObject.get().Get()) {
         int pools = 0;
         for (std::size_t i = 0; i < holder->ChildCount(); ++i) {
             if (dynamic_cast<Pool*>(holder->Child(i))) ++pools;
         }
-        if (pools <= 1 && IsChildOf(holder)) poolAttachedObject.Reset();
+        if (pools <= 1 && IsChildOf(holder)) poolAttachedObject.get().Reset();
     }
     for (const auto& r : pooledObjectList) GameObject::Destroy(r.Get());
     pooledObjectList.clear();
 }
 
 Pool* Pool::GetObjectPool(GameObject* obj) {
-    GameObject* holder = poolAttachedObject.Get();
+    GameObject* holder = poolAttachedObject.get().Get();
     if (!holder) holder = Engine::Find("ObjectPool");
     if (!holder) holder = Engine::Spawn<GameObject>("ObjectPool");
     poolAttachedObject = holder;

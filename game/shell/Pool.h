@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "game/shell/GameStatic.h"
 
 // A pool of reusable copies of a template: an object is in use while active and free while
 // inactive (users give one back by deactivating it). While the pool is enabled it trims
@@ -17,7 +18,7 @@ public:
     std::vector<Ref<GameObject>> pooledObjectList;
 
     // The holder object named "ObjectPool" on which pools are made at run time.
-    static Ref<GameObject> poolAttachedObject;
+    static inline GameStatic<Ref<GameObject>> poolAttachedObject{"Pool::poolAttachedObject"};
 
     int Interval() const { return m_interval; }
     // Stores a new value and restarts the trimming (a value <= 0 turns it off).
@@ -31,8 +32,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-
-    static void ResetStatics() { poolAttachedObject.Reset(); }
 
 private:
     void StartTrimming();

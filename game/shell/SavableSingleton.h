@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/shell/GameStatic.h"
+
 // A persisted record with one instance per run. T stores itself as one JSON text under
 // the key GetSaveKey() of the current settings store (engine/SettingsStore.h).
 //
@@ -44,7 +46,7 @@ public:
         return *s_instance;
     }
 
-    static bool HasInstance() { return s_instance != nullptr; }
+    static bool HasInstance() { return s_instance.get() != nullptr; }
 
     // Writes this record as the stored text, logs the text and flushes the store.
     void Save() const {
@@ -55,15 +57,15 @@ public:
     // Deletes the stored text and drops the instance; the next Instance() is a default record.
     static void Reset() {
         savable_detail::DeleteText(GetSaveKey());
-        s_instance.reset();
+        s_instance.get().reset();
     }
 
     // Test support: forgets the instance without touching the store (the next Instance()
     // reads the store again).
-    static void DropInstance() { s_instance.reset(); }
+    static void DropInstance() { s_instance.get().reset(); }
 
     static std::string GetSaveKey() { return T::kTypeName; }
 
 private:
-    static inline std::unique_ptr<T> s_instance;
+    static inline GameStatic<std::unique_ptr<T>> s_instance{T::kTypeName};
 };

@@ -5,8 +5,6 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
-SoundManager* SoundManager::s_instance = nullptr;
-
 SoundManager::SoundManager() : GameObject("SoundManager") {
     SetTag("SoundManager");
     m_channelEffect.fill(-1);
@@ -97,8 +95,4 @@ void SoundManager::Update() {
 
 void SoundManager::OnDestroy() {
     if (s_instance == this) s_instance = nullptr;
-}
-
-void SoundManager::ResetStatics() {
-    s_instance = nullptr;
 }

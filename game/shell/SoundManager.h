@@ -5,6 +5,7 @@
 
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
+#include "game/shell/GameStatic.h"
 
 // Volumes and mute switches of the sound manager.
 struct SoundVolume {
@@ -54,11 +55,9 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    static void ResetStatics();
-
 private:
     void ApplyVolumes();
     int m_musicIndex = -1;
     std::array<int, kEffectChannels> m_channelEffect{};
-    static SoundManager* s_instance;
+    static inline GameStatic<SoundManager*> s_instance{"SoundManager::s_instance"};
 };

@@ -1,6 +1,7 @@
 #include "game/shell/TextPanel.h"
 
 #include "game/shell/CommonCanvas.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
 
@@ -29,7 +30,7 @@ void TextPanel::TextInit() {
     count = 0;
     PlaySE(14);
     SetActive(true);
-    CommonCanvas::isSomeThingPanelOpen = true;
+    PanelHost::Push(*this);
 }
 
 void TextPanel::ShowText(const std::vector<std::string>& talkList, std::optional<std::string> msg) {
@@ -78,5 +79,4 @@ void TextPanel::ShowMsgText(const std::string& msg) {
 
 void TextPanel::SelfClose() {
     SetActive(false);
-    CommonCanvas::isSomeThingPanelOpen = false;
 }

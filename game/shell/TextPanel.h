@@ -11,6 +11,7 @@
 // The talk box: an NPC's lines one by one, then an optional closing message.
 class TextPanel : public PanelParent {
 public:
+    static constexpr const char* kPanelName = "TextPanel";
     TextPanel();
 
     UIText* talkText = nullptr;

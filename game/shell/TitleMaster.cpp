@@ -4,9 +4,8 @@
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
 #include "engine/UIText.h"
+#include "game/shell/ShellGates.h"
 #include "game/shell/ShellStyle.h"
-
-std::function<void()> TitleMaster::s_onTitleStart;
 
 namespace {
 constexpr Color kBackground{16, 22, 48, 255};
@@ -54,7 +53,7 @@ TitleMaster::TitleMaster() : UICanvas("TitleCanvas") {
 
 void TitleMaster::Start() {
     sousu = AudioClips::Load("Sound/se/0");
-    if (s_onTitleStart) s_onTitleStart();
+    if (PublisherGate* p = PublisherGate::Installed()) p->OnTitleStart();
 }
 
 void TitleMaster::OpenGameScene() {

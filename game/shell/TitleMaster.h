@@ -19,9 +19,4 @@ public:
     void OpenGameScene();
     void PressPrapori();
     void ClosePrapori();
-
-    // What the title asks of the publisher layer when it starts (start-up, price table);
-    // installed at boot.
-    static std::function<void()> s_onTitleStart;
-    static void ResetStatics() { s_onTitleStart = nullptr; }
 };

@@ -3,18 +3,18 @@
 #include "engine/MainThreadQueue.h"
 #include "game/publisher/BrelmoADS.h"
 #include "game/publisher/DesktopHost.h"
-#include "game/publisher/PublisherStatics.h"
+#include "game/shell/GameStatic.h"
 
 namespace {
 
 class AdBridgeTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResetPublisherStatics();
+        GameStatics::ResetAll();
         MainThreadQueue::Instance().Drain();
         HostBridge::Install(&host);
     }
-    void TearDown() override { ResetPublisherStatics(); }
+    void TearDown() override { GameStatics::ResetAll(); }
 
     void RunFrames(int frames) {
         for (int i = 0; i < frames; ++i) {

@@ -12,7 +12,6 @@
 #include "engine/UIText.h"
 #include "game/field/ChangeLine.h"
 #include "game/field/FieldEncounter.h"
-#include "game/field/FieldStatics.h"
 #include "game/field/GameMaster.h"
 #include "game/field/GirlNPC.h"
 #include "game/field/GoldObject.h"
@@ -27,9 +26,9 @@
 #include "game/field/TutorialPanel.h"
 #include "game/field/Uramen.h"
 #include "game/field/YomeiNPC.h"
+#include "game/shell/GameStatic.h"
 #include "game/shell/Header.h"
 #include "game/shell/SaveData.h"
-#include "game/shell/ShellStatics.h"
 
 namespace {
 
@@ -58,8 +57,7 @@ protected:
     void SetUp() override {
         SettingsStore::SetCurrent(nullptr);
         SaveData::DropInstance();
-        ResetShellStatics();
-        ResetFieldStatics();
+        GameStatics::ResetAll();
         Engine::Start({});
     }
     void TearDown() override {

@@ -76,7 +76,7 @@ TEST_P(MbaasFlow, OpponentWindowOfRegisteredHeroes) {
     MbaasManager::GetHeroDataList(10);  // 10 - 10/3 = 7 < Level < 10 + 10/10 = 11
     ASSERT_TRUE(PumpUntil([] { return TengokuCanvas::isGotDataBoolInt != 0; }));
     ASSERT_EQ(TengokuCanvas::isGotDataBoolInt, 1);
-    ASSERT_TRUE(TengokuCanvas::dList.has_value());
+    ASSERT_TRUE(TengokuCanvas::dList.get().has_value());
     EXPECT_EQ(Levels(*TengokuCanvas::dList), (std::vector<int>{10, 9, 8}));
     const TourokuHeroData& top = TengokuCanvas::dList->front();
     EXPECT_EQ(top.heroName, "h10");
@@ -103,8 +103,8 @@ TEST_P(MbaasFlow, RankingUpdateKeepsTheFirstNameAndOneEntryPerUser) {
     Settle();
 
     MbaasManager::GetRankingData();
-    EXPECT_FALSE(MbaasManager::s_rankingList.has_value());  // pending
-    ASSERT_TRUE(PumpUntil([] { return MbaasManager::s_rankingList.has_value(); }));
+    EXPECT_FALSE(MbaasManager::s_rankingList.get().has_value());  // pending
+    ASSERT_TRUE(PumpUntil([] { return MbaasManager::s_rankingList.get().has_value(); }));
     const auto& list = *MbaasManager::s_rankingList;
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].userId, "player000001");
@@ -147,7 +147,7 @@ TEST_F(HttpCredentials, AnUnreachableServerIsTheErrorState) {
     MbaasManager::GetHeroDataList(1000);
     ASSERT_TRUE(PumpUntil([] { return TengokuCanvas::isGotDataBoolInt != 0; }));
     EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, -1);
-    EXPECT_FALSE(TengokuCanvas::dList.has_value());
+    EXPECT_FALSE(TengokuCanvas::dList.get().has_value());
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include "engine/MainThreadQueue.h"
 #include "engine/SettingsStore.h"
-#include "game/afterlife/AfterlifeStatics.h"
 #include "game/afterlife/MbaasManager.h"
+#include "game/shell/GameStatic.h"
 #include "game/shell/SaveData.h"
 
 namespace online {
@@ -43,13 +43,13 @@ inline void Settle() {
 class CleanRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetAfterlifeStatics();
+        GameStatics::ResetAll();
         SettingsStore::SetCurrent(nullptr);
         SaveData::DropInstance();
         MainThreadQueue::Instance().Drain();
     }
     void TearDown() override {
-        ResetAfterlifeStatics();
+        GameStatics::ResetAll();
         MainThreadQueue::Instance().Drain();
         SaveData::DropInstance();
     }

@@ -20,6 +20,7 @@
 #include "game/publisher/DesktopHost.h"
 #include "game/publisher/PublisherInstall.h"
 #include "game/shell/CommonCanvas.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/SoundManager.h"
 
@@ -228,7 +229,7 @@ TEST(AfterlifeScenario, ResultsMarkANewRecordAtATieAndOfferRegistrationFromLevel
     };
     AfterlifeGame game("results");
     GameDriver& d = *game.driver;
-    auto* panel = dynamic_cast<GameEndPanel*>(CommonCanvas::s_CommonCanvas->gameEndPanel);
+    auto* panel = PanelHost::Get<GameEndPanel>();
     ASSERT_TRUE(panel);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << ", best " << c.maxLevel);
@@ -280,7 +281,7 @@ TEST(AfterlifeScenario, AnUnansweredOrFailingBackendGetsExactlyThreeOpponentQuer
         game.Seconds(15.0f);
         EXPECT_EQ(backend.Finds(MbaasManager::kHeroClass), 3);
         EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, 0);
-        EXPECT_FALSE(TengokuCanvas::dList.has_value());
+        EXPECT_FALSE(TengokuCanvas::dList.get().has_value());
     }
 }
 
@@ -351,7 +352,7 @@ TEST(AfterlifeScenario, TheVideoOfferPaysThreeCrystalsOnlyForAVideoWatchedToTheE
     GameDriver& d = *game.driver;
     game.EnterHeaven(ScriptedBackend::Mode::Empty);
     DesktopHost& host = *InstalledDesktopHost();
-    HeavenGate* gate = HeavenGate::s_gate;
+    HeavenGate* gate = HeavenGate::Installed();
     ASSERT_TRUE(gate);
     ASSERT_TRUE(gate->DougaKakunin());
     const int crystals = game.Save().moneyData.crystal;

@@ -10,6 +10,7 @@
 #include "game/publisher/DesktopHost.h"
 #include "game/publisher/PublisherInstall.h"
 #include "game/shell/CommonCanvas.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/SoundManager.h"
 
@@ -99,7 +100,7 @@ SaveData& BattleGame::Save() const {
     return SaveData::Instance();
 }
 BattlePanel& BattleGame::Panel() const {
-    return *static_cast<BattlePanel*>(CommonCanvas::s_CommonCanvas->battlePanel);
+    return *PanelHost::Get<BattlePanel>();
 }
 DesktopHost& BattleGame::Host() const {
     return *InstalledDesktopHost();

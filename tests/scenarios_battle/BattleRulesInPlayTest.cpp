@@ -9,7 +9,6 @@
 #include "engine/Engine.h"
 #include "game/afterlife/TourokuHeroData.h"
 #include "game/battle/BattleEnemy.h"
-#include "game/battle/BattleHandover.h"
 #include "game/battle/BattleHero.h"
 #include "game/battle/BattlePanel.h"
 #include "game/battle/BattleWin.h"
@@ -17,6 +16,7 @@
 #include "game/field/FieldEncounter.h"
 #include "game/field/LineCanvas.h"
 #include "game/shell/Boot.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 
 namespace {
@@ -189,35 +189,24 @@ TEST(BattleInPlay, AStunFreezesTheAttackTimerForMoreThanASecond) {
     EXPECT_GT(panel.bEnemy->atkTimer, frozen);
 }
 
-struct RecordingHandover : BattleHandover {
-    int gameEnd = 0, statusPanel = 0, shop = 0;
-    void OpenGameEndPanel() override { ++gameEnd; }
-    void OpenStatusPanel() override { ++statusPanel; }
-    void OpenShopPanel() override { ++shop; }
-};
-
 TEST(BattleInPlay, TheLastDayIsFoughtAndClosingOpensTheResults) {
     BattleGame game(OnFloor("last_day", [](SaveData& s) {
         s.heroSaveData.endCount = 1;
         s.statusPanelBoolInt = 1;
     }));
-    RecordingHandover handover;
-    BattleHandover::s_handover = &handover;
     ASSERT_TRUE(game.WalkUntilBattle());
     EXPECT_EQ(game.Save().heroSaveData.endCount, 0);
     ASSERT_TRUE(game.FightUntilResult());
     ASSERT_TRUE(game.Tap(kPanel + "/battleWin/closeButton"));
-    EXPECT_EQ(handover.gameEnd, 1);
-    EXPECT_EQ(handover.statusPanel, 0);  // no stat points without a day left
+    EXPECT_EQ(PanelHost::Top(), PanelHost::Find("GameEndPanel"));
+    EXPECT_FALSE(game.Shown("CommonCanvas/statusPanel"));  // no stat points without a day left
 
     BattleGame more(OnFloor("status_panel", [](SaveData& s) { s.statusPanelBoolInt = 1; }));
-    BattleHandover::s_handover = &handover;
     ASSERT_TRUE(more.WalkUntilBattle());
     ASSERT_TRUE(more.FightUntilResult());
     ASSERT_TRUE(more.Tap(kPanel + "/battleWin/closeButton"));
-    EXPECT_EQ(handover.statusPanel, 1);
-    EXPECT_EQ(handover.gameEnd, 1);
-    BattleHandover::s_handover = nullptr;
+    EXPECT_EQ(PanelHost::Top(), PanelHost::Find("StatusPanel"));
+    EXPECT_FALSE(more.Shown("CommonCanvas/gameEndPanel"));
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include "app/GameDriver.h"
 #include "engine/UIButton.h"
 #include "game/building/AkusePanel.h"
-#include "game/building/BuildingPanels.h"
 #include "game/building/SoubiPanels.h"
 #include "game/field/Hero.h"
 #include "game/shell/Boot.h"
 #include "game/shell/CommonCanvas.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 
 namespace {
@@ -51,8 +51,7 @@ public:
     }
 
     void OpenOverview() {
-        ASSERT_NE(BuildingPanels::s_soubiStatusPanel, nullptr);
-        BuildingPanels::s_soubiStatusPanel->Init();
+        ASSERT_TRUE(PanelHost::Open("SoubiStatusPanel"));
         driver->Frames(1);
     }
     bool Tap(const std::string& path) {

@@ -9,12 +9,13 @@
 #include "game/field/HomeKaidan.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/GoHomePanel.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 
 namespace {
 
 BattlePanel* Battle() {
-    return dynamic_cast<BattlePanel*>(CommonCanvas::s_CommonCanvas->battlePanel);
+    return PanelHost::Get<BattlePanel>();
 }
 
 TEST(FieldBattleHandover, EmptyGaugeOpensANormalBattle) {

@@ -15,6 +15,7 @@
 #include "game/building/IsekaiPanel.h"
 #include "game/field/Hero.h"
 #include "game/shell/CommonCanvas.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 
 namespace {
@@ -47,10 +48,10 @@ public:
     }
     void Seconds(float s) { driver->Frames(static_cast<int>(s * 30.0f + 0.5f)); }
     CommonCanvas& Canvas() const { return *CommonCanvas::s_CommonCanvas; }
-    IsekaiPanel& Lottery() const { return *dynamic_cast<IsekaiPanel*>(Canvas().isekaiPanel); }
+    IsekaiPanel& Lottery() const { return *PanelHost::Get<IsekaiPanel>(); }
     GatyaPanel& Results() const { return *Lottery().gatyaPanel; }
     void OpenLottery() {
-        Canvas().isekaiPanel->Init();
+        PanelHost::Open("IsekaiPanel");
         driver->Frames(1);
     }
     bool Enabled(const std::string& button) const {

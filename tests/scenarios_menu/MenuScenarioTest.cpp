@@ -11,13 +11,13 @@
 #include "app/GameDriver.h"
 #include "engine/UIButton.h"
 #include "engine/UIToggle.h"
-#include "game/battle/BattleHandover.h"
 #include "game/building/ShopPanel.h"
 #include "game/building/StatusPanel.h"
 #include "game/building/StatusPanelContent.h"
 #include "game/field/Hero.h"
 #include "game/publisher/BrelmoADS.h"
 #include "game/shell/CommonCanvas.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/SoundManager.h"
 
@@ -238,11 +238,11 @@ TEST(MenuScenario, TheOpenSwitchIsSavedAndTheBattleHandsOverToThePanel) {
     ASSERT_TRUE(game.Tap(kStatus + "/closeButton"));
     ASSERT_TRUE(game.Tap(kMenu + "/closeButton"));
 
-    BattleHandover::StatusPanel();
+    PanelHost::Open("StatusPanel");  // as a won battle does
     d.Frames(1);
     EXPECT_TRUE(d.IsActive(kStatus));
     EXPECT_TRUE(CommonCanvas::isSomeThingPanelOpen);
-    BattleHandover::Shop();
+    PanelHost::Open("ShopPanel");  // as the defeat view does
     d.Frames(1);
     EXPECT_TRUE(d.IsActive(kShop));
 }
@@ -359,7 +359,7 @@ TEST(MenuScenario, ShopPricesAndTheRewardVideo) {
     d.Frames(1);
     EXPECT_EQ(d.Text(kShop + "/price1"), "12元");
     for (int i : {0, 2, 3, 4}) EXPECT_EQ(d.Text(kShop + "/price" + std::to_string(i)), "");
-    EXPECT_FALSE(ShopPanel::maplist.has_value());
+    EXPECT_FALSE(ShopPanel::maplist.get().has_value());
     ASSERT_TRUE(game.Tap(kShop + "/closeButton"));
     ASSERT_TRUE(game.Tap(kMenu + "/shopButton"));
     EXPECT_EQ(d.Text(kShop + "/price1"), "12元");

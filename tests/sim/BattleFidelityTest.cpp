@@ -14,6 +14,7 @@
 #include "game/battle/BattleHero.h"
 #include "game/battle/BattlePanel.h"
 #include "game/shell/CommonCanvas.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "tools/sim/SimLife.h"
 #include "tools/sim/SimPanel.h"
@@ -27,7 +28,7 @@ TEST(BattleFidelity, SimulatedFightsWinAsOftenAsThePanels) {
     GameDriver game(options);
     ASSERT_TRUE(game.Ok()) << game.Error();
     game.Frames(10);  // the boot, then the town (no random battles there)
-    auto* panel = dynamic_cast<BattlePanel*>(CommonCanvas::s_CommonCanvas->battlePanel);
+    auto* panel = PanelHost::Get<BattlePanel>();
     ASSERT_NE(panel, nullptr);
 
     SaveData& save = SaveData::Instance();

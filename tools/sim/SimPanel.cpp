@@ -13,6 +13,7 @@
 #include "game/field/Hero.h"
 #include "game/field/LineCanvas.h"
 #include "game/shell/CommonCanvas.h"
+#include "game/shell/PanelHost.h"
 
 namespace Sim {
 
@@ -26,8 +27,7 @@ PanelFights::PanelFights(std::uint64_t seed) {
         return;
     }
     driver_->Frames(10);  // the boot, then the town
-    ok_ =
-        CommonCanvas::s_CommonCanvas && dynamic_cast<BattlePanel*>(CommonCanvas::s_CommonCanvas->battlePanel);
+    ok_ = CommonCanvas::s_CommonCanvas && PanelHost::Get<BattlePanel>();
     if (!ok_) error_ = "the game has no battle panel";
 }
 
@@ -46,7 +46,7 @@ FightResult PanelFights::Fight(SaveData& save, const Floor& floor, int line, int
         driver_->Frames(2);
         game = save;  // the scene's start may have touched the record
     }
-    auto* panel = dynamic_cast<BattlePanel*>(CommonCanvas::s_CommonCanvas->battlePanel);
+    auto* panel = PanelHost::Get<BattlePanel>();
     CommonCanvas::s_CommonCanvas->CalcPlusAmountData();
     if (Hero::s_hero) Hero::s_hero->CalcHeroLevel();
     LineCanvas* canvas = LineCanvas::s_current;
