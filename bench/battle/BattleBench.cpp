@@ -4,7 +4,7 @@
 #include <ctime>
 #include <memory>
 
-#include "BattleGame.h"
+#include "tests/support/BattleGame.h"
 #include "engine/Log.h"
 #include "game/battle/BattleEnemy.h"
 #include "game/battle/BattleHero.h"

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "FieldGame.h"
+#include "tests/support/FieldGame.h"
 #include "engine/Engine.h"
 #include "game/field/Hero.h"
 #include "game/shell/CommonCanvas.h"

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "BattleGame.h"
+#include "tests/support/BattleGame.h"
 #include "engine/Engine.h"
 #include "game/afterlife/TourokuHeroData.h"
 #include "game/battle/BattleEnemy.h"

@@ -2,7 +2,7 @@
 // battle, and the player taps through it.
 #include <gtest/gtest.h>
 
-#include "BattleGame.h"
+#include "tests/support/BattleGame.h"
 #include "engine/Engine.h"
 #include "game/battle/BattleEnemy.h"
 #include "game/battle/BattlePanel.h"

@@ -2,7 +2,7 @@
 // stairs home a beaten boss leaves behind.
 #include <gtest/gtest.h>
 
-#include "FieldGame.h"
+#include "tests/support/FieldGame.h"
 #include "engine/Engine.h"
 #include "game/battle/BattlePanel.h"
 #include "game/field/BossObject.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "FieldGame.h"
+#include "tests/support/FieldGame.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"

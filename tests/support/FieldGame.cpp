@@ -1,4 +1,4 @@
-#include "FieldGame.h"
+#include "tests/support/FieldGame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "BattleGame.h"
+#include "tests/support/BattleGame.h"
 
 #include <stdexcept>
 
@@ -13,6 +13,7 @@
 #include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/SoundManager.h"
+#include "tests/support/ScenarioGame.h"
 
 BattleGame::BattleGame(Options options) : m_options(std::move(options)) {
     std::filesystem::remove_all(m_options.dataDir);
@@ -32,7 +33,7 @@ void BattleGame::Boot() {
     if (m_options.prepare) GameDriver::StoreSave(m_options.dataDir.string(), m_options.prepare);
     GameDriver::Options o;
     o.dataDir = m_options.dataDir.string();
-    o.assetsDir = VORLANE_BATTLE_FIXTURES;
+    o.assetsDir = ScenarioGame::Fixtures("battle").string();
     o.seed = m_options.seed;
     o.render = m_options.render;
     o.drawEachFrame = m_options.render;
