@@ -4,6 +4,7 @@
 #include "game/building/SoubiPanels.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/Header.h"
+#include "game/shell/ListPanel.h"
 #include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
@@ -257,10 +258,8 @@ void AkusePanel::ChildDestroy() {
 }
 
 float AkusePanel::ContainerHeight(int entries, float current) {
-    if (entries <= 9) return current;
-    // Three entries per row of 130; a last row that is only partly filled still needs its
-    // full height, or its entries could not be scrolled into view.
-    return static_cast<float>((entries + 2) / 3) * 130.0f + 60.0f;
+    // Three entries per row of 130.
+    return ListPanel::ContentHeight(entries, 3, 130.0f, 60.0f, current);
 }
 
 void AkusePanel::SetParentHeight() {

@@ -14,6 +14,7 @@
 #include "game/field/TouchPoint.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/Header.h"
+#include "game/shell/ListPanel.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
@@ -132,7 +133,7 @@ void GirlPanel::ChildDestroy() {
 }
 
 void GirlPanel::SetParentHeight() {
-    if (count > 6) contentParent->Content()->rect.h = static_cast<float>(count) * kEntryHeight + 60.0f;
+    contentParent->Content()->rect.h = ListPanel::ContentHeight(count, 1, kEntryHeight, 60.0f, kList.h);
 }
 
 void GirlPanel::OpenKakuninPane(int selectNum) {

@@ -233,15 +233,11 @@ void SoubiContent::ResetSoubi() {
 
 // --- the weapon and armour lists -------------------------------------------------------------
 
-SoubiPanel::SoubiPanel(std::string name, bool isBougu) : PanelParent(std::move(name)), m_isBougu(isBougu) {
+SoubiPanel::SoubiPanel(std::string name, bool isBougu)
+    : ListPanel(std::move(name), isBougu ? "防具" : "武器", Layout{}), m_isBougu(isBougu) {
     color = Color{10, 15, 35, 250};
-    auto* title = AddChild<UIText>("title", Rect{0, 90, 540, 40}, isBougu ? "防具" : "武器", 32);
-    title->align = TextAlign::Center;
     goldText = Text(*this, "goldText", Rect{20, 140, 500, 34}, 26);
-    auto* list = AddChild<UIScrollList>("list", Rect{20, 180, 500, 660});
-    contentParent = list->Content();
-    ShellStyle::Button(
-        *AddChild<UIButton>("closeButton", Rect{170, 860, 200, 70}, "关闭", [this] { SelfClose(); }));
+    contentParent = Content();
 }
 
 void SoubiPanel::BukiInit() {
@@ -282,7 +278,7 @@ void SoubiPanel::Open(bool isBougu) {
 }
 
 float SoubiPanel::ContainerHeight(int rows, float current) {
-    return rows > 7 ? static_cast<float>(rows) * 90.0f + 60.0f : current;
+    return ListPanel::ContentHeight(rows, 1, 90.0f, 60.0f, current);
 }
 
 void SoubiPanel::SetParentHeight() {

@@ -9,6 +9,7 @@
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "game/shell/GameStatic.h"
+#include "game/shell/ListPanel.h"
 #include "game/shell/PanelParent.h"
 
 class SoubiMaster;
@@ -83,7 +84,7 @@ private:
 };
 
 // The weapon list or the armour list.
-class SoubiPanel : public PanelParent {
+class SoubiPanel : public ListPanel {
 public:
     SoubiPanel(std::string name, bool isBougu);
 
@@ -91,7 +92,7 @@ public:
     void BouguInit();
     void SetParentHeight();
     void SelfClose() override;
-    // The list container's height for a table of `rows` (up to seven: left as it is).
+    // The list container's height for a table of `rows` (while they fit: left as it is).
     static float ContainerHeight(int rows, float current);
 
     Widget* contentParent = nullptr;

@@ -36,8 +36,9 @@ void ScriptedBackend::Find(const BackendQuery& query, FindCallback done) {
     if (query.limit > 0 && records.size() > static_cast<std::size_t>(query.limit))
         records.erase(records.begin() + query.limit, records.end());
     BackendError error = a.error;
-    MainThreadQueue::Instance().Post(
-        [done = std::move(done), records = std::move(records), error]() mutable { done(std::move(records), error); });
+    MainThreadQueue::Instance().Post([done = std::move(done), records = std::move(records), error]() mutable {
+        done(std::move(records), error);
+    });
 }
 
 void ScriptedBackend::Save(const BackendObject& object, SaveCallback done) {

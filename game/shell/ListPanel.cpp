@@ -1,0 +1,45 @@
+#include "game/shell/ListPanel.h"
+
+#include "engine/UIButton.h"
+#include "engine/UIScrollList.h"
+#include "engine/UIText.h"
+#include "game/shell/ShellStyle.h"
+
+ListPanel::ListPanel(std::string name, std::string title, Layout layout)
+    : PanelParent(std::move(name)), m_layout(layout) {
+    titleText = AddChild<UIText>("title", m_layout.title, std::move(title), 32);
+    titleText->align = TextAlign::Center;
+    list = AddChild<UIScrollList>("list", m_layout.list);
+    closeButton = AddChild<UIButton>("closeButton", m_layout.closeButton, "关闭", [this] { SelfClose(); });
+    ShellStyle::Button(*closeButton);
+}
+
+Widget* ListPanel::Content() const {
+    return list->Content();
+}
+
+float ListPanel::ContentHeight(int entries, int perRow, float rowHeight, float tail, float visible) {
+    const int per = perRow > 0 ? perRow : 1;
+    const int rows = entries > 0 ? (entries + per - 1) / per : 0;
+    const float needed = static_cast<float>(rows) * rowHeight;
+    return needed <= visible ? visible : needed + tail;
+}
+
+void ListPanel::FitContent(int entries) {
+    Content()->rect.h =
+        ContentHeight(entries, m_layout.perRow, m_layout.rowHeight, m_layout.tail, m_layout.list.h);
+}
+
+void ListPanel::Fill(int count, const RowBuilder& build) {
+    Widget* content = Content();
+    for (std::size_t i = content->ChildCount(); i-- > 0;) GameObject::Destroy(content->Child(i));
+    const int per = m_layout.perRow > 0 ? m_layout.perRow : 1;
+    const float cellWidth = m_layout.list.w / static_cast<float>(per);
+    for (int i = 0; i < count; ++i) {
+        const Rect cell{static_cast<float>(i % per) * cellWidth,
+                        static_cast<float>(i / per) * m_layout.rowHeight, cellWidth, m_layout.rowHeight};
+        build(*content, i, cell);
+    }
+    list->SetScrollOffset(0.0f);
+    FitContent(count);
+}
