@@ -22,6 +22,7 @@
 #include "game/shell/LocalizeTextBox.h"
 #include "game/shell/PanelHost.h"
 #include "game/shell/PanelParent.h"
+#include "game/shell/PromptPanel.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
@@ -47,23 +48,11 @@ struct Choice {
 
 // A prompt over the whole canvas (it takes every touch): a message and two buttons. It is a
 // panel like any other (the field stands still while it shows); Esc answers "no".
-class HeavenPrompt : public PanelParent {
-public:
-    HeavenPrompt(const char* name, std::function<void()> onBack)
-        : PanelParent(name), m_onBack(std::move(onBack)) {}
-    void SelfClose() override {
-        if (m_onBack) m_onBack();
-    }
-
-private:
-    std::function<void()> m_onBack;
-};
-
 Widget* MakePrompt(Widget& parent, const char* name, const char* message, Choice yes, Choice no) {
-    auto* panel = parent.AddChild<HeavenPrompt>(name, no.onClick);
+    auto* panel =
+        parent.AddChild<PromptPanel>(name, Rect{50, 320, 440, 300}, no.onClick, Color{25, 35, 70, 240});
     panel->color = Color{0, 0, 0, 120};
-    auto* box = panel->AddChild<UIImage>("box", Rect{50, 320, 440, 300}, Color{25, 35, 70, 240});
-    ShellStyle::Panel(*box);
+    UIImage* box = panel->box;
     box->AddChild<UIText>("message", Rect{20, 20, 400, 150}, message, 28)->align = TextAlign::Center;
     ShellStyle::Button(
         *box->AddChild<UIButton>(yes.name, Rect{30, 200, 180, 70}, yes.label, std::move(yes.onClick)));

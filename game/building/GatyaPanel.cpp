@@ -193,10 +193,33 @@ void GatyaPanel::ShowContent(std::size_t i) {
         After(kCardStep, [this, i] { ShowContent(i + 1); });
         return;
     }
-    After(kCloseDelay, [this] {
-        resultText->SetText("抽选结果！\n点击图片查看详情！");
-        closeButton->SetActive(true);
-    });
+    After(kCloseDelay, [this] { FinishReveal(); });
+}
+
+void GatyaPanel::FinishReveal() {
+    CancelAllTasks();
+    gatyaBigEffect->SetActive(false);
+    for (std::size_t i = 0; i < gatyaList.size() && i < gatyaContentList.size(); ++i)
+        gatyaContentList[i]->SetActive(true);
+    resultText->SetText("抽选结果！\n点击图片查看详情！");
+    closeButton->SetActive(true);
+}
+
+bool GatyaPanel::Revealing() const {
+    return !gatyaList.empty() && !closeButton->ActiveSelf();
+}
+
+void GatyaPanel::Back() {
+    if (Revealing()) {
+        FinishReveal();
+    } else {
+        SelfClose();
+    }
+}
+
+void GatyaPanel::FinishPending() {
+    // Hidden with the lottery during the reveal: it is shown whole when the lottery opens again.
+    if (Revealing()) FinishReveal();
 }
 
 void GatyaPanel::PressGatyaButton(int listNum) {

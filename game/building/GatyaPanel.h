@@ -77,9 +77,17 @@ public:
     void ShowGatya();
     void PressGatyaButton(int listNum);
     void SelfClose() override;
+    // Esc during the reveal shows every card at once; after it, closes the results.
+    void Back() override;
+    // Every card of the draw shown, the result line and the close button (the reveal's end).
+    void FinishReveal();
+    bool Revealing() const;
 
     const std::vector<Gatya>& Results() const { return gatyaList; }
     int NowShowNumber() const { return nowShowNumber; }
+
+protected:
+    void FinishPending() override;
 
 private:
     void Select(int gatyaCount, bool isRare);

@@ -126,6 +126,11 @@ void IsekaiPanel::SetDisableButton() {
     After(kButtonLockSeconds, [this] { CheckButton(); });
 }
 
+void IsekaiPanel::FinishPending() {
+    goldGetEffect->SetActive(false);
+    CheckButton();
+}
+
 void IsekaiPanel::SelfClose() {
     if (PanelParent* menu = PanelHost::Find("MenuPanel")) menu->SetActive(true);
     PanelParent::SelfClose();

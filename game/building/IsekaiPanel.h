@@ -43,4 +43,8 @@ public:
     void PressNormal10Button();
     void SetDisableButton();
     void SelfClose() override;
+
+protected:
+    // The exchange's effect and the buttons' short lock do not outlive the panel.
+    void FinishPending() override;
 };

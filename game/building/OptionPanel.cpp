@@ -7,6 +7,7 @@
 #include "game/building/NewLife.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/PanelHost.h"
+#include "game/shell/PromptPanel.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
@@ -18,13 +19,10 @@ void Effect(int n) {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySE(n);
 }
 
-// A covering sub-panel with a box, hidden until opened.
-Widget* SubPanel(Widget& parent, const char* name, Rect box, UIImage*& inner) {
-    auto* panel = parent.AddChild<Widget>(name, Rect{0, 0, kCanvasWidth, kCanvasHeight});
-    panel->raycastTarget = true;
-    inner = panel->AddChild<UIImage>("box", box, Color{20, 28, 60, 250});
-    ShellStyle::Panel(*inner);
-    panel->SetActive(false);
+// A covering sub-panel with a box, hidden until opened; Esc closes it as `close` does.
+Widget* SubPanel(Widget& parent, const char* name, Rect box, UIImage*& inner, std::function<void()> close) {
+    auto* panel = parent.AddChild<PromptPanel>(name, box, std::move(close));
+    inner = panel->box;
     return panel;
 }
 }  // namespace
@@ -50,7 +48,8 @@ OptionPanel::OptionPanel() : PanelParent("optionPanel") {
     for (UIButton* b : {credit, giveUp, close}) ShellStyle::Button(*b);
 
     UIImage* giveUpBox = nullptr;
-    akirameruPanel = SubPanel(*this, "akirameruPanel", Rect{60, 320, 420, 300}, giveUpBox);
+    akirameruPanel = SubPanel(*this, "akirameruPanel", Rect{60, 320, 420, 300}, giveUpBox,
+                              [this] { CloseAkirameruPanel(); });
     auto* ask = giveUpBox->AddChild<UIText>("text", Rect{20, 30, 380, 120}, "放弃本次人生，重新开始吗？", 24);
     ask->align = TextAlign::Center;
     auto* yes =
@@ -61,7 +60,8 @@ OptionPanel::OptionPanel() : PanelParent("optionPanel") {
     ShellStyle::Button(*no);
 
     UIImage* creditBox = nullptr;
-    creditPanel = SubPanel(*this, "creditPanel", Rect{40, 160, 460, 640}, creditBox);
+    creditPanel =
+        SubPanel(*this, "creditPanel", Rect{40, 160, 460, 640}, creditBox, [this] { CloseCreditPanel(); });
     auto* credits =
         creditBox->AddChild<UIText>("text", Rect{20, 30, 420, 480}, "制作\nVorlane 开发组\n\n感谢游玩！", 24);
     credits->align = TextAlign::Center;
@@ -71,6 +71,7 @@ OptionPanel::OptionPanel() : PanelParent("optionPanel") {
 }
 
 void OptionPanel::OnEnable() {
+    PanelParent::OnEnable();
     if (m_activated) return;
     m_activated = true;
     const SaveData& save = SaveData::Instance();
@@ -134,4 +135,10 @@ void OptionPanel::GameEnd() {
 
 void OptionPanel::SelfClose() {
     PanelParent::SelfClose();
+}
+
+void OptionPanel::FinishPending() {
+    // A question left open does not come back on the next visit.
+    akirameruPanel->SetActive(false);
+    creditPanel->SetActive(false);
 }

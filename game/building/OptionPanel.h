@@ -18,6 +18,11 @@ public:
     Widget* creditPanel = nullptr;
 
     void OnEnable() override;
+
+protected:
+    void FinishPending() override;
+
+public:
     void Init() override;
     void ChangeBGM();
     void ChangeSE();

@@ -41,6 +41,12 @@ public:
     void PressDecideButton();
     void PressFuriwakeCancelButton();
     void SetUpEffectFalse();
+
+protected:
+    // The raised rows' highlight does not outlive the panel.
+    void FinishPending() override { SetUpEffectFalse(); }
+
+public:
     void SetFuriwakeText();
     void CheckButtons();
     void ChangeOpenBool();

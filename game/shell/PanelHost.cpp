@@ -108,7 +108,7 @@ bool PanelHost::IsOnStack(const PanelParent& panel) {
 bool PanelHost::CloseTop() {
     PanelParent* top = Top();
     if (!top) return false;
-    if (top->ClosesOnBack()) top->SelfClose();
+    top->Back();
     return true;
 }
 

@@ -57,8 +57,8 @@ public:
     static void Remove(PanelParent& panel);
     static PanelParent* Top();
     static bool IsOnStack(const PanelParent& panel);
-    // Closes the top panel (Esc). True when a panel was on top, even one that must be left
-    // through its own controls (a battle in progress, the results of a life).
+    // Esc: the top panel's Back() (it closes, unless it must be left through its own
+    // controls: a battle in progress, the results of a life). True when a panel was on top.
     static bool CloseTop();
 
     // Covers the field without a panel; each holder releases its own hold.

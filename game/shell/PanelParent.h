@@ -22,6 +22,10 @@ public:
     // Panels are closed by Esc in turn, the last shown first. A panel that must be left
     // through its own controls (the results of a life) says no, and Esc then does nothing.
     virtual bool ClosesOnBack() const { return true; }
+    // What Esc does when this panel is on top: closes it, unless it says no.
+    virtual void Back() {
+        if (ClosesOnBack()) SelfClose();
+    }
     bool IsOpen() const { return ActiveSelf(); }
 
     void OnEnable() override;
