@@ -24,4 +24,7 @@ for size in 16 24 32 48 64 128 256; do
   [ -f "$icon" ] || fail "no icon $icon"
   [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "$icon is $(png_size "$icon")"
 done
+# The theme's 64 px icon is the generated one, read and written back unchanged.
+cmp -s "$prefix/share/icons/hicolor/64x64/apps/$icon_name.png" "$prefix/share/vorlane/UI/app_icon.png" ||
+  fail "the 64 px theme icon differs from the generated app icon"
 echo "desktop entry, metainfo and icons valid"
