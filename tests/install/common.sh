@@ -6,6 +6,14 @@ fail() {
   exit 1
 }
 
+# install_tmp CMAKE BUILD: a fresh temporary folder (removed when the test ends) with the
+# build installed under $tmp/prefix.
+install_tmp() {
+  tmp=$(mktemp -d /tmp/vorlane-install.XXXXXX)
+  trap 'rm -rf "$tmp"' EXIT
+  "$1" --install "$2" --prefix "$tmp/prefix" >/dev/null || fail "cmake --install failed"
+}
+
 # png_size FILE: "WIDTHxHEIGHT" of a PNG file, from its header.
 png_size() {
   local sig

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# desktop_files.sh PREFIX VERSION: the installed desktop entry and metainfo pass their
-# validators and point at what is installed; the icon is there in every theme size.
+# desktop_files.sh CMAKE BUILD VERSION: the installed desktop entry and metainfo pass
+# their validators and point at what is installed; the icon is there in every theme size.
 source "$(dirname "$0")/common.sh"
-prefix=$1 version=$2
+install_tmp "$1" "$2"
+prefix=$tmp/prefix version=$3
 id=org.vorlane.vorlane
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# installed_game.sh PREFIX: the installed game, started from a folder outside the build
-# tree, reaches the town with every picture and sound found under PREFIX/share/vorlane.
+# installed_game.sh CMAKE BUILD: the installed game, started from a folder outside the
+# build tree, reaches the town with every picture and sound found under the prefix.
 source "$(dirname "$0")/common.sh"
-prefix=$1
+install_tmp "$1" "$2"
+prefix=$tmp/prefix
 game=$prefix/bin/vorlane
 [ -x "$game" ] || fail "no executable $game"
 
-work=$(mktemp -d /tmp/vorlane-installed.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+work=$tmp/run
+mkdir "$work"
 play_to_town "$game" "$work" || { cat "$work/stderr.log" >&2; fail "the installed game did not reach the town"; }
 
 [ -s "$work/town.png" ] || fail "no screenshot"

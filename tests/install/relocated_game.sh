@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
-# relocated_game.sh PREFIX: a copy of the installed tree moved to another prefix still
-# plays, and reads only that copy: with the town's map taken out of it, the game cannot
-# reach the town (it does not fall back to the build tree it came from).
+# relocated_game.sh CMAKE BUILD: an installed tree moved to another prefix still plays,
+# and reads only itself: with the town's map taken out of it, the game cannot reach the
+# town (it does not fall back to the build tree it came from).
 source "$(dirname "$0")/common.sh"
-prefix=$1
-
-work=$(mktemp -d /tmp/vorlane-moved.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/opt/run"
-cp -a "$prefix/bin" "$prefix/share" "$work/opt/"
+install_tmp "$1" "$2"
+work=$tmp
+mv "$tmp/prefix" "$work/opt"
+mkdir "$work/opt/run"
 play_to_town "$work/opt/bin/vorlane" "$work/opt/run" ||
   { cat "$work/opt/run/stderr.log" >&2; fail "the moved installation did not reach the town"; }
 grep -q "scene Town1 loaded from $work/opt/share/vorlane/maps/Town1.json" "$work/opt/run/stderr.log" ||
