@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # debian_packages.sh BUILD OUT VERSION: `cpack -G DEB` of the build into OUT, then the two
-# packages' contents and dependency lists checked, and the game's package resolved by
-# apt against this machine's package lists (a simulated install).
+# packages' contents and dependency lists checked, the packaged game played from its
+# unpacked files, and the game's package resolved by apt against this machine's package
+# lists (a simulated install).
 source "$(dirname "$0")/common.sh"
 build=$1 out=$2 version=$3
 
@@ -47,6 +48,13 @@ done
 grep -qx ./usr/bin/vorlane-server <<<"$game_files" && fail "the game's package carries the server"
 grep -qx ./usr/bin/vorlane-server <<<"$server_files" || fail "the server's package lacks ./usr/bin/vorlane-server"
 grep -qx ./usr/bin/vorlane <<<"$server_files" && fail "the server's package carries the game"
+
+# The packaged (stripped) game plays from its unpacked tree.
+mkdir "$out/unpacked" "$out/unpacked/run"
+dpkg-deb -x "$game_deb" "$out/unpacked"
+play_to_town "$out/unpacked/usr/bin/vorlane" "$out/unpacked/run" ||
+  { cat "$out/unpacked/run/stderr.log" >&2; fail "the packaged game did not reach the town"; }
+rm -rf "$out/unpacked"
 
 # Every dependency resolves to a package apt knows, at a version it can install.
 apt-get install -s --no-install-recommends "$game_deb" >"$out/apt.log" 2>&1 || { cat "$out/apt.log" >&2; fail "apt cannot resolve the game's dependencies"; }
