@@ -59,9 +59,8 @@ std::filesystem::path ExecutableDir() {
 }
 
 std::vector<std::filesystem::path> ShippedRoots(const std::filesystem::path& installed,
-                                                std::vector<std::filesystem::path> buildRoots,
-                                                const std::filesystem::path& executableDir) {
-    const std::filesystem::path base = executableDir.empty() ? ExecutableDir() : executableDir;
+                                                std::vector<std::filesystem::path> buildRoots) {
+    const std::filesystem::path base = ExecutableDir();
     if (!base.empty() && !installed.empty()) {
         const std::filesystem::path dir = (base / installed).lexically_normal();
         std::error_code ec;

@@ -29,10 +29,8 @@ std::filesystem::path ExecutableDir();
 // folder exists, it is the only shipped root, so an installed copy never reads a build
 // tree. Otherwise the executable runs from its build folder and `buildRoots`
 // (the committed assets/ and the generated folder of that build) are the roots.
-// `executableDir` defaults to ExecutableDir().
 std::vector<std::filesystem::path> ShippedRoots(const std::filesystem::path& installed,
-                                                std::vector<std::filesystem::path> buildRoots,
-                                                const std::filesystem::path& executableDir = {});
+                                                std::vector<std::filesystem::path> buildRoots);
 
 // The file of the resource path `resource` with `extension` (".csv", ".png", ...) in the
 // first root that has it. A resource path is relative; one that is absolute or climbs out
