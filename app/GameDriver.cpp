@@ -28,8 +28,9 @@ constexpr float kFrame = 1.0f / 30.0f;
 std::vector<std::filesystem::path> Roots(const std::string& assetsDir) {
     std::vector<std::filesystem::path> roots;
     if (!assetsDir.empty()) roots.emplace_back(assetsDir);
-    roots.emplace_back(VORLANE_SOURCE_ASSETS);
-    roots.emplace_back(VORLANE_GENERATED_ASSETS);
+    for (auto& root :
+         Paths::ShippedRoots(VORLANE_INSTALLED_ASSETS, {VORLANE_SOURCE_ASSETS, VORLANE_GENERATED_ASSETS}))
+        roots.push_back(std::move(root));
     return roots;
 }
 }  // namespace

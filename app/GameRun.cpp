@@ -48,8 +48,9 @@ int RunHeadless(const AppOptions& options) {
 int RunWindowed(const AppOptions& options) {
     std::vector<std::filesystem::path> roots;
     if (!options.assetsDir.empty()) roots.emplace_back(options.assetsDir);
-    roots.emplace_back(VORLANE_SOURCE_ASSETS);
-    roots.emplace_back(VORLANE_GENERATED_ASSETS);
+    for (auto& root :
+         Paths::ShippedRoots(VORLANE_INSTALLED_ASSETS, {VORLANE_SOURCE_ASSETS, VORLANE_GENERATED_ASSETS}))
+        roots.push_back(std::move(root));
     Paths::SetAssetRoots(roots);
     if (!options.dataDir.empty()) Paths::SetDataDir(options.dataDir);
     std::string error;

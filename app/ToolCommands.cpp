@@ -51,8 +51,9 @@ bool OpenStore(const AppOptions& options) {
 void UseAssetRoots(const AppOptions& options) {
     std::vector<std::filesystem::path> roots;
     if (!options.assetsDir.empty()) roots.emplace_back(options.assetsDir);
-    roots.emplace_back(VORLANE_SOURCE_ASSETS);
-    roots.emplace_back(VORLANE_GENERATED_ASSETS);
+    for (auto& root :
+         Paths::ShippedRoots(VORLANE_INSTALLED_ASSETS, {VORLANE_SOURCE_ASSETS, VORLANE_GENERATED_ASSETS}))
+        roots.push_back(std::move(root));
     Paths::SetAssetRoots(std::move(roots));
 }
 

@@ -51,6 +51,24 @@ const std::vector<std::filesystem::path>& AssetRoots() {
     return state().roots;
 }
 
+std::filesystem::path ExecutableDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    return exe.parent_path();
+}
+
+std::vector<std::filesystem::path> ShippedRoots(const std::filesystem::path& installed,
+                                                std::vector<std::filesystem::path> buildRoots) {
+    const std::filesystem::path base = ExecutableDir();
+    if (!base.empty() && !installed.empty()) {
+        const std::filesystem::path dir = (base / installed).lexically_normal();
+        std::error_code ec;
+        if (std::filesystem::is_directory(dir, ec)) return {dir};
+    }
+    return buildRoots;
+}
+
 std::optional<std::filesystem::path> FindResource(std::string_view resource, std::string_view extension) {
     std::filesystem::path relative = std::filesystem::path(std::string(resource) + std::string(extension));
     relative = relative.lexically_normal();

@@ -15,10 +15,22 @@ namespace Paths {
 std::filesystem::path DataDir();
 void SetDataDir(const std::filesystem::path& dir);  // empty: back to the default
 
-// Resource roots, searched in order: the designer's override folder (--assets), the
-// committed assets/ folder, the generated folder of the build.
+// Resource roots, searched in order: the designer's override folder (--assets), then the
+// shipped roots (see ShippedRoots).
 void SetAssetRoots(std::vector<std::filesystem::path> roots);
 const std::vector<std::filesystem::path>& AssetRoots();
+
+// The folder of the running executable, without symbolic links; empty when the system
+// does not tell.
+std::filesystem::path ExecutableDir();
+
+// Where the shipped resources are. An installed game keeps them all in one folder at
+// `installed`, a path relative to the executable's folder ("../share/vorlane"); when that
+// folder exists, it is the only shipped root, so an installed copy never reads a build
+// tree. Otherwise the executable runs from its build folder and `buildRoots`
+// (the committed assets/ and the generated folder of that build) are the roots.
+std::vector<std::filesystem::path> ShippedRoots(const std::filesystem::path& installed,
+                                                std::vector<std::filesystem::path> buildRoots);
 
 // The file of the resource path `resource` with `extension` (".csv", ".png", ...) in the
 // first root that has it. A resource path is relative; one that is absolute or climbs out
