@@ -1,7 +1,8 @@
 # Shared helpers for the project's targets.
 
 function(vorlane_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+  # Designated initialisers may leave members at their defaults (GCC 12 warns about that).
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wno-missing-field-initializers)
   if(VORLANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

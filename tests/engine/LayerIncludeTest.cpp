@@ -35,3 +35,56 @@ TEST(Layers, NoSdlOrBox2dIncludeOutsideEngineSdl) {
     for (const auto& o : offenders) all += o + "\n";
     EXPECT_TRUE(offenders.empty()) << all;
 }
+
+// Each layer includes only itself and the layers it builds on (its CMake target links only
+// those, so an include of a higher layer would also fail to link): engine below everything,
+// then the game's layers from the shell up. The table is the rule; a new layer adds its row.
+TEST(Layers, EachLayerIncludesOnlyTheLayersItBuildsOn) {
+    namespace fs = std::filesystem;
+    struct Row {
+        const char* folder;
+        std::vector<std::string> mayInclude;
+    };
+    const std::vector<Row> table = {
+        {"engine", {"engine"}},
+        {"backend", {"backend"}},
+        {"server", {"server", "backend"}},
+        {"game/shell", {"game/shell", "engine"}},
+        {"game/publisher", {"game/publisher", "game/shell", "engine"}},
+        {"game/field", {"game/field", "game/publisher", "game/shell", "engine"}},
+        {"game/battle", {"game/battle", "game/field", "game/publisher", "game/shell", "engine"}},
+        {"game/building",
+         {"game/building", "game/battle", "game/field", "game/publisher", "game/shell", "engine"}},
+        {"game/afterlife",
+         {"game/afterlife", "game/building", "game/battle", "game/field", "game/publisher", "game/shell",
+          "engine", "backend"}},
+    };
+    const fs::path root = VORLANE_SOURCE_DIR;
+    const std::regex include(
+        R"(^\s*#\s*include\s*"((engine|backend|server|app|tools|tests|game/[a-z]+)/[^"]*)\")");
+    std::string offenders;
+    for (const Row& row : table) {
+        for (const auto& e : fs::directory_iterator(root / row.folder)) {
+            if (!e.is_regular_file()) continue;
+            const std::string ext = e.path().extension().string();
+            if (ext != ".h" && ext != ".cpp") continue;
+            std::ifstream in(e.path());
+            std::string line;
+            int n = 0;
+            while (std::getline(in, line)) {
+                ++n;
+                std::smatch m;
+                if (!std::regex_search(line, m, include)) continue;
+                const std::string target = m[2].str();
+                bool allowed = false;
+                for (const std::string& ok : row.mayInclude) allowed = allowed || target == ok;
+                // engine/ may include engine/ but not engine/sdl/ from its core headers and sources.
+                if (allowed && target == "engine" && m[1].str().rfind("engine/sdl/", 0) == 0) allowed = false;
+                if (!allowed)
+                    offenders += fs::relative(e.path(), root).generic_string() + ":" + std::to_string(n) +
+                                 ": " + line + "\n";
+            }
+        }
+    }
+    EXPECT_TRUE(offenders.empty()) << offenders;
+}
