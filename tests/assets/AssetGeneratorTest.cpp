@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/assetgen/Generator.h"
+#include "tools/assetgen/ItemArt.h"
 #include "tools/assetgen/Synth.h"
 
 namespace fs = std::filesystem;
@@ -293,6 +294,8 @@ TEST(AssetGenerator, AMistakeInAnArtTableNamesTheFileAndLine) {
          "column 5 'zz705a' is not a colour"},
         {"music.txt", "0 ", "0 town 112 53 major 0,5,x pulse 0.25 1 1 1 0.55",
          "column 6 '0,5,x' is not a list"},
+        {"items.txt", "Buki  1 ", "Buki 1 hammer bronze 1", "column 3 'hammer' is not one of: sword"},
+        {"items.txt", "Akuse 3 ", "Akuse 0 ring life 1", "Akuse/0 is listed twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -320,4 +323,115 @@ TEST(AssetGenerator, AMistakeInAnArtTableNamesTheFileAndLine) {
         { std::ofstream(dir / "art" / c.file, std::ios::trunc) << original; }
     }
     fs::remove_all(dir);
+}
+
+namespace {
+
+// The shipped item lists: one map per row from column name to cell.
+std::vector<std::map<std::string, std::string>> ReadCsv(const fs::path& p) {
+    std::vector<std::map<std::string, std::string>> rows;
+    std::istringstream in(ReadFile(p));
+    std::vector<std::string> header;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> cells;
+        std::stringstream ss(line);
+        for (std::string c; std::getline(ss, c, ',');) cells.push_back(c);
+        if (header.empty()) {
+            header = cells;
+            continue;
+        }
+        std::map<std::string, std::string> row;
+        for (size_t i = 0; i < header.size() && i < cells.size(); ++i) row[header[i]] = cells[i];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(AssetGenerator, EveryListedItemIsDrawnAsWhatItsNameSays) {
+    using assetgen::ItemFolder;
+    const auto art = assetgen::ReadItemArt(fs::path(VORLANE_SOURCE_ASSETS) / "art" / "items.txt");
+    std::map<std::pair<ItemFolder, int>, assetgen::ItemArt> byPicture;
+    for (const auto& a : art) byPicture[{a.folder, a.number}] = a;
+
+    // A word of the name and the kinds a picture of it may have. Every name needs at
+    // least one known word, so a new row with a new kind of item shows up here.
+    struct Word {
+        const char* word;
+        std::set<std::string> kinds;
+    };
+    const std::map<ItemFolder, std::vector<Word>> words = {
+        {ItemFolder::Buki,
+         {{"剑", {"sword", "broadsword", "dagger"}},
+          {"刃", {"sword", "broadsword", "dagger", "katana"}},
+          {"刀", {"katana"}},
+          {"斧", {"axe"}},
+          {"枪", {"spear"}},
+          {"弓", {"bow"}},
+          {"杖", {"staff"}},
+          {"镰", {"scythe"}}}},
+        {ItemFolder::Bougu,
+         {{"甲", {"mail", "chainmail", "scale"}},
+          {"铠", {"mail", "chainmail", "scale"}},
+          {"锁子", {"chainmail"}},
+          {"鳞", {"scale"}},
+          {"衣", {"robe"}},
+          {"袍", {"robe"}},
+          {"盔", {"helmet"}},
+          {"盾", {"shield"}}}},
+        {ItemFolder::Akuse,
+         {{"护符", {"amulet"}},
+          {"戒", {"ring"}},
+          {"徽", {"badge"}},
+          {"冠", {"crown"}},
+          {"沙漏", {"hourglass"}},
+          {"罗盘", {"compass"}},
+          {"斗篷", {"cloak"}},
+          {"铃", {"bell"}},
+          {"靴", {"boots"}},
+          {"祝福", {"charm"}}}},
+    };
+    const std::pair<ItemFolder, const char*> tables[] = {
+        {ItemFolder::Buki, "talvek - buki_table.csv"},
+        {ItemFolder::Bougu, "talvek - bougu_table.csv"},
+        {ItemFolder::Akuse, "talvek - akuse_table.csv"},
+    };
+    for (const auto& [folder, file] : tables) {
+        const auto rows = ReadCsv(fs::path(VORLANE_SOURCE_ASSETS) / "Table" / file);
+        ASSERT_FALSE(rows.empty()) << file;
+        for (const auto& row : rows) {
+            const std::string name = row.at("Name_ja");
+            const int number = std::stoi(row.at("ImageNumber"));
+            SCOPED_TRACE(std::string(assetgen::FolderName(folder)) + "/" + std::to_string(number) + " " +
+                         name);
+            auto it = byPicture.find({folder, number});
+            ASSERT_NE(it, byPicture.end()) << "no row in items.txt";
+            const auto& a = it->second;
+            int known = 0;
+            for (const auto& w : words.at(folder))
+                if (name.find(w.word) != std::string::npos) {
+                    ++known;
+                    EXPECT_TRUE(w.kinds.count(a.kind)) << "drawn as " << a.kind << " but named " << w.word;
+                }
+            EXPECT_GT(known, 0) << "no word of the name tells its kind";
+            EXPECT_EQ(a.tier, std::stoi(row.at("StarRate")));
+            if (folder == ItemFolder::Akuse) {
+                // The stone's colour tells the effect.
+                static const char* kStat[7] = {"life", "power", "guard", "swift", "skill", "magic", "luck"};
+                const int kind = std::stoi(row.at("SelectAkuse")), add = std::stoi(row.at("SelectAdd")),
+                          stat = std::stoi(row.at("SelectStatus"));
+                const std::string effect[8] = {
+                    kStat[std::clamp(stat, 0, 6)], "all", "exp", "gold", "time", "treasure",
+                    add ? "stealth" : "lure",      "wind"};
+                ASSERT_TRUE(kind >= 0 && kind < 8);
+                EXPECT_EQ(a.look, effect[kind]);
+            }
+        }
+    }
+    // Pictures past the lists keep a default of a kind their folder draws.
+    const auto spare = assetgen::DefaultItemArt(ItemFolder::Bougu, 99);
+    const auto& kinds = assetgen::ItemKinds(ItemFolder::Bougu);
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), spare.kind), kinds.end());
 }

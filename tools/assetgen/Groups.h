@@ -19,7 +19,7 @@ void MakeHeroines(AssetStore& store, const std::filesystem::path& art);
 void MakeCharacters(AssetStore& store, const std::filesystem::path& art);
 void MakeEnemies(AssetStore& store, int first, int end);
 void MakeBosses(AssetStore& store, int first, int end);
-void MakeItems(AssetStore& store, int kind);  // 0 Buki, 1 Bougu, 2 Akuse
+void MakeItems(AssetStore& store, const std::filesystem::path& art, int kind);  // 0 Buki, 1 Bougu, 2 Akuse
 void MakeItemExtras(AssetStore& store);       // hatena, rarity frames
 void MakeTiles(AssetStore& store, const std::filesystem::path& art);
 void MakeFieldObjects(AssetStore& store);
