@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -59,6 +60,11 @@ fs::path Sheets() {
 struct Png {
     int w = 0, h = 0;
     bool ok = false;
+    std::vector<unsigned char> rgba;  // unfiltered, row by row (filters none and sub)
+    std::array<int, 3> At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
 };
 
 std::uint32_t Be32(const std::string& s, size_t at) {
@@ -90,6 +96,15 @@ Png ReadPng(const fs::path& p) {
     int rc = uncompress(raw.data(), &rawLen, reinterpret_cast<const Bytef*>(idat.data()),
                         static_cast<uLong>(idat.size()));
     png.ok = rc == Z_OK && rawLen == raw.size() - 1;
+    if (!png.ok) return png;
+    const size_t stride = 1 + 4 * static_cast<size_t>(png.w);
+    for (int y = 0; y < png.h; ++y) {
+        const unsigned char* row = raw.data() + y * stride;
+        if (row[0] > 1) return png;  // a filter these tests do not undo
+        for (size_t i = 0; i < 4 * static_cast<size_t>(png.w); ++i)
+            png.rgba.push_back(static_cast<unsigned char>(
+                row[1 + i] + (row[0] == 1 && i >= 4 ? png.rgba[png.rgba.size() - 4] : 0)));
+    }
     return png;
 }
 
@@ -179,6 +194,15 @@ TEST(AssetGenerator, EveryContractNameExistsAndIsWellFormed) {
           "tiles/uramen", "tiles/tengoku"},
          256,
          128},
+        // One battle backdrop per tileset theme, as wide as the canvas and as tall as the
+        // battle's upper area; the title's key art fills the canvas.
+        {{"Battle/town", "Battle/dungeon1", "Battle/dungeon2", "Battle/dungeon3", "Battle/dungeon4",
+          "Battle/dungeon5", "Battle/uramen", "Battle/tengoku"},
+         540,
+         640},
+        {{"UI/title_art"}, 540, 960},
+        {{"UI/panel_frame"}, 64, 64},
+        {{"UI/slot_empty", "UI/slot_selected"}, 40, 40},
     };
     for (const auto& g : groups) {
         std::set<std::uint64_t> looks;
@@ -200,7 +224,7 @@ TEST(AssetGenerator, EveryContractNameExistsAndIsWellFormed) {
         EXPECT_EQ(looks.size(), g.names.size())
             << "two pictures of " << g.names[0] << "'s group are identical";
     }
-    for (const auto& name : Range("Sound/bgm/", 11)) EXPECT_TRUE(manifest.count(name)) << name;
+    for (const auto& name : Range("Sound/bgm/", 12)) EXPECT_TRUE(manifest.count(name)) << name;
     for (const auto& name : Range("Sound/se/", 19)) EXPECT_TRUE(manifest.count(name)) << name;
     for (const auto& name : manifest)
         EXPECT_TRUE(fs::exists(Assets() / (name + ".png")) || fs::exists(Assets() / (name + ".wav"))) << name;
@@ -264,12 +288,12 @@ TEST(AssetGenerator, SoundsShareOneLoudnessAndMusicLoopsLastHalfAMinute) {
                 EXPECT_LE(w.samples.size(), 2u * static_cast<size_t>(w.rate));
             ++checked;
         }
-    EXPECT_EQ(checked, 11 + 19);
+    EXPECT_EQ(checked, 12 + 19);
 }
 
 TEST(AssetGenerator, ContactSheetsCoverEveryGroup) {
     for (const std::string g :
-         {"heroines", "characters", "enemies", "bosses", "items", "tiles", "interface"}) {
+         {"heroines", "characters", "enemies", "bosses", "items", "tiles", "interface", "backdrops"}) {
         SCOPED_TRACE(g);
         EXPECT_TRUE(ReadPng(Sheets() / (g + ".png")).ok);
     }
@@ -434,4 +458,36 @@ TEST(AssetGenerator, EveryListedItemIsDrawnAsWhatItsNameSays) {
     const auto spare = assetgen::DefaultItemArt(ItemFolder::Bougu, 99);
     const auto& kinds = assetgen::ItemKinds(ItemFolder::Bougu);
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), spare.kind), kinds.end());
+}
+
+TEST(AssetGenerator, BattleBackdropsStayQuietAndMeetThePanelAtTheBottom) {
+    // The battle panel fills with (34, 30, 60) under its backdrop; the message box sits
+    // right below the backdrop, so the last rows must be that colour, and the floor must
+    // darken toward them.
+    auto luma = [](std::array<int, 3> c) { return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]; };
+    for (const std::string theme :
+         {"town", "dungeon1", "dungeon2", "dungeon3", "dungeon4", "dungeon5", "uramen", "tengoku"}) {
+        SCOPED_TRACE(theme);
+        Png png = ReadPng(Assets() / "Battle" / (theme + ".png"));
+        ASSERT_TRUE(png.ok);
+        ASSERT_FALSE(png.rgba.empty());
+        for (int x = 0; x < png.w; x += 37) {
+            auto c = png.At(x, png.h - 1);
+            EXPECT_NEAR(c[0], 34, 3);
+            EXPECT_NEAR(c[1], 30, 3);
+            EXPECT_NEAR(c[2], 60, 3);
+        }
+        auto bandLuma = [&](int y0, int y1) {
+            double sum = 0;
+            int n = 0;
+            for (int y = y0; y < y1; y += 4)
+                for (int x = 0; x < png.w; x += 4) sum += luma(png.At(x, y)), ++n;
+            return sum / n;
+        };
+        const double middle = bandLuma(png.h * 5 / 8, png.h * 6 / 8), bottom = bandLuma(png.h * 7 / 8, png.h);
+        EXPECT_LT(bottom, middle);
+        // Quiet enough for white text: nothing near full white over the whole picture's
+        // upper part, where the encounter text is drawn.
+        EXPECT_LT(bandLuma(0, png.h / 8), 200.0);
+    }
 }

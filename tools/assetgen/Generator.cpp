@@ -66,6 +66,7 @@ GenerateResult Generate(const GenerateOptions& options) {
     for (int k = 0; k < 3; ++k) tasks.push_back([&store, &art, k] { MakeItems(store, art, k); });
     tasks.push_back([&store] { MakeItemExtras(store); });
     tasks.push_back([&store, &art] { MakeTiles(store, art); });
+    tasks.push_back([&store, &art] { MakeBackdrops(store, art); });
     tasks.push_back([&store] { MakeFieldObjects(store); });
     tasks.push_back([&store] { MakeInterface(store); });
     tasks.push_back([&store] { MakeEffectPictures(store); });

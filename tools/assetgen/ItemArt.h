@@ -30,4 +30,8 @@ std::vector<ItemArt> ReadItemArt(const std::filesystem::path& file);
 // The picture a number without a row gets: kinds in turn, plainer for low numbers.
 ItemArt DefaultItemArt(ItemFolder folder, int number);
 
+// The 32 x 32 picture of an item.
+class Canvas;
+Canvas DrawItemPicture(const ItemArt& art);
+
 }  // namespace assetgen

@@ -509,6 +509,10 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
+Canvas DrawItemPicture(const ItemArt& art) {
+    return DrawItem(art);
+}
+
 const char* FolderName(ItemFolder folder) {
     return folder == ItemFolder::Buki ? "Buki" : folder == ItemFolder::Bougu ? "Bougu" : "Akuse";
 }

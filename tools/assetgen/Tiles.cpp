@@ -8,8 +8,27 @@
 #include "tools/assetgen/ArtTable.h"
 #include "tools/assetgen/Groups.h"
 #include "tools/assetgen/Rng.h"
+#include "tools/assetgen/TileThemes.h"
 
 namespace assetgen {
+
+// Town, five dungeon depths, the hidden side and heaven: assets/art/tiles.txt.
+std::vector<Theme> ReadThemes(const std::filesystem::path& file) {
+    std::vector<Theme> themes;
+    for (const auto& row : ReadArtTable(file)) {
+        Theme t;
+        t.name = row.Str(0);
+        if (t.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+            row.Fail("a theme name is lower-case letters, digits and '_'");
+        t.floor = row.Colour(1), t.floorDetail = row.Colour(2), t.path = row.Colour(3),
+        t.wall = row.Colour(4);
+        t.wallTop = row.Colour(5), t.accent = row.Colour(6), t.water = row.Colour(7);
+        t.obstacle = static_cast<Obstacle>(
+            row.Choice(8, {"tree", "stalagmite", "crystal", "lava", "cloud", "mirror"}));
+        themes.push_back(t);
+    }
+    return themes;
+}
 
 namespace {
 
@@ -35,32 +54,6 @@ constexpr TilePurpose kPurposes[] = {
     {27, "banner", true},       {28, "bridge", false},      {29, "ledge", false},
     {30, "cobweb", false},      {31, "empty", false},
 };
-
-enum class Obstacle { Tree, Stalagmite, Crystal, Lava, Cloud, Mirror };
-
-struct Theme {
-    std::string name;
-    std::uint32_t floor, floorDetail, path, wall, wallTop, accent, water;
-    Obstacle obstacle;
-};
-
-// Town, five dungeon depths, the hidden side and heaven: assets/art/tiles.txt.
-std::vector<Theme> ReadThemes(const std::filesystem::path& file) {
-    std::vector<Theme> themes;
-    for (const auto& row : ReadArtTable(file)) {
-        Theme t;
-        t.name = row.Str(0);
-        if (t.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
-            row.Fail("a theme name is lower-case letters, digits and '_'");
-        t.floor = row.Colour(1), t.floorDetail = row.Colour(2), t.path = row.Colour(3),
-        t.wall = row.Colour(4);
-        t.wallTop = row.Colour(5), t.accent = row.Colour(6), t.water = row.Colour(7);
-        t.obstacle = static_cast<Obstacle>(
-            row.Choice(8, {"tree", "stalagmite", "crystal", "lava", "cloud", "mirror"}));
-        themes.push_back(t);
-    }
-    return themes;
-}
 
 void Speckle(Canvas& c, int x0, int y0, Rgba base, Rgba detail, Rng& rng, int count) {
     c.Rect(x0, y0, T, T, base);
