@@ -193,7 +193,7 @@ TEST(AssetGenerator, EveryContractNameExistsAndIsWellFormed) {
         {{"tiles/town", "tiles/dungeon1", "tiles/dungeon2", "tiles/dungeon3", "tiles/dungeon4",
           "tiles/uramen", "tiles/tengoku"},
          256,
-         128},
+         192},
         // One battle backdrop per tileset theme, as wide as the canvas and as tall as the
         // battle's upper area; the title's key art fills the canvas.
         {{"Battle/town", "Battle/dungeon1", "Battle/dungeon2", "Battle/dungeon3", "Battle/dungeon4",
@@ -262,6 +262,10 @@ TEST(AssetGenerator, TilesetsMarkWallsSolidAndPointAtTheirPicture) {
         EXPECT_EQ(tiles[8], std::make_pair(std::string("wall"), true));
         EXPECT_EQ(tiles[10], std::make_pair(std::string("wall_top"), true));
         EXPECT_EQ(tiles[20], std::make_pair(std::string("stairs_down"), false));
+        EXPECT_EQ(tiles[32], std::make_pair(std::string("roof"), true));
+        EXPECT_EQ(tiles[36], std::make_pair(std::string("house_door"), true));
+        EXPECT_EQ(tiles[41], std::make_pair(std::string("cloud_floor"), false));
+        EXPECT_EQ(tiles.size(), static_cast<size_t>(j["tilecount"].get<int>()));
     }
 }
 
