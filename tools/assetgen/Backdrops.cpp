@@ -251,7 +251,9 @@ Canvas TitleArt(const std::filesystem::path& art) {
     VGradient(c, 0, 150, Hex(0x0c0a26), Hex(0x4a2e78));
     for (int i = 0; i < 90; ++i) {
         int x = rng.Int(0, TW), y = rng.Int(0, 130);
-        c.Set(x, y, Mix(Hex(0xfff8d8), Hex(0x8a7ac8), rng.Float() * 0.7f));
+        // Only faint stars behind the name (y 180-400 on the canvas).
+        const float faint = y >= 45 && y < 100 ? 0.85f : rng.Float() * 0.7f;
+        c.Set(x, y, Mix(Hex(0xfff8d8), Hex(0x6a5aa8), faint));
     }
     c.Circle(108, 22, 11, Hex(0xf8f0d0)), c.Circle(112, 19, 10, Mix(Hex(0x0c0a26), Hex(0x4a2e78), 0.1f));
     // Far mountains.

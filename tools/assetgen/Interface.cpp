@@ -55,13 +55,19 @@ Canvas Panel(int w, int h, Rgba body, Rgba rim) {
     return c;
 }
 
+// Buttons share the panels' gold rim (inside the 6-pixel border) so that a box and its
+// buttons read as one set; pressed, the face sinks and its highlight goes.
 Canvas Button(Rgba face, bool pressed) {
     Canvas c(48, 24);
     int d = pressed ? 2 : 0;
+    const Rgba rim = Mix(Hex(0xc8a860), face, 0.25f);
     c.Rect(1, 0, 46, 24, kInk), c.Rect(0, 1, 48, 22, kInk);
-    c.Rect(1, 1 + d, 46, 20 - d, face);
-    c.Rect(1, 21, 46, 2, Shade(face, -0.45f));
-    if (!pressed) c.Rect(2, 2, 44, 2, Shade(face, 0.35f));
+    c.Rect(1, 1, 46, 22, rim);
+    c.Rect(2, 2, 44, 20, Shade(rim, -0.45f));
+    c.Rect(3, 3 + d, 42, 18 - d, face);
+    c.Rect(3, 19, 42, 2, Shade(face, -0.35f));
+    if (!pressed) c.Rect(3, 3, 42, 2, Shade(face, 0.3f));
+    for (int i = 0; i < 4; ++i) c.Set(i % 2 ? 45 : 2, i / 2 ? 21 : 2, Shade(rim, 0.5f));
     return c;
 }
 
