@@ -176,6 +176,16 @@ Canvas BattleBackdrop(const Theme& th) {
         }
         case Obstacle::Crystal: {  // a crystal cavern: dark, lit by the crystals
             VGradient(c, 0, kHorizon, Shade(top, -0.45f), Shade(wall, -0.1f));
+            for (int x = 0; x < W;) {  // the cavern's back wall of crystal facets
+                const int bw = rng.Int(4, 10), top0 = rng.Int(14, 34);
+                const float tone = rng.Range(-0.08f, 0.1f);
+                for (int y = top0; y < kHorizon; ++y)
+                    for (int k = 0; k < bw && x + k < W; ++k)
+                        c.Put(x + k, y, Shade(c.Get(x + k, y), k == 0 ? tone + 0.12f : tone));
+                c.Triangle(x, top0, x + bw, top0, x + bw / 2.0f, top0 - rng.Int(2, 6),
+                           Shade(c.Get(x, top0 + 1), 0.0f));
+                x += bw;
+            }
             for (int i = 0; i < 30; ++i) c.Set(rng.Int(0, W), rng.Int(0, kHorizon - 10), Shade(accent, 0.3f));
             Stalactites(c, Shade(wall, -0.25f), rng, 7, 18);
             for (int k = 0; k < 3; ++k) Glow(c, 15 + k * 52.0f, kHorizon - 6, 20, 14, accent, 0.35f);
