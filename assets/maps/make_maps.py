@@ -14,7 +14,10 @@ FLOOR, FLOOR_B, FLOOR_C, PATH, SHADOW, RUNE, WATER, PIT = 0, 1, 2, 3, 4, 5, 6, 7
 WALL, WALL_B, WALL_TOP, WALL_EDGE, PILLAR, ROCK, TREE, FENCE = 8, 9, 10, 11, 12, 13, 14, 15
 GRASS, FLOWERS, STONES, CRACK, DOWN, UP, DOOR, SIGN = 16, 17, 18, 19, 20, 21, 22, 23
 CHEST, CRATE, TORCH, BANNER, BRIDGE, LEDGE, COBWEB, EMPTY = 24, 25, 26, 27, 28, 29, 30, 31
-SOLID = {WATER, PIT, WALL, WALL_B, WALL_TOP, WALL_EDGE, PILLAR, ROCK, TREE, FENCE, CHEST, CRATE, TORCH, BANNER}
+ROOF, ROOF_RIDGE, HOUSE_WALL, HOUSE_WINDOW, HOUSE_DOOR, BUSH, SHORE, WELL = 32, 33, 34, 35, 36, 37, 38, 39
+GLOW, CLOUD_FLOOR, CARPET, BONES, STATUE, PILLAR_BROKEN, PUDDLE, GRATE = 40, 41, 42, 43, 44, 45, 46, 47
+SOLID = {WATER, PIT, WALL, WALL_B, WALL_TOP, WALL_EDGE, PILLAR, ROCK, TREE, FENCE, CHEST, CRATE, TORCH, BANNER,
+         ROOF, ROOF_RIDGE, HOUSE_WALL, HOUSE_WINDOW, HOUSE_DOOR, BUSH, SHORE, WELL, STATUE, PILLAR_BROKEN}
 
 
 def prop(name, value):
@@ -73,7 +76,36 @@ class Map:
     def point(self, type_, name, x, y, **props):
         self.obj(type_, name, x, y, point=True, **props)
 
+    def blocked(self, x, y):
+        # Everything on the walls layer is solid; on the ground, the solid tiles.
+        return self.walls[y][x] is not None or self.ground[y][x] in SOLID
+
+    def check_reachable(self):
+        """Every object must be reachable on foot from the first start point: standing on
+        a free tile that the hero can walk to, or next to one (characters are talked to
+        from beside them). Raises naming the map and the object otherwise."""
+        first = next(o for o in self.objects if o["type"] == "StartPoint")
+        sx, sy = int(first["x"] // T), int(first["y"] // T)
+        seen, todo = {(sx, sy)}, [(sx, sy)]
+        while todo:
+            x, y = todo.pop()
+            for nx, ny in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if 0 <= nx < self.w and 0 <= ny < self.h and (nx, ny) not in seen and not self.blocked(nx, ny):
+                    seen.add((nx, ny))
+                    todo.append((nx, ny))
+        for o in self.objects:
+            if o["type"] == "LineCanvas":
+                continue
+            x0, y0 = int(o["x"] // T), int(o["y"] // T)
+            w = max(1, int(o["width"] // T)) if not o.get("point") else 1
+            h = max(1, int(o["height"] // T)) if not o.get("point") else 1
+            cells = {(x, y) for x in range(x0, x0 + w) for y in range(y0, y0 + h)}
+            near = cells | {(x + dx, y + dy) for (x, y) in cells for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))}
+            if not near & seen:
+                raise SystemExit("map %s: object %s cannot be reached from %s" % (self.name, o["name"], first["name"]))
+
     def write(self, folder):
+        self.check_reachable()
         def layer(lid, name, rows):
             return {"id": lid, "name": name, "type": "tilelayer", "width": self.w, "height": self.h,
                     "x": 0, "y": 0, "opacity": 1, "visible": True,
@@ -104,10 +136,39 @@ def controller(m, controllers, bgm, names, starts, **extra):
     m.props += [prop(k, v) for k, v in extra.items()]
 
 
+def house(m, x0, y0, w, door, windows=()):
+    """A house on the walls layer: a ridge row at y0, a roof row, then the front wall with
+    its door and windows (columns counted from x0); the floor in front of it is shaded."""
+    for x in range(x0, x0 + w):
+        m.solid(x, y0, ROOF_RIDGE)
+        m.solid(x, y0 + 1, ROOF)
+        m.solid(x, y0 + 2, HOUSE_DOOR if x - x0 == door else HOUSE_WINDOW if x - x0 in windows else HOUSE_WALL)
+        if m.walls[y0 + 3][x] is None and m.ground[y0 + 3][x] == FLOOR:
+            m.ground[y0 + 3][x] = SHADOW
+
+
 def town1():
     m = Map("Town1", "town", 18, 24)
     controller(m, "GameMaster,TownMaster", 0, ["起始之镇", "Starting Town", "起始之镇", "시작의 마을"],
                ["StartPoint0", "StartPoint1", "StartPoint2"], uramenObject="Uramen")
+    # A forest round the town instead of a wall; to the north the cliff with the gate to
+    # the dungeon's stairs.
+    for y in range(m.h):
+        for x in range(m.w):
+            if m.walls[y][x] == WALL_TOP:
+                m.walls[y][x] = TREE
+    for x in range(1, m.w - 1):
+        m.walls[1][x] = None
+        m.ground[2][x] = FLOOR
+    for x in range(1, 17):
+        m.solid(x, 1, TREE if x < 6 or x > 11 else WALL)
+    for x in range(6, 12):
+        m.solid(x, 0, WALL_TOP)
+    m.solid(7, 1, WALL_B), m.solid(10, 1, WALL_B)
+    for x in range(6, 12):
+        m.tile(x, 2, SHADOW)
+    m.solid(6, 2, TORCH), m.solid(11, 2, TORCH)
+    # The main street north to the stairs and the cross street.
     for y in range(3, 23):
         m.tile(8, y, PATH)
         m.tile(9, y, PATH)
@@ -116,15 +177,38 @@ def town1():
     m.tile(8, 2, DOWN)
     m.tile(9, 2, DOWN)
     m.tile(15, 2, RUNE)
-    for (x, y) in [(2, 4), (3, 4), (2, 5), (14, 12), (15, 12), (15, 13), (1 + 1, 21), (15, 21)]:
-        m.solid(x, y, TREE)
-    for (x, y) in [(4, 19), (5, 19), (4, 20), (5, 20)]:
-        m.solid(x, y, WATER)
-    for (x, y) in [(12, 5), (13, 5), (12, 6)]:
-        m.solid(x, y, FENCE)
-    m.scatter([(3, 9), (6, 11), (11, 7), (13, 18), (2, 14), (15, 8)], GRASS)
-    m.scatter([(5, 6), (12, 20), (11, 14)], FLOWERS)
     m.tile(10, 3, SIGN)
+    # Houses: the elder's to the north-west, the guide's to the north-east, a farm house
+    # to the south-east, each with a path to the street.
+    house(m, 1, 4, 5, door=2, windows=(0, 4))
+    for x in range(3, 8):
+        m.tile(x, 7, PATH)
+    house(m, 11, 4, 4, door=1, windows=(3,))
+    m.tile(12, 7, PATH), m.tile(11, 7, PATH), m.tile(10, 7, PATH)
+    house(m, 13, 17, 4, door=1, windows=(0, 3))
+    m.tile(14, 20, PATH), m.tile(14, 21, PATH)
+    for x in range(10, 14):
+        m.tile(x, 21, PATH)
+    # The farm house's garden behind a fence.
+    for x in range(11, 17):
+        m.solid(x, 13, FENCE)
+    m.scatter([(12, 14), (13, 14), (15, 14), (16, 14), (12, 15), (16, 15)], FLOWERS)
+    # The pond in the south-west, its bank along the top, and the well.
+    for x in range(4, 7):
+        m.solid(x, 19, SHORE)
+        m.solid(x, 20, WATER)
+        m.solid(x, 21, WATER)
+    m.solid(3, 20, BUSH)
+    m.solid(6, 10, WELL)
+    # Trees and bushes in the corners and along the houses.
+    for (x, y) in [(1, 9), (1, 10), (16, 9), (16, 10), (1, 13), (2, 12), (6, 13), (11, 11),
+                   (15, 22), (11, 22), (6, 22), (1, 22), (16, 16)]:
+        m.solid(x, y, TREE)
+    for (x, y) in [(6, 5), (16, 5), (10, 9), (6, 18), (12, 19)]:
+        m.solid(x, y, BUSH)
+    m.scatter([(3, 9), (5, 11), (11, 9), (2, 14), (15, 8), (3, 17), (10, 19), (7, 21), (14, 11)], GRASS)
+    m.scatter([(5, 9), (12, 20), (11, 14), (2, 18), (7, 12)], FLOWERS)
+    m.scatter([(10, 12), (7, 14)], STONES)
     m.obj("MoveFloor", "ToFloor1", 8, 2, 2, 1, nextFloorName="Floor1", nextFloorPointNum=0)
     m.obj("Uramen", "Uramen", 15, 2, 1, 1, nextFloorName="Uramen1", nextFloorPointNum=0)
     m.point("StartPoint", "StartPoint0", 8, 18)
@@ -246,10 +330,39 @@ def uramen1():
 
 def tengoku():
     m = Map("Tengoku", "tengoku", 14, 18)
-    controller(m, "GameMaster", 8, ["天国", "Heaven", "天国", "천국"], ["StartPoint0"])
-    for (x, y) in [(2, 3), (11, 3), (1 + 1, 15), (11, 15)]:
+    controller(m, "TengokuCanvas,AdmobManager", 8, ["天国", "Heaven", "天国", "천국"], ["StartPoint0"],
+               startPoint="StartPoint0")
+    # Clouds all round instead of a wall, and open sky showing through in the corners.
+    for y in range(m.h):
+        for x in range(m.w):
+            if m.walls[y][x] == WALL_TOP:
+                m.walls[y][x] = TREE  # the heaven tileset draws its obstacle as a cloud
+    for x in range(1, m.w - 1):
+        m.walls[1][x] = TREE if x < 4 or x > 9 else None
+        m.ground[2][x] = CLOUD_FLOOR
+    for (x, y) in [(1, 2), (12, 2), (1, 3), (12, 3), (1, 16), (12, 16), (1, 15), (12, 15)]:
+        m.solid(x, y, WATER)
+    # The golden way from the arrival up to the gate of the new life, between pillars,
+    # and the light falling round the gate.
+    for y in range(5, 16):
+        m.tile(6, y, PATH)
+        m.tile(7, y, PATH)
+    for y in (7, 10, 13):
+        m.solid(4, y, PILLAR)
+        m.solid(9, y, PILLAR)
+    for (x, y) in [(5, 3), (8, 3), (5, 4), (8, 4), (6, 3), (7, 3), (5, 5), (8, 5)]:
+        m.tile(x, y, GLOW)
+    # The angel's and the guardian's places: a ring of light each, flowers round them.
+    m.tile(3, 9, RUNE), m.tile(10, 9, RUNE)
+    m.scatter([(2, 8), (4, 9), (2, 10), (11, 8), (9, 9), (11, 10), (3, 12), (10, 12)], FLOWERS)
+    m.scatter([(2, 5), (11, 5), (3, 14), (10, 14), (2, 12), (11, 12), (5, 16), (8, 16)], CLOUD_FLOOR)
+    for (x, y) in [(2, 3), (11, 3), (2, 15), (11, 15)]:
         m.solid(x, y, TREE)
-    m.scatter([(4, 10), (9, 12), (6, 14), (3, 6), (10, 6)], FLOWERS)
+    # The ground itself is cloud: puffs over most of the plain floor.
+    for y in range(2, m.h - 1):
+        for x in range(1, m.w - 1):
+            if m.ground[y][x] == FLOOR and m.walls[y][x] is None and (x * 3 + y * 5) % 4 != 0:
+                m.ground[y][x] = CLOUD_FLOOR
     m.obj("ReStart", "ReStart", 6, 4, 2, 1)
     m.point("StartPoint", "StartPoint0", 6, 12)
     m.point("DougaNPC", "Angel", 3, 9, npcImageName="6", defaultStateNumber=6,

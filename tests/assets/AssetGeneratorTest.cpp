@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/assetgen/Generator.h"
+#include "tools/assetgen/ItemArt.h"
 #include "tools/assetgen/Synth.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +60,11 @@ fs::path Sheets() {
 struct Png {
     int w = 0, h = 0;
     bool ok = false;
+    std::vector<unsigned char> rgba;  // unfiltered, row by row (filters none and sub)
+    std::array<int, 3> At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
 };
 
 std::uint32_t Be32(const std::string& s, size_t at) {
@@ -89,6 +96,15 @@ Png ReadPng(const fs::path& p) {
     int rc = uncompress(raw.data(), &rawLen, reinterpret_cast<const Bytef*>(idat.data()),
                         static_cast<uLong>(idat.size()));
     png.ok = rc == Z_OK && rawLen == raw.size() - 1;
+    if (!png.ok) return png;
+    const size_t stride = 1 + 4 * static_cast<size_t>(png.w);
+    for (int y = 0; y < png.h; ++y) {
+        const unsigned char* row = raw.data() + y * stride;
+        if (row[0] > 1) return png;  // a filter these tests do not undo
+        for (size_t i = 0; i < 4 * static_cast<size_t>(png.w); ++i)
+            png.rgba.push_back(static_cast<unsigned char>(
+                row[1 + i] + (row[0] == 1 && i >= 4 ? png.rgba[png.rgba.size() - 4] : 0)));
+    }
     return png;
 }
 
@@ -177,7 +193,16 @@ TEST(AssetGenerator, EveryContractNameExistsAndIsWellFormed) {
         {{"tiles/town", "tiles/dungeon1", "tiles/dungeon2", "tiles/dungeon3", "tiles/dungeon4",
           "tiles/uramen", "tiles/tengoku"},
          256,
-         128},
+         192},
+        // One battle backdrop per tileset theme, as wide as the canvas and as tall as the
+        // battle's upper area; the title's key art fills the canvas.
+        {{"Battle/town", "Battle/dungeon1", "Battle/dungeon2", "Battle/dungeon3", "Battle/dungeon4",
+          "Battle/dungeon5", "Battle/uramen", "Battle/tengoku"},
+         540,
+         640},
+        {{"UI/title_art"}, 540, 960},
+        {{"UI/panel_frame"}, 64, 64},
+        {{"UI/slot_empty", "UI/slot_selected"}, 40, 40},
     };
     for (const auto& g : groups) {
         std::set<std::uint64_t> looks;
@@ -199,7 +224,7 @@ TEST(AssetGenerator, EveryContractNameExistsAndIsWellFormed) {
         EXPECT_EQ(looks.size(), g.names.size())
             << "two pictures of " << g.names[0] << "'s group are identical";
     }
-    for (const auto& name : Range("Sound/bgm/", 11)) EXPECT_TRUE(manifest.count(name)) << name;
+    for (const auto& name : Range("Sound/bgm/", 12)) EXPECT_TRUE(manifest.count(name)) << name;
     for (const auto& name : Range("Sound/se/", 19)) EXPECT_TRUE(manifest.count(name)) << name;
     for (const auto& name : manifest)
         EXPECT_TRUE(fs::exists(Assets() / (name + ".png")) || fs::exists(Assets() / (name + ".wav"))) << name;
@@ -237,6 +262,10 @@ TEST(AssetGenerator, TilesetsMarkWallsSolidAndPointAtTheirPicture) {
         EXPECT_EQ(tiles[8], std::make_pair(std::string("wall"), true));
         EXPECT_EQ(tiles[10], std::make_pair(std::string("wall_top"), true));
         EXPECT_EQ(tiles[20], std::make_pair(std::string("stairs_down"), false));
+        EXPECT_EQ(tiles[32], std::make_pair(std::string("roof"), true));
+        EXPECT_EQ(tiles[36], std::make_pair(std::string("house_door"), true));
+        EXPECT_EQ(tiles[41], std::make_pair(std::string("cloud_floor"), false));
+        EXPECT_EQ(tiles.size(), static_cast<size_t>(j["tilecount"].get<int>()));
     }
 }
 
@@ -263,12 +292,12 @@ TEST(AssetGenerator, SoundsShareOneLoudnessAndMusicLoopsLastHalfAMinute) {
                 EXPECT_LE(w.samples.size(), 2u * static_cast<size_t>(w.rate));
             ++checked;
         }
-    EXPECT_EQ(checked, 11 + 19);
+    EXPECT_EQ(checked, 12 + 19);
 }
 
 TEST(AssetGenerator, ContactSheetsCoverEveryGroup) {
     for (const std::string g :
-         {"heroines", "characters", "enemies", "bosses", "items", "tiles", "interface"}) {
+         {"heroines", "characters", "enemies", "bosses", "items", "tiles", "interface", "backdrops"}) {
         SCOPED_TRACE(g);
         EXPECT_TRUE(ReadPng(Sheets() / (g + ".png")).ok);
     }
@@ -293,6 +322,8 @@ TEST(AssetGenerator, AMistakeInAnArtTableNamesTheFileAndLine) {
          "column 5 'zz705a' is not a colour"},
         {"music.txt", "0 ", "0 town 112 53 major 0,5,x pulse 0.25 1 1 1 0.55",
          "column 6 '0,5,x' is not a list"},
+        {"items.txt", "Buki  1 ", "Buki 1 hammer bronze 1", "column 3 'hammer' is not one of: sword"},
+        {"items.txt", "Akuse 3 ", "Akuse 0 ring life 1", "Akuse/0 is listed twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -320,4 +351,147 @@ TEST(AssetGenerator, AMistakeInAnArtTableNamesTheFileAndLine) {
         { std::ofstream(dir / "art" / c.file, std::ios::trunc) << original; }
     }
     fs::remove_all(dir);
+}
+
+namespace {
+
+// The shipped item lists: one map per row from column name to cell.
+std::vector<std::map<std::string, std::string>> ReadCsv(const fs::path& p) {
+    std::vector<std::map<std::string, std::string>> rows;
+    std::istringstream in(ReadFile(p));
+    std::vector<std::string> header;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> cells;
+        std::stringstream ss(line);
+        for (std::string c; std::getline(ss, c, ',');) cells.push_back(c);
+        if (header.empty()) {
+            header = cells;
+            continue;
+        }
+        std::map<std::string, std::string> row;
+        for (size_t i = 0; i < header.size() && i < cells.size(); ++i) row[header[i]] = cells[i];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(AssetGenerator, EveryListedItemIsDrawnAsWhatItsNameSays) {
+    using assetgen::ItemFolder;
+    const auto art = assetgen::ReadItemArt(fs::path(VORLANE_SOURCE_ASSETS) / "art" / "items.txt");
+    std::map<std::pair<ItemFolder, int>, assetgen::ItemArt> byPicture;
+    for (const auto& a : art) byPicture[{a.folder, a.number}] = a;
+
+    // A word of the name and the kinds a picture of it may have. Every name needs at
+    // least one known word, so a new row with a new kind of item shows up here.
+    struct Word {
+        const char* word;
+        std::set<std::string> kinds;
+    };
+    const std::map<ItemFolder, std::vector<Word>> words = {
+        {ItemFolder::Buki,
+         {{"剑", {"sword", "broadsword", "dagger"}},
+          {"刃", {"sword", "broadsword", "dagger", "katana"}},
+          {"刀", {"katana"}},
+          {"斧", {"axe"}},
+          {"枪", {"spear"}},
+          {"弓", {"bow"}},
+          {"杖", {"staff"}},
+          {"镰", {"scythe"}}}},
+        {ItemFolder::Bougu,
+         {{"甲", {"mail", "chainmail", "scale"}},
+          {"铠", {"mail", "chainmail", "scale"}},
+          {"锁子", {"chainmail"}},
+          {"鳞", {"scale"}},
+          {"衣", {"robe"}},
+          {"袍", {"robe"}},
+          {"盔", {"helmet"}},
+          {"盾", {"shield"}}}},
+        {ItemFolder::Akuse,
+         {{"护符", {"amulet"}},
+          {"戒", {"ring"}},
+          {"徽", {"badge"}},
+          {"冠", {"crown"}},
+          {"沙漏", {"hourglass"}},
+          {"罗盘", {"compass"}},
+          {"斗篷", {"cloak"}},
+          {"铃", {"bell"}},
+          {"靴", {"boots"}},
+          {"祝福", {"charm"}}}},
+    };
+    const std::pair<ItemFolder, const char*> tables[] = {
+        {ItemFolder::Buki, "talvek - buki_table.csv"},
+        {ItemFolder::Bougu, "talvek - bougu_table.csv"},
+        {ItemFolder::Akuse, "talvek - akuse_table.csv"},
+    };
+    for (const auto& [folder, file] : tables) {
+        const auto rows = ReadCsv(fs::path(VORLANE_SOURCE_ASSETS) / "Table" / file);
+        ASSERT_FALSE(rows.empty()) << file;
+        for (const auto& row : rows) {
+            const std::string name = row.at("Name_ja");
+            const int number = std::stoi(row.at("ImageNumber"));
+            SCOPED_TRACE(std::string(assetgen::FolderName(folder)) + "/" + std::to_string(number) + " " +
+                         name);
+            auto it = byPicture.find({folder, number});
+            ASSERT_NE(it, byPicture.end()) << "no row in items.txt";
+            const auto& a = it->second;
+            int known = 0;
+            for (const auto& w : words.at(folder))
+                if (name.find(w.word) != std::string::npos) {
+                    ++known;
+                    EXPECT_TRUE(w.kinds.count(a.kind)) << "drawn as " << a.kind << " but named " << w.word;
+                }
+            EXPECT_GT(known, 0) << "no word of the name tells its kind";
+            EXPECT_EQ(a.tier, std::stoi(row.at("StarRate")));
+            if (folder == ItemFolder::Akuse) {
+                // The stone's colour tells the effect.
+                static const char* kStat[7] = {"life", "power", "guard", "swift", "skill", "magic", "luck"};
+                const int kind = std::stoi(row.at("SelectAkuse")), add = std::stoi(row.at("SelectAdd")),
+                          stat = std::stoi(row.at("SelectStatus"));
+                const std::string effect[8] = {
+                    kStat[std::clamp(stat, 0, 6)], "all", "exp", "gold", "time", "treasure",
+                    add ? "stealth" : "lure",      "wind"};
+                ASSERT_TRUE(kind >= 0 && kind < 8);
+                EXPECT_EQ(a.look, effect[kind]);
+            }
+        }
+    }
+    // Pictures past the lists keep a default of a kind their folder draws.
+    const auto spare = assetgen::DefaultItemArt(ItemFolder::Bougu, 99);
+    const auto& kinds = assetgen::ItemKinds(ItemFolder::Bougu);
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), spare.kind), kinds.end());
+}
+
+TEST(AssetGenerator, BattleBackdropsStayQuietAndMeetThePanelAtTheBottom) {
+    // The battle panel fills with (34, 30, 60) under its backdrop; the message box sits
+    // right below the backdrop, so the last rows must be that colour, and the floor must
+    // darken toward them.
+    auto luma = [](std::array<int, 3> c) { return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]; };
+    for (const std::string theme :
+         {"town", "dungeon1", "dungeon2", "dungeon3", "dungeon4", "dungeon5", "uramen", "tengoku"}) {
+        SCOPED_TRACE(theme);
+        Png png = ReadPng(Assets() / "Battle" / (theme + ".png"));
+        ASSERT_TRUE(png.ok);
+        ASSERT_FALSE(png.rgba.empty());
+        for (int x = 0; x < png.w; x += 37) {
+            auto c = png.At(x, png.h - 1);
+            EXPECT_NEAR(c[0], 34, 3);
+            EXPECT_NEAR(c[1], 30, 3);
+            EXPECT_NEAR(c[2], 60, 3);
+        }
+        auto bandLuma = [&](int y0, int y1) {
+            double sum = 0;
+            int n = 0;
+            for (int y = y0; y < y1; y += 4)
+                for (int x = 0; x < png.w; x += 4) sum += luma(png.At(x, y)), ++n;
+            return sum / n;
+        };
+        const double middle = bandLuma(png.h * 5 / 8, png.h * 6 / 8), bottom = bandLuma(png.h * 7 / 8, png.h);
+        EXPECT_LT(bottom, middle);
+        // Quiet enough for white text: nothing near full white over the whole picture's
+        // upper part, where the encounter text is drawn.
+        EXPECT_LT(bandLuma(0, png.h / 8), 200.0);
+    }
 }

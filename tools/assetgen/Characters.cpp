@@ -351,6 +351,11 @@ Canvas DrawPortrait(const Look& l) {
 
 }  // namespace
 
+Canvas StandingFigure(const std::filesystem::path& table, int n) {
+    const auto looks = ReadLooks(table);
+    return DrawFrame(looks.at(static_cast<size_t>(n)), Down, 1);
+}
+
 void MakeHeroines(AssetStore& store, const std::filesystem::path& art) {
     const auto frames = GridFrames(3, 4, 32, 32);
     const auto looks = ReadLooks(art / "heroines.txt");

@@ -63,9 +63,10 @@ GenerateResult Generate(const GenerateOptions& options) {
     for (int i = 0; i < kBossCount; i += 10) tasks.push_back([&store, i] { MakeBosses(store, i, i + 10); });
     tasks.push_back([&store, &art] { MakeHeroines(store, art); });
     tasks.push_back([&store, &art] { MakeCharacters(store, art); });
-    for (int k = 0; k < 3; ++k) tasks.push_back([&store, k] { MakeItems(store, k); });
+    for (int k = 0; k < 3; ++k) tasks.push_back([&store, &art, k] { MakeItems(store, art, k); });
     tasks.push_back([&store] { MakeItemExtras(store); });
     tasks.push_back([&store, &art] { MakeTiles(store, art); });
+    tasks.push_back([&store, &art] { MakeBackdrops(store, art); });
     tasks.push_back([&store] { MakeFieldObjects(store); });
     tasks.push_back([&store] { MakeInterface(store); });
     tasks.push_back([&store] { MakeEffectPictures(store); });

@@ -55,13 +55,19 @@ Canvas Panel(int w, int h, Rgba body, Rgba rim) {
     return c;
 }
 
+// Buttons share the panels' gold rim (inside the 6-pixel border) so that a box and its
+// buttons read as one set; pressed, the face sinks and its highlight goes.
 Canvas Button(Rgba face, bool pressed) {
     Canvas c(48, 24);
     int d = pressed ? 2 : 0;
+    const Rgba rim = Mix(Hex(0xc8a860), face, 0.25f);
     c.Rect(1, 0, 46, 24, kInk), c.Rect(0, 1, 48, 22, kInk);
-    c.Rect(1, 1 + d, 46, 20 - d, face);
-    c.Rect(1, 21, 46, 2, Shade(face, -0.45f));
-    if (!pressed) c.Rect(2, 2, 44, 2, Shade(face, 0.35f));
+    c.Rect(1, 1, 46, 22, rim);
+    c.Rect(2, 2, 44, 20, Shade(rim, -0.45f));
+    c.Rect(3, 3 + d, 42, 18 - d, face);
+    c.Rect(3, 19, 42, 2, Shade(face, -0.35f));
+    if (!pressed) c.Rect(3, 3, 42, 2, Shade(face, 0.3f));
+    for (int i = 0; i < 4; ++i) c.Set(i % 2 ? 45 : 2, i / 2 ? 21 : 2, Shade(rim, 0.5f));
     return c;
 }
 
@@ -177,6 +183,70 @@ void MakeInterface(AssetStore& store) {
 
     Canvas listRow = Panel(48, 24, Hex(0xf8f4ea), Hex(0xb8a888));
     Sheet(store, g, order, "UI/list_row", listRow);
+
+    // A framed, opaque panel for modal boxes (the lists, the overview, the dialogs):
+    // stretch it keeping a 16-pixel border; the corners carry the ornaments.
+    {
+        Canvas f(64, 64);
+        const Rgba rim = Hex(0xc8a860), body = Hex(0x2a2644);
+        f.Rect(1, 0, 62, 64, kInk), f.Rect(0, 1, 64, 62, kInk);
+        f.Rect(1, 1, 62, 62, Shade(rim, -0.3f));
+        f.Rect(2, 2, 60, 60, rim);
+        f.Rect(4, 4, 56, 56, Shade(rim, -0.5f));
+        f.Rect(6, 6, 52, 52, rim);
+        f.Rect(7, 7, 50, 50, kInk);
+        f.Rect(8, 8, 48, 48, body);
+        f.Rect(8, 8, 48, 1, Shade(body, 0.2f));
+        for (int k = 0; k < 4; ++k) {
+            const int cx = k % 2 ? 57 : 6, cy = k / 2 ? 57 : 6;
+            f.Rect(cx - 5, cy - 5, 11, 11, kInk);
+            f.Rect(cx - 4, cy - 4, 9, 9, Shade(rim, 0.25f));
+            f.Rect(cx - 2, cy - 2, 5, 5, Hex(0x8a2a3a));
+            f.Set(cx - 1, cy - 1, Hex(0xff9aa8));
+        }
+        Sheet(store, g, order, "UI/panel_frame", f);
+    }
+    // A banner for a name and level (the enemy's in battle): 8-pixel border.
+    {
+        Canvas n(96, 24);
+        const Rgba rim = Hex(0xc8a860);
+        n.Polygon({0, 12, 6, 0, 90, 0, 96, 12, 90, 24, 6, 24}, kInk);
+        n.Polygon({2, 12, 7, 2, 89, 2, 94, 12, 89, 22, 7, 22}, rim);
+        n.Polygon({4, 12, 8, 4, 88, 4, 92, 12, 88, 20, 8, 20}, Hex(0x1e1a34));
+        n.Rect(8, 5, 80, 1, Hex(0x3a3458));
+        Sheet(store, g, order, "UI/name_plate", n);
+    }
+    // A small plate behind a stat's label ("攻击" and so on): 5-pixel border.
+    {
+        Canvas t(40, 16);
+        t.Rect(1, 0, 38, 16, kInk), t.Rect(0, 1, 40, 14, kInk);
+        t.Rect(1, 1, 38, 14, Hex(0x5a4a78)), t.Rect(1, 1, 38, 2, Hex(0x7a6a9a));
+        t.Rect(1, 13, 38, 2, Hex(0x3a2e52));
+        Sheet(store, g, order, "UI/label_plate", t);
+    }
+    // Boxes of a row of slots (the accessory boxes): an empty one asks to be tapped, and
+    // the frame of the box being edited is laid over its box.
+    {
+        Canvas e(40, 40);
+        e.Rect(1, 1, 38, 38, WithAlpha(Hex(0x1a1830), 200));
+        for (int i = 2; i < 38; ++i)
+            if ((i / 3) % 2 == 0) {
+                e.Set(i, 2, Hex(0xb8b0d8)), e.Set(i, 37, Hex(0xb8b0d8));
+                e.Set(2, i, Hex(0xb8b0d8)), e.Set(37, i, Hex(0xb8b0d8));
+            }
+        e.Rect(18, 11, 4, 18, Hex(0xd8d0f0)), e.Rect(11, 18, 18, 4, Hex(0xd8d0f0));
+        Sheet(store, g, order, "UI/slot_empty", e, {}, 3);
+        Canvas sel(40, 40);
+        sel.Frame(0, 0, 40, 40, kInk);
+        for (int k = 1; k <= 3; ++k)
+            sel.Frame(k, k, 40 - 2 * k, 40 - 2 * k, k == 2 ? Hex(0xffe070) : Hex(0xf0a830));
+        sel.Frame(4, 4, 32, 32, Hex(0xffffff));
+        for (int k = 0; k < 4; ++k) {
+            const int cx = k % 2 ? 34 : 1, cy = k / 2 ? 34 : 1;
+            sel.Rect(cx, cy, 5, 5, Hex(0xfff8c0));
+        }
+        Sheet(store, g, order, "UI/slot_selected", sel, {}, 3);
+    }
 
     // Battle-limit gauge: frame and fill, stretched horizontally.
     Canvas gauge(64, 12);

@@ -1,4 +1,4 @@
-// Tilesets: one 8 x 4 sheet of 32 x 32 tiles per theme, every theme with the same
+// Tilesets: one 8 x 6 sheet of 32 x 32 tiles per theme, every theme with the same
 // tile index per purpose so that a map can change theme by swapping its tileset.
 #include <cmath>
 #include <filesystem>
@@ -8,41 +8,9 @@
 #include "tools/assetgen/ArtTable.h"
 #include "tools/assetgen/Groups.h"
 #include "tools/assetgen/Rng.h"
+#include "tools/assetgen/TileThemes.h"
 
 namespace assetgen {
-
-namespace {
-
-constexpr int T = 32;
-
-struct TilePurpose {
-    int index;
-    const char* purpose;
-    bool solid;
-};
-
-// The tile index of each purpose; docs/assets.md lists the same table.
-constexpr TilePurpose kPurposes[] = {
-    {0, "floor", false},        {1, "floor_b", false},      {2, "floor_c", false},
-    {3, "path", false},         {4, "floor_shadow", false}, {5, "rune", false},
-    {6, "water", true},         {7, "pit", true},           {8, "wall", true},
-    {9, "wall_b", true},        {10, "wall_top", true},     {11, "wall_top_edge", true},
-    {12, "pillar", true},       {13, "rock", true},         {14, "tree", true},
-    {15, "fence", true},        {16, "deco_grass", false},  {17, "deco_flowers", false},
-    {18, "deco_stones", false}, {19, "deco_crack", false},  {20, "stairs_down", false},
-    {21, "stairs_up", false},   {22, "door", false},        {23, "sign", false},
-    {24, "chest", true},        {25, "crate", true},        {26, "torch", true},
-    {27, "banner", true},       {28, "bridge", false},      {29, "ledge", false},
-    {30, "cobweb", false},      {31, "empty", false},
-};
-
-enum class Obstacle { Tree, Stalagmite, Crystal, Lava, Cloud, Mirror };
-
-struct Theme {
-    std::string name;
-    std::uint32_t floor, floorDetail, path, wall, wallTop, accent, water;
-    Obstacle obstacle;
-};
 
 // Town, five dungeon depths, the hidden side and heaven: assets/art/tiles.txt.
 std::vector<Theme> ReadThemes(const std::filesystem::path& file) {
@@ -61,6 +29,70 @@ std::vector<Theme> ReadThemes(const std::filesystem::path& file) {
     }
     return themes;
 }
+
+namespace {
+
+constexpr int T = 32;
+
+struct TilePurpose {
+    int index;
+    const char* purpose;
+    bool solid;
+};
+
+// The tile index of each purpose; docs/assets.md lists the same table.
+constexpr TilePurpose kPurposes[] = {
+    {0, "floor", false},
+    {1, "floor_b", false},
+    {2, "floor_c", false},
+    {3, "path", false},
+    {4, "floor_shadow", false},
+    {5, "rune", false},
+    {6, "water", true},
+    {7, "pit", true},
+    {8, "wall", true},
+    {9, "wall_b", true},
+    {10, "wall_top", true},
+    {11, "wall_top_edge", true},
+    {12, "pillar", true},
+    {13, "rock", true},
+    {14, "tree", true},
+    {15, "fence", true},
+    {16, "deco_grass", false},
+    {17, "deco_flowers", false},
+    {18, "deco_stones", false},
+    {19, "deco_crack", false},
+    {20, "stairs_down", false},
+    {21, "stairs_up", false},
+    {22, "door", false},
+    {23, "sign", false},
+    {24, "chest", true},
+    {25, "crate", true},
+    {26, "torch", true},
+    {27, "banner", true},
+    {28, "bridge", false},
+    {29, "ledge", false},
+    {30, "cobweb", false},
+    {31, "empty", false},
+    // Buildings and dressing.
+    {32, "roof", true},
+    {33, "roof_ridge", true},
+    {34, "house_wall", true},
+    {35, "house_window", true},
+    {36, "house_door", true},
+    {37, "bush", true},
+    {38, "shore", true},
+    {39, "well", true},
+    {40, "glow", false},
+    {41, "cloud_floor", false},
+    {42, "carpet", false},
+    {43, "bones", false},
+    {44, "statue", true},
+    {45, "pillar_broken", true},
+    {46, "puddle", false},
+    {47, "grate", false},
+};
+constexpr int kRows = 6;
 
 void Speckle(Canvas& c, int x0, int y0, Rgba base, Rgba detail, Rng& rng, int count) {
     c.Rect(x0, y0, T, T, base);
@@ -336,6 +368,129 @@ void DrawTile(Canvas& c, int index, const Theme& th, Rng& rng) {
             for (int i = 0; i < 4; ++i) c.Line(x0, y0 + i * 5, x0 + 18 - i * 4, y0, Hex(0xd8d8e0));
             c.Line(x0, y0, x0 + 14, y0 + 14, Hex(0xd8d8e0));
             break;
+        case 32:  // roof: rows of shingles in the wall-top colour
+        case 33:  // its ridge
+            for (int y = 0; y < T; ++y) {
+                const int row = y / 6;
+                for (int x = 0; x < T; ++x) {
+                    const bool seam = y % 6 == 5 || (x + (row % 2) * 4) % 8 == 0;
+                    c.Put(x0 + x, y0 + y, seam ? Shade(top, -0.35f) : Shade(top, y % 6 < 2 ? 0.12f : 0.0f));
+                }
+            }
+            if (index == 33) {
+                c.Rect(x0, y0, T, 8, Shade(top, -0.2f)), c.Rect(x0, y0 + 1, T, 3, Shade(top, 0.25f));
+                c.Rect(x0, y0 + 7, T, 1, ink);
+            }
+            break;
+        case 34:    // house wall: plaster between timber
+        case 35:    // with a lit window
+        case 36: {  // with a closed door
+            const Rgba plaster = Mix(path, Hex(0xf8f0e0), 0.5f), timber = Hex(0x6a4426);
+            c.Rect(x0, y0, T, T, plaster);
+            for (int i = 0; i < 20; ++i)
+                c.Set(x0 + rng.Int(0, T), y0 + rng.Int(0, T), Shade(plaster, -0.06f));
+            c.Rect(x0, y0, T, 3, timber), c.Rect(x0, y0 + T - 4, T, 4, Shade(timber, -0.2f));
+            c.Rect(x0, y0, 3, T, timber), c.Rect(x0 + T - 3, y0, 3, T, timber);
+            if (index == 34) c.Line(x0 + 3, y0 + 3, x0 + T - 4, y0 + T - 5, timber);
+            if (index == 35) {
+                c.Rect(x0 + 9, y0 + 8, 14, 13, timber);
+                c.Rect(x0 + 11, y0 + 10, 10, 9, Mix(accent, Hex(0xfff0b0), 0.4f));
+                c.Rect(x0 + 15, y0 + 10, 2, 9, timber), c.Rect(x0 + 11, y0 + 14, 10, 1, timber);
+                c.Rect(x0 + 8, y0 + 21, 16, 2, Shade(timber, 0.2f));
+            }
+            if (index == 36) {
+                c.Rect(x0 + 8, y0 + 6, 16, 22, Shade(timber, -0.3f));
+                c.Rect(x0 + 10, y0 + 8, 12, 20, Hex(0x8a5a32));
+                for (int k = 0; k < 3; ++k) c.Rect(x0 + 10, y0 + 11 + k * 6, 12, 1, Hex(0x5a3a1e));
+                c.Rect(x0 + 19, y0 + 17, 2, 2, accent);
+            }
+            break;
+        }
+        case 37:  // bush
+            base();
+            c.Ellipse(x0 + 16, y0 + 19, 14, 11, Shade(floor, -0.4f));
+            c.Circle(x0 + 10, y0 + 15, 7, Shade(floor, -0.25f)),
+                c.Circle(x0 + 21, y0 + 14, 7, Shade(floor, -0.25f));
+            c.Circle(x0 + 9, y0 + 12, 3, Shade(floor, -0.05f)),
+                c.Circle(x0 + 20, y0 + 11, 3, Shade(floor, -0.05f));
+            c.Set(x0 + 14, y0 + 20, accent), c.Set(x0 + 24, y0 + 18, accent);
+            break;
+        case 38:  // shore: water with its bank along the top
+            c.Rect(x0, y0, T, T, water);
+            for (int i = 0; i < 5; ++i)
+                c.Rect(x0 + rng.Int(2, 24), y0 + rng.Int(12, 29), rng.Int(3, 7), 1, Shade(water, 0.35f));
+            c.Rect(x0, y0, T, 7, floor), c.Rect(x0, y0 + 7, T, 3, Shade(floor, -0.35f));
+            c.Rect(x0, y0 + 10, T, 1, Shade(water, 0.45f));
+            break;
+        case 39:  // well
+            base();
+            c.Ellipse(x0 + 16, y0 + 20, 12, 9, Shade(wall, 0.05f));
+            c.Ellipse(x0 + 16, y0 + 19, 8, 5, Hex(0x1a2a4a));
+            c.Rect(x0 + 4, y0 + 3, 3, 18, Hex(0x6a4426)), c.Rect(x0 + 25, y0 + 3, 3, 18, Hex(0x6a4426));
+            c.Rect(x0 + 2, y0 + 2, 28, 3, Shade(top, 0.1f));
+            c.Rect(x0 + 15, y0 + 5, 1, 10, Hex(0xc8b890)), c.Rect(x0 + 13, y0 + 14, 5, 4, Hex(0x8a5a32));
+            break;
+        case 40:  // glow: a spot of light on the floor
+            base();
+            for (int r = 14; r > 0; r -= 3)
+                c.Ellipse(x0 + 16, y0 + 16, r, r * 0.8f,
+                          Mix(floor, Mix(accent, Hex(0xffffff), 0.6f), 1.0f - r / 16.0f));
+            c.Set(x0 + 16, y0 + 15, Hex(0xffffff));
+            break;
+        case 41:  // cloud floor: soft puffs over the floor
+            base();
+            for (int k = 0; k < 3; ++k) {
+                const int cx = 6 + k * 10 + rng.Int(-2, 3), cy = 10 + (k % 2) * 12;
+                c.Ellipse(x0 + cx, y0 + cy + 1, 7, 4, Mix(floor, Hex(0xb8bce0), 0.6f));
+                c.Ellipse(x0 + cx, y0 + cy, 7, 3.5f, Hex(0xffffff));
+                c.Circle(x0 + cx - 2, y0 + cy - 2, 3, Hex(0xffffff));
+            }
+            break;
+        case 42:  // carpet: a runner with a border
+            c.Rect(x0, y0, T, T, Shade(accent, -0.55f));
+            c.Rect(x0 + 3, y0, 2, T, Shade(accent, -0.1f)),
+                c.Rect(x0 + T - 5, y0, 2, T, Shade(accent, -0.1f));
+            for (int y = 4; y < T; y += 8) c.Rect(x0 + 14, y0 + y, 4, 4, Shade(accent, -0.25f));
+            break;
+        case 43:  // bones
+            base();
+            c.Thick(x0 + 7, y0 + 20, x0 + 20, y0 + 14, 2, Hex(0xe8e0c8));
+            c.Circle(x0 + 7, y0 + 20, 2, Hex(0xe8e0c8)), c.Circle(x0 + 20, y0 + 14, 2, Hex(0xe8e0c8));
+            c.Circle(x0 + 23, y0 + 23, 4, Hex(0xe8e0c8)), c.Rect(x0 + 21, y0 + 22, 2, 2, Hex(0x2a2020)),
+                c.Rect(x0 + 24, y0 + 22, 2, 2, Hex(0x2a2020));
+            break;
+        case 44:  // statue on a plinth
+            base();
+            c.Rect(x0 + 6, y0 + 24, 20, 6, Shade(wall, -0.1f)),
+                c.Rect(x0 + 6, y0 + 24, 20, 1, Shade(wall, 0.3f));
+            c.Rect(x0 + 12, y0 + 12, 8, 12, Shade(wall, 0.25f));
+            c.Circle(x0 + 16, y0 + 8, 4, Shade(wall, 0.3f));
+            c.Polygon({x0 + 12.f, y0 + 13.f, x0 + 6.f, y0 + 6.f, x0 + 9.f, y0 + 16.f}, Shade(wall, 0.15f));
+            c.Polygon({x0 + 20.f, y0 + 13.f, x0 + 26.f, y0 + 6.f, x0 + 23.f, y0 + 16.f}, Shade(wall, 0.15f));
+            c.Rect(x0 + 18, y0 + 12, 2, 12, Shade(wall, 0.0f));
+            break;
+        case 45:  // broken pillar with rubble
+            base();
+            c.Rect(x0 + 8, y0 + 12, 16, 18, wall);
+            c.Polygon({x0 + 8.f, y0 + 12.f, x0 + 14.f, y0 + 7.f, x0 + 19.f, y0 + 11.f, x0 + 24.f, y0 + 8.f,
+                       x0 + 24.f, y0 + 14.f, x0 + 8.f, y0 + 14.f},
+                      Shade(wall, 0.2f));
+            c.Rect(x0 + 10, y0 + 14, 3, 16, Shade(wall, 0.25f)),
+                c.Rect(x0 + 20, y0 + 14, 3, 16, Shade(wall, -0.3f));
+            c.Ellipse(x0 + 5, y0 + 28, 3, 2, Shade(wall, 0.1f)),
+                c.Ellipse(x0 + 27, y0 + 27, 2, 2, Shade(wall, 0.1f));
+            break;
+        case 46:  // puddle
+            base();
+            c.Ellipse(x0 + 16, y0 + 18, 11, 6, Shade(water, -0.1f));
+            c.Ellipse(x0 + 14, y0 + 17, 6, 2, Shade(water, 0.3f));
+            break;
+        case 47:  // grate in the floor
+            base();
+            c.Rect(x0 + 5, y0 + 5, 22, 22, Shade(wall, -0.4f));
+            for (int k = 0; k < 5; ++k) c.Rect(x0 + 7 + k * 4, y0 + 7, 2, 18, Hex(0x0a0810));
+            c.Frame(x0 + 5, y0 + 5, 22, 22, Shade(wall, 0.1f));
+            break;
         default:
             break;  // 31 stays transparent
     }
@@ -346,8 +501,10 @@ std::string TilesetJson(const Theme& th) {
         "{\n  \"type\": \"tileset\",\n  \"version\": \"1.10\",\n  \"tiledversion\": \"1.10.2\",\n";
     j += "  \"name\": \"" + th.name + "\",\n";
     j += "  \"image\": \"" + th.name + ".png\",\n";
-    j += "  \"imagewidth\": 256,\n  \"imageheight\": 128,\n  \"tilewidth\": 32,\n  \"tileheight\": 32,\n";
-    j += "  \"columns\": 8,\n  \"tilecount\": 32,\n  \"margin\": 0,\n  \"spacing\": 0,\n  \"tiles\": [\n";
+    j += "  \"imagewidth\": 256,\n  \"imageheight\": " + std::to_string(kRows * T) +
+         ",\n  \"tilewidth\": 32,\n  \"tileheight\": 32,\n";
+    j += "  \"columns\": 8,\n  \"tilecount\": " + std::to_string(kRows * 8) +
+         ",\n  \"margin\": 0,\n  \"spacing\": 0,\n  \"tiles\": [\n";
     bool first = true;
     for (const auto& p : kPurposes) {
         j += first ? "" : ",\n";
@@ -367,7 +524,7 @@ void MakeTiles(AssetStore& store, const std::filesystem::path& art) {
     int order = 0;
     for (const auto& th : ReadThemes(art / "tiles.txt")) {
         Rng rng("tiles/" + th.name);
-        Canvas sheet(8 * T, 4 * T);
+        Canvas sheet(8 * T, kRows * T);
         for (const auto& p : kPurposes) DrawTile(sheet, p.index, th, rng);
         const std::string path = "tiles/" + th.name;
         store.Picture(path, sheet);

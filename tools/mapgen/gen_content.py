@@ -6,7 +6,7 @@ six master tables under assets/Table/. Deterministic: the same chain gives the s
     tools/mapgen/gen_content.py [--assets DIR]
 
 Tune with tools/sim (vorlane-sim), which reads the maps and tables this writes."""
-import argparse, json, math, os
+import argparse, json, math, os, random
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -215,6 +215,11 @@ TOP = 6          # wall rows + arrival room
 BAND = 5         # rows per encounter line
 TAIL = 6         # boss gate, exit room
 T_FLOOR, T_PATH, T_SHADOW, T_WALL, T_WALLTOP, T_EDGE, T_DOWN, T_UP, T_ROCK = 0, 3, 4, 8, 10, 11, 20, 21, 13
+T_FLOOR_B, T_FLOOR_C, T_PILLAR, T_OBSTACLE, T_STONES, T_CRACK, T_BANNER, T_COBWEB = 1, 2, 12, 14, 18, 19, 27, 30
+T_CARPET, T_BONES, T_STATUE, T_PILLAR_BROKEN, T_PUDDLE, T_GRATE, T_EMPTY = 42, 43, 44, 45, 46, 47, 31
+# Floors from Floor4 on take these layouts in turn, so that walking down the chain meets
+# halls of pillars, rooms joined by doorways, winding corridors and open caverns.
+LAYOUTS = ["pillars", "rooms", "corridors", "cavern"]
 
 
 def prop(name, value):
@@ -250,6 +255,40 @@ class MapBuilder:
         self.objects.append(o)
         return o
 
+    def blocked(self, x, y):
+        return self.walls[y * W + x] != T_EMPTY
+
+    def reachable_from(self, x, y):
+        seen, todo = {(x, y)}, [(x, y)]
+        while todo:
+            cx, cy = todo.pop()
+            for nx, ny in ((cx + 1, cy), (cx - 1, cy), (cx, cy + 1), (cx, cy - 1)):
+                if 0 <= nx < W and 0 <= ny < self.h and (nx, ny) not in seen and not self.blocked(nx, ny):
+                    seen.add((nx, ny))
+                    todo.append((nx, ny))
+        return seen
+
+    def object_cells(self, o):
+        x0, y0 = int(o["x"] // 32), int(o["y"] // 32)
+        if o.get("point"):
+            return {(x0, y0)}
+        return {(x, y) for x in range(x0, x0 + max(1, int(o["width"] // 32)))
+                for y in range(y0, y0 + max(1, int(o["height"] // 32)))}
+
+    def unreachable(self, map_name):
+        """The objects the hero cannot walk to (or stand beside) from the first start point."""
+        first = next(o for o in self.objects if o["type"] == "StartPoint")
+        seen = self.reachable_from(*next(iter(self.object_cells(first))))
+        out = []
+        for o in self.objects:
+            if o["type"] == "LineCanvas":
+                continue
+            cells = self.object_cells(o)
+            near = cells | {(x + dx, y + dy) for (x, y) in cells for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))}
+            if not near & seen:
+                out.append("%s: %s" % (map_name, o["name"]))
+        return out
+
     def to_json(self, theme, props):
         def gids(layer):
             return [t + 1 if t != 31 else 0 for t in layer]
@@ -278,6 +317,75 @@ TUTORIALS = [
     "等级越高，敌人的<color=orange>灵巧</color>和<color=orange>幸运</color>也越高。\n别忘了分配点数给它们。",
     "饰品和女主角的加成会一直保留到下一段人生。\n装备好再出发吧。",
 ]
+
+
+def dress(m, f, idx, H, mid):
+    """Gives the floor its layout (pillars, rooms, corridors or a cavern, by its place in
+    the chain) and scatters floor details. Walls never land on an object, on the stairs'
+    column next to them, or where they would cut an object off (the builder checks)."""
+    rng = random.Random(f["name"])
+    n = len(f["lines"])
+    keep = set()
+    for o in m.objects:
+        keep |= m.object_cells(o) if o["type"] not in ("ChangeLine", "TutorialLine", "LineCanvas") else set()
+    keep |= {(mid, y) for y in range(2, 7)} | {(mid, y) for y in range(H - 5, H - 1)}
+    band_tops = [7 + BAND * (n - 1 - j) for j in range(n)]  # top row of each encounter band
+
+    def put(x, y, t):
+        if 1 <= x < W - 1 and 7 <= y < H - 5 and (x, y) not in keep:
+            m.tile(m.walls, x, y, t)
+
+    layout = LAYOUTS[idx % len(LAYOUTS)]
+    if layout == "pillars":
+        for y0 in band_tops:
+            for x in (3, 11):
+                put(x, y0 + 1, T_PILLAR)
+            for x in (5, 9):
+                put(x, y0 + 3, T_PILLAR)
+        for y in range(7, H - 5):
+            if m.ground[y * W + mid] == T_PATH:
+                m.tile(m.ground, mid, y, T_CARPET)
+    elif layout == "rooms":
+        # A wall across the top of every band below the first, with two doorways.
+        for y0 in band_tops:
+            if y0 <= 7:
+                continue
+            doors = {rng.choice([2, 3, 4]), rng.choice([10, 11, 12]), mid}
+            for x in range(1, W - 1):
+                if x not in doors:
+                    put(x, y0, T_WALL)
+                    if m.walls[(y0 + 1) * W + x] == T_EMPTY:
+                        m.tile(m.ground, x, y0 + 1, T_SHADOW)
+            put(1, y0 + 2, T_STATUE) if rng.random() < 0.5 else put(W - 2, y0 + 2, T_STATUE)
+    elif layout == "corridors":
+        # Walls across every band from alternate sides: the way winds left and right.
+        for j, y0 in enumerate(band_tops):
+            xs = range(1, W - 4) if j % 2 == 0 else range(4, W - 1)
+            for x in xs:
+                put(x, y0 + 2, T_WALL)
+                if m.walls[(y0 + 3) * W + x] == T_EMPTY:
+                    m.tile(m.ground, x, y0 + 3, T_SHADOW)
+        for y in range(7, H - 5):
+            if m.ground[y * W + mid] == T_PATH:
+                m.tile(m.ground, mid, y, T_FLOOR_C)
+    else:  # cavern: clusters of the theme's obstacle and rocks
+        for y0 in band_tops:
+            for _ in range(5):
+                x, y = rng.randrange(1, W - 1), rng.randrange(y0, y0 + BAND)
+                if x == mid:
+                    continue
+                put(x, y, T_OBSTACLE)
+                dx, dy = rng.choice([(1, 0), (-1, 0), (0, 1)])
+                if x + dx != mid:
+                    put(x + dx, y + dy, T_ROCK if rng.random() < 0.5 else T_OBSTACLE)
+    # Banners on the north wall, and details on the floor.
+    for x in (3, W - 4):
+        m.tile(m.walls, x, 1, T_BANNER)
+    details = [T_FLOOR_B, T_FLOOR_C, T_CRACK, T_STONES, T_BONES, T_PUDDLE, T_GRATE, T_COBWEB]
+    for _ in range(10 + n * 2):
+        x, y = rng.randrange(1, W - 1), rng.randrange(3, H - 1)
+        if m.ground[y * W + x] == T_FLOOR and m.walls[y * W + x] == T_EMPTY and (x, y) not in keep:
+            m.tile(m.ground, x, y, rng.choice(details))
 
 
 def build_floor(chain, idx):
@@ -349,6 +457,10 @@ def build_floor(chain, idx):
               discString=TUTORIALS[(t - 11) % len(TUTORIALS)])
     if f.get("talk"):
         m.obj("NPC", "Villager", 12, H - 4, 0, 0, npcImageName="3", normalTalkList=f["talk"])
+    dress(m, f, idx, H, mid)
+    problems = m.unreachable(f["name"])
+    if problems:
+        raise SystemExit("objects out of reach: " + ", ".join(problems))
     number = int("".join(ch for ch in f["name"] if ch.isdigit()))
     theme = f["theme"]
     title = ("%s 第%d层" % (THEME_NAME[theme], number - 1)) if hidden else ("地下%d层" % number)
