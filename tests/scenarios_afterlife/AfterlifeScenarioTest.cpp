@@ -23,6 +23,8 @@
 #include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/SoundManager.h"
+#include "tests/support/ScenarioGame.h"
+#include "tests/support/ScriptedBackend.h"
 
 namespace {
 
@@ -30,56 +32,16 @@ const std::string kBattle = "CommonCanvas/battlePanel";
 const std::string kResults = "CommonCanvas/gameEndPanel/box";
 const std::string kResultTexts = kResults + "/gameResultPanel";
 
-// A backend that records what the game asks and answers as told.
-class ScriptedBackend : public BackendClient {
+// What heaven's backend does: never answers, fails, or answers with no record.
+enum class Backend { Silent, Fail, Empty };
+
+class AfterlifeGame : public ScenarioGame {
 public:
-    enum class Mode { Silent, Fail, Empty };
-    explicit ScriptedBackend(Mode m) : mode(m) {}
+    // Boots into the save's scene on the shared battle floor and tables.
+    explicit AfterlifeGame(const std::string& name, const std::function<void(SaveData&)>& prepare = {})
+        : ScenarioGame({.name = "afterlife/" + name, .prepare = prepare, .fixtures = "battle"}),
+          driver(&Driver()) {}
 
-    void Find(const BackendQuery& query, FindCallback done) override {
-        finds.push_back(query.className);
-        if (mode == Mode::Fail) done({}, std::string("unreachable"));
-        if (mode == Mode::Empty) done({}, std::nullopt);
-    }
-    void Save(const BackendObject& object, SaveCallback done) override {
-        saves.push_back(object.ClassName());
-        done(std::nullopt);
-    }
-    int Finds(const std::string& cls) const {
-        return static_cast<int>(std::count(finds.begin(), finds.end(), cls));
-    }
-
-    Mode mode;
-    std::vector<std::string> finds;
-    std::vector<std::string> saves;
-};
-
-class AfterlifeGame {
-public:
-    // Boots into the save's scene on the fixture floor and tables of this folder.
-    explicit AfterlifeGame(const std::string& name, const std::function<void(SaveData&)>& prepare = {}) {
-        const auto dir = std::filesystem::path(VORLANE_BINARY_DIR) / "scenarios_afterlife" / name;
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        if (prepare) GameDriver::StoreSave(dir.string(), prepare);
-        GameDriver::Options o;
-        o.dataDir = dir.string();
-        o.assetsDir = VORLANE_AFTERLIFE_FIXTURES;
-        o.seed = 1;
-        o.firstScene = "Load";
-        driver = std::make_unique<GameDriver>(o);
-        if (!driver->Ok()) throw std::runtime_error(driver->Error());
-        driver->Frames(10);
-    }
-
-    void Seconds(float s) { driver->Frames(static_cast<int>(s * 30.0f + 0.5f)); }
-    bool WaitFor(const std::function<bool()>& done, float maxSeconds) {
-        for (int i = 0; i < static_cast<int>(maxSeconds * 30); ++i) {
-            if (done()) return true;
-            driver->Frames(1);
-        }
-        return done();
-    }
     // The battle of a floor: walk until the gauge opens it, start it, wait for its result.
     bool PlayBattle() {
         bool opened = false;
@@ -87,24 +49,25 @@ public:
             driver->Stick({0, 1}, 1);
             opened = CommonCanvas::isSomeThingPanelOpen;
         }
-        return opened && WaitFor([&] { return driver->IsActive(kBattle + "/battleStartButton"); }, 5) &&
+        return opened && WaitUntil([&] { return driver->IsActive(kBattle + "/battleStartButton"); }, 5) &&
                driver->Tap(kBattle + "/battleStartButton") &&
-               WaitFor([&] { return driver->IsActive(kBattle + "/battleWin"); }, 60);
+               WaitUntil([&] { return driver->IsActive(kBattle + "/battleWin"); }, 60);
     }
     // Heaven as the results' button would open it, with this backend.
-    ScriptedBackend& EnterHeaven(ScriptedBackend::Mode mode) {
-        auto backend = std::make_unique<ScriptedBackend>(mode);
-        ScriptedBackend& b = *backend;
-        MbaasManager::SetClient(std::move(backend));
+    ScriptedBackend& EnterHeaven(Backend mode) {
+        ScriptedBackend& b = *ScriptedBackend::Install();
+        for (const char* cls : {MbaasManager::kHeroClass, MbaasManager::kRankingClass}) {
+            if (mode == Backend::Silent) b.HangQueries(cls);
+            if (mode == Backend::Fail) b.FailQueries(cls, "unreachable");
+        }
+        if (mode == Backend::Fail) b.FailSaves("unreachable");
         driver->LoadScene("Tengoku");
         driver->Frames(2);
         return b;
     }
     void SetHeroLevel(int level) { Hero::s_hero->status.level = level; }
     int Music() const { return SoundManager::Instance() ? SoundManager::Instance()->MusicNumber() : -1; }
-    SaveData& Save() const { return SaveData::Instance(); }
-
-    std::unique_ptr<GameDriver> driver;
+    GameDriver* driver;
 };
 
 TEST(AfterlifeScenario, ALifeEndsInHeavenAndTheNextLifeStartsInTown) {
@@ -257,25 +220,25 @@ TEST(AfterlifeScenario, TheReviewPromptShowsOnceFromLevel2000) {
     AfterlifeGame game("review");
     GameDriver& d = *game.driver;
     game.SetHeroLevel(1999);
-    game.EnterHeaven(ScriptedBackend::Mode::Empty);
+    game.EnterHeaven(Backend::Empty);
     EXPECT_FALSE(d.IsActive("TengokuCanvas/reviewPanel"));
     EXPECT_EQ(game.Save().playerSaveData.revireBoolInt, 0);
 
     game.SetHeroLevel(2000);
-    game.EnterHeaven(ScriptedBackend::Mode::Empty);
+    game.EnterHeaven(Backend::Empty);
     ASSERT_TRUE(d.IsActive("TengokuCanvas/reviewPanel"));
     EXPECT_TRUE(CommonCanvas::isSomeThingPanelOpen);
     EXPECT_EQ(game.Save().playerSaveData.revireBoolInt, 1);
     ASSERT_TRUE(d.Tap("TengokuCanvas/reviewPanel/box/closeButton"));
     EXPECT_FALSE(CommonCanvas::isSomeThingPanelOpen);
 
-    game.EnterHeaven(ScriptedBackend::Mode::Empty);
+    game.EnterHeaven(Backend::Empty);
     EXPECT_FALSE(d.IsActive("TengokuCanvas/reviewPanel"));
 }
 
 TEST(AfterlifeScenario, AnUnansweredOrFailingBackendGetsExactlyThreeOpponentQueries) {
-    for (auto mode : {ScriptedBackend::Mode::Silent, ScriptedBackend::Mode::Fail}) {
-        SCOPED_TRACE(mode == ScriptedBackend::Mode::Silent ? "silent" : "failing");
+    for (auto mode : {Backend::Silent, Backend::Fail}) {
+        SCOPED_TRACE(mode == Backend::Silent ? "silent" : "failing");
         AfterlifeGame game("no_answer");
         ScriptedBackend& backend = game.EnterHeaven(mode);
         game.Seconds(15.0f);
@@ -287,7 +250,7 @@ TEST(AfterlifeScenario, AnUnansweredOrFailingBackendGetsExactlyThreeOpponentQuer
 
 TEST(AfterlifeScenario, ASilentBackendIsAskedAgainAtThreeAndSixSeconds) {
     AfterlifeGame game("retry_times");
-    ScriptedBackend& backend = game.EnterHeaven(ScriptedBackend::Mode::Silent);
+    ScriptedBackend& backend = game.EnterHeaven(Backend::Silent);
     game.Seconds(2.8f);
     EXPECT_EQ(backend.Finds(MbaasManager::kHeroClass), 1);
     game.Seconds(0.5f);
@@ -300,7 +263,7 @@ TEST(AfterlifeScenario, ASilentBackendIsAskedAgainAtThreeAndSixSeconds) {
 
 TEST(AfterlifeScenario, APauseDropsTheWaitAndAResumeWithNothingReceivedAsksAgain) {
     AfterlifeGame game("pause");
-    ScriptedBackend& backend = game.EnterHeaven(ScriptedBackend::Mode::Silent);
+    ScriptedBackend& backend = game.EnterHeaven(Backend::Silent);
     game.Seconds(1.0f);
     Engine::Get().SetPaused(true);
     Engine::Get().SetPaused(false);
@@ -310,7 +273,7 @@ TEST(AfterlifeScenario, APauseDropsTheWaitAndAResumeWithNothingReceivedAsksAgain
     EXPECT_EQ(backend.Finds(MbaasManager::kHeroClass), 4);
 
     // Once opponents arrived, a resume asks nothing.
-    ScriptedBackend& answered = game.EnterHeaven(ScriptedBackend::Mode::Empty);
+    ScriptedBackend& answered = game.EnterHeaven(Backend::Empty);
     Engine::Get().SetPaused(true);
     Engine::Get().SetPaused(false);
     game.Seconds(1.0f);
@@ -321,19 +284,19 @@ TEST(AfterlifeScenario, ANewBestIsSentToTheRankingOnlyAfterOpponentsArrive) {
     AfterlifeGame game("ranking_send");
     game.Save().playerSaveData.userId = "abcdefabcdef";
     TengokuCanvas::isNewLecord = true;
-    ScriptedBackend& backend = game.EnterHeaven(ScriptedBackend::Mode::Empty);
+    ScriptedBackend& backend = game.EnterHeaven(Backend::Empty);
     EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, 1);
     game.Seconds(0.5f);
     EXPECT_TRUE(TengokuCanvas::isNewLecord);  // a second after the answer
     game.Seconds(1.0f);
     EXPECT_FALSE(TengokuCanvas::isNewLecord);
     EXPECT_EQ(backend.Finds(MbaasManager::kRankingClass), 1);
-    EXPECT_EQ(backend.saves, std::vector<std::string>{MbaasManager::kRankingClass});
+    EXPECT_EQ(backend.SavedClasses(), std::vector<std::string>{MbaasManager::kRankingClass});
 
     // Without a user id nothing is sent, and the mark is still cleared.
     game.Save().playerSaveData.userId.clear();
     TengokuCanvas::isNewLecord = true;
-    ScriptedBackend& second = game.EnterHeaven(ScriptedBackend::Mode::Empty);
+    ScriptedBackend& second = game.EnterHeaven(Backend::Empty);
     game.Seconds(1.5f);
     EXPECT_FALSE(TengokuCanvas::isNewLecord);
     EXPECT_EQ(second.Finds(MbaasManager::kRankingClass), 0);
@@ -341,16 +304,16 @@ TEST(AfterlifeScenario, ANewBestIsSentToTheRankingOnlyAfterOpponentsArrive) {
     // A failing backend keeps the mark for a later visit.
     TengokuCanvas::isNewLecord = true;
     game.Save().playerSaveData.userId = "abcdefabcdef";
-    ScriptedBackend& failing = game.EnterHeaven(ScriptedBackend::Mode::Fail);
+    ScriptedBackend& failing = game.EnterHeaven(Backend::Fail);
     game.Seconds(8.0f);
     EXPECT_TRUE(TengokuCanvas::isNewLecord);
-    EXPECT_TRUE(failing.saves.empty());
+    EXPECT_TRUE(failing.saved.empty());
 }
 
 TEST(AfterlifeScenario, TheVideoOfferPaysThreeCrystalsOnlyForAVideoWatchedToTheEnd) {
     AfterlifeGame game("video");
     GameDriver& d = *game.driver;
-    game.EnterHeaven(ScriptedBackend::Mode::Empty);
+    game.EnterHeaven(Backend::Empty);
     DesktopHost& host = *InstalledDesktopHost();
     HeavenGate* gate = HeavenGate::Installed();
     ASSERT_TRUE(gate);
@@ -405,7 +368,7 @@ TEST(AfterlifeScenario, AnInterstitialIsAskedForWhenTheAdvertCounterReachesNineM
         SCOPED_TRACE(before);
         game.Save().koukokuAmount = before;
         host.ClearCalls();
-        game.EnterHeaven(ScriptedBackend::Mode::Empty);
+        game.EnterHeaven(Backend::Empty);
         EXPECT_EQ(game.Save().koukokuAmount, before + 1);
         EXPECT_EQ(host.CountCalls("intersAdShow"), shown ? 1 : 0);
     }

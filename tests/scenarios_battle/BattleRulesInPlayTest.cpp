@@ -5,7 +5,6 @@
 
 #include <set>
 
-#include "tests/support/BattleGame.h"
 #include "engine/Engine.h"
 #include "game/afterlife/TourokuHeroData.h"
 #include "game/battle/BattleEnemy.h"
@@ -18,6 +17,7 @@
 #include "game/shell/Boot.h"
 #include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
+#include "tests/support/BattleGame.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // battle, and the player taps through it.
 #include <gtest/gtest.h>
 
-#include "tests/support/BattleGame.h"
 #include "engine/Engine.h"
 #include "game/battle/BattleEnemy.h"
 #include "game/battle/BattlePanel.h"
 #include "game/publisher/DesktopHost.h"
 #include "game/shell/SaveData.h"
+#include "tests/support/BattleGame.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
+#include "tests/support/ScenarioGame.h"
 
 namespace {
 
@@ -25,53 +26,34 @@ const std::string kBukiList = "CommonCanvas/bukiPanel/list/Content";
 const std::string kAkuseList = "CommonCanvas/akusePanel/list/Content";
 const std::string kBuy = "CommonCanvas/soubiBuyPanel/box";
 
-class EquipmentGame {
+// The game on the shared equipment tables, with a save prepared on a first game's record.
+class EquipmentGame : public ScenarioGame {
 public:
     EquipmentGame(const std::string& name, const std::function<void(SaveData&)>& prepare)
-        : dir(std::filesystem::path(VORLANE_BINARY_DIR) / "scenarios_equipment" / name) {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        GameDriver::StoreSave(dir.string(), [&](SaveData& save) {
-            Boot::Init(save);
-            prepare(save);
-        });
-        Start();
-    }
+        : ScenarioGame({.name = "equipment/" + name,
+                        .prepare =
+                            [prepare](SaveData& save) {
+                                Boot::Init(save);
+                                prepare(save);
+                            },
+                        .fixtures = "equipment"}),
+          driver(&Driver()) {}
 
+    // The player starts the game again.
     void Start() {
-        driver.reset();
-        GameDriver::Options o;
-        o.dataDir = dir.string();
-        o.assetsDir = VORLANE_EQUIPMENT_FIXTURES;
-        o.seed = 1;
-        o.firstScene = "Load";
-        driver = std::make_unique<GameDriver>(o);
-        if (!driver->Ok()) throw std::runtime_error(driver->Error());
-        driver->Frames(10);
+        Reboot();
+        driver = &Driver();
     }
 
     void OpenOverview() {
         ASSERT_TRUE(PanelHost::Open("SoubiStatusPanel"));
         driver->Frames(1);
     }
-    bool Tap(const std::string& path) {
-        const bool ok = driver->Tap(path);
-        driver->Frames(1);
-        return ok;
-    }
-    std::string Text(const std::string& path) const { return driver->Text(path); }
-    template <typename T>
-    T* Get(const std::string& path) const {
-        return dynamic_cast<T*>(driver->Find(path));
-    }
     Color Tint(const std::string& entry) const { return Get<UIImage>(entry + "/thisImage")->color; }
     bool Tappable(const std::string& entry) const {
         return Get<UIButton>(entry + "/thisButton")->interactable;
     }
-    SaveData& Save() const { return SaveData::Instance(); }
-
-    std::filesystem::path dir;
-    std::unique_ptr<GameDriver> driver;
+    GameDriver* driver;
 };
 
 TEST(EquipmentScenario, BuyingAWeaponSpendsTheGoldWearsItAndIsSaved) {

@@ -2,7 +2,6 @@
 // stairs home a beaten boss leaves behind.
 #include <gtest/gtest.h>
 
-#include "tests/support/FieldGame.h"
 #include "engine/Engine.h"
 #include "game/battle/BattlePanel.h"
 #include "game/field/BossObject.h"
@@ -11,6 +10,7 @@
 #include "game/shell/GoHomePanel.h"
 #include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
+#include "tests/support/FieldGame.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "tests/support/FieldGame.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
@@ -17,6 +16,7 @@
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/TextPanel.h"
+#include "tests/support/FieldGame.h"
 
 namespace {
 

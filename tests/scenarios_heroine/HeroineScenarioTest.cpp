@@ -17,6 +17,7 @@
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
+#include "tests/support/ScenarioGame.h"
 
 namespace {
 
@@ -24,29 +25,21 @@ const std::string kLottery = "CommonCanvas/isekaiPanel/box/";
 const std::string kResults = "CommonCanvas/isekaiPanel/gatyaPanel/";
 const std::string kGirls = "CommonCanvas/girlPanel/";
 
-class HeroineGame {
+// The game past its first start, on the game's tables or a fixture set of them.
+class HeroineGame : public ScenarioGame {
 public:
     explicit HeroineGame(const std::string& name, const std::function<void(SaveData&)>& prepare = {},
-                         const std::string& assetsDir = {}) {
-        const auto dir = std::filesystem::path(VORLANE_BINARY_DIR) / "scenarios_heroine" / name;
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        if (prepare) {
-            GameDriver::StoreSave(dir.string(), [&](SaveData& save) {
-                save.firstGameSceneBoolInt = 1;  // past the first start's reset
-                prepare(save);
-            });
-        }
-        GameDriver::Options o;
-        o.dataDir = dir.string();
-        o.seed = 7;
-        o.assetsDir = assetsDir;
-        o.firstScene = "Load";
-        driver = std::make_unique<GameDriver>(o);
-        if (!driver->Ok()) throw std::runtime_error(driver->Error());
-        driver->Frames(10);
-    }
-    void Seconds(float s) { driver->Frames(static_cast<int>(s * 30.0f + 0.5f)); }
+                         const std::string& fixtures = {})
+        : ScenarioGame({.name = "heroine/" + name,
+                        .prepare = prepare ? std::function<void(SaveData&)>([prepare](SaveData& save) {
+                            save.firstGameSceneBoolInt = 1;  // past the first start's reset
+                            prepare(save);
+                        })
+                                           : std::function<void(SaveData&)>(),
+                        .fixtures = fixtures,
+                        .seed = 7}),
+          driver(&Driver()) {}
+
     CommonCanvas& Canvas() const { return *CommonCanvas::s_CommonCanvas; }
     IsekaiPanel& Lottery() const { return *PanelHost::Get<IsekaiPanel>(); }
     GatyaPanel& Results() const { return *Lottery().gatyaPanel; }
@@ -58,9 +51,7 @@ public:
         auto* b = dynamic_cast<UIButton*>(driver->Find(kLottery + button));
         return b && b->interactable;
     }
-    SaveData& Save() const { return SaveData::Instance(); }
-
-    std::unique_ptr<GameDriver> driver;
+    GameDriver* driver;
 };
 
 // Every weapon, armour and accessory owned at the given level.
@@ -160,7 +151,7 @@ TEST(LotteryScenario, DrawingOwnedItemsEnhancesThemUpTo150) {
 TEST(LotteryScenario, AStarRateATableLacksIsDrawnFromTheNearestRateItHas) {
     // The fixture weapon table holds only star rates 1 and 2: rare draws want 3 to 5.
     HeroineGame game(
-        "sparse", [](SaveData& s) { s.moneyData.crystal = 10 * 270; }, VORLANE_HEROINE_FIXTURES);
+        "sparse", [](SaveData& s) { s.moneyData.crystal = 10 * 270; }, "heroine");
     GameDriver& d = *game.driver;
     ASSERT_EQ(game.Canvas().bukiMasterTable.masters.size(), 3u);
     game.OpenLottery();

@@ -20,6 +20,7 @@
 #include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/SoundManager.h"
+#include "tests/support/ScenarioGame.h"
 
 namespace {
 
@@ -33,36 +34,18 @@ std::string Row(int i) {
 }
 
 // The game booted into the town on the game's own assets, with a save prepared beforehand.
-class MenuGame {
+class MenuGame : public ScenarioGame {
 public:
-    // `fixtures`: the battle floor and tables of this folder instead of the game's own.
+    // `fixtures`: the shared battle floor and tables instead of the game's own.
     explicit MenuGame(const std::string& name, const std::function<void(SaveData&)>& prepare = {},
                       bool fresh = true, bool fixtures = false)
-        : dir(std::filesystem::path(VORLANE_BINARY_DIR) / "scenarios_menu" / name) {
-        if (fresh) {
-            std::filesystem::remove_all(dir);
-            std::filesystem::create_directories(dir);
-        }
-        if (prepare) GameDriver::StoreSave(dir.string(), prepare);
-        GameDriver::Options o;
-        o.dataDir = dir.string();
-        if (fixtures) o.assetsDir = VORLANE_MENU_FIXTURES;
-        o.seed = 1;
-        o.firstScene = "Load";
-        driver = std::make_unique<GameDriver>(o);
-        if (!driver->Ok()) throw std::runtime_error(driver->Error());
-        driver->Frames(10);
-    }
+        : ScenarioGame({.name = "menu/" + name,
+                        .prepare = prepare,
+                        .fresh = fresh,
+                        .fixtures = fixtures ? "battle" : ""}),
+          driver(&Driver()) {}
 
-    bool Tap(const std::string& path) {
-        const bool ok = driver->Tap(path);
-        driver->Frames(1);
-        return ok;
-    }
-    template <class T>
-    T* Get(const std::string& path) const {
-        return dynamic_cast<T*>(driver->Find(path));
-    }
+    // Whether the button can be pressed, shown or not.
     bool Enabled(const std::string& path) const {
         auto* b = Get<UIButton>(path);
         return b && b->interactable;
@@ -74,10 +57,7 @@ public:
         ASSERT_TRUE(Tap(kMenu + "/statusButton"));
         ASSERT_TRUE(driver->IsActive(kStatus));
     }
-    SaveData& Save() const { return SaveData::Instance(); }
-
-    std::filesystem::path dir;
-    std::unique_ptr<GameDriver> driver;
+    GameDriver* driver;
 };
 
 TEST(MenuScenario, TheMenuStopsTheFieldUntilItIsClosed) {

@@ -28,6 +28,18 @@ void ScriptedBackend::FailSaves(std::optional<std::string> error) {
     m_saveError = std::move(error);
 }
 
+int ScriptedBackend::Finds(const std::string& className) const {
+    int n = 0;
+    for (const BackendQuery& q : queries) n += q.className == className;
+    return n;
+}
+
+std::vector<std::string> ScriptedBackend::SavedClasses() const {
+    std::vector<std::string> classes;
+    for (const BackendObject& o : saved) classes.push_back(o.ClassName());
+    return classes;
+}
+
 void ScriptedBackend::Find(const BackendQuery& query, FindCallback done) {
     queries.push_back(query);
     const Answer& a = m_answers[query.className];

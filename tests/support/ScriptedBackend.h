@@ -32,6 +32,9 @@ public:
     // Every query asked (in order) and every object saved.
     std::vector<BackendQuery> queries;
     std::vector<BackendObject> saved;
+    // How many queries of `className` were asked; the classes of the saved objects.
+    int Finds(const std::string& className) const;
+    std::vector<std::string> SavedClasses() const;
 
 private:
     struct Answer {
