@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/sdl/SdlBackends.h"
 #include "engine/sdl/SdlRenderer.h"
 
@@ -156,6 +157,8 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
         }
     });
     SDL_StopTextInput();
+    Platform::SetClipboardHandler(
+        [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     boot();
 
     SDL_GameController* pad = nullptr;
@@ -222,6 +225,7 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     }
     if (pad) SDL_GameControllerClose(pad);
     Engine::Shutdown();
+    Platform::SetClipboardHandler(nullptr);
     SDL_DestroyWindow(window);
     Quit();
     return 0;

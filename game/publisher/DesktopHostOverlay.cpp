@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr Rect kBox{50, 300, 440, 360};
+constexpr Rect kBox{30, 140, 480, 680};
 
 }  // namespace
 
@@ -22,13 +22,15 @@ DesktopHostOverlay::DesktopHostOverlay() : UICanvas("HostOverlay") {
     label = m_box->AddChild<UIText>("label", Rect{kBox.x, kBox.y + 20, kBox.w, 40}, "广告（演示）", 28);
     label->align = TextAlign::Center;
     label->textColor = Color{255, 200, 80, 255};
-    message = m_box->AddChild<UIText>("message", Rect{kBox.x + 20, kBox.y + 80, kBox.w - 40, 160}, "", 26);
+    message =
+        m_box->AddChild<UIText>("message", Rect{kBox.x + 20, kBox.y + 80, kBox.w - 40, kBox.h - 190}, "", 22);
     message->align = TextAlign::Center;
-    closeButton =
-        m_box->AddChild<UIButton>("closeButton", Rect{kBox.x + 120, kBox.y + 260, 200, 72}, "关闭", [this] {
-            if (DesktopHost* host = InstalledDesktopHost()) host->CloseOverlay();
-            Refresh();
-        });
+    closeButton = m_box->AddChild<UIButton>("closeButton", Rect{kBox.x + 120, kBox.y + kBox.h - 100, 240, 72},
+                                            "关闭", [this] {
+                                                if (DesktopHost* host = InstalledDesktopHost())
+                                                    host->CloseOverlay();
+                                                Refresh();
+                                            });
     closeButton->sprite = Sprites::Load("UI/button");
     m_box->SetActive(false);
 }
@@ -46,12 +48,24 @@ void DesktopHostOverlay::Refresh() {
             m_box->SetActive(false);
             return;
         case DesktopHost::Overlay::RewardVideo:
+            label->SetText("广告（演示）");
             message->SetText("奖励视频（演示，不是真的广告）\n看完即可获得奖励\n剩余 " +
                              std::to_string(host->VideoSecondsLeft()) + " 秒");
             closeButton->SetLabel("关闭（无奖励）");
             break;
         case DesktopHost::Overlay::Interstitial:
+            label->SetText("广告（演示）");
             message->SetText("插页广告（演示，不是真的广告）");
+            closeButton->SetLabel("关闭");
+            break;
+        case DesktopHost::Overlay::Privacy:
+            label->SetText(host->OverlayTitle());
+            message->SetText(host->OverlayText());
+            closeButton->SetLabel("我已阅读");
+            break;
+        case DesktopHost::Overlay::Notice:
+            label->SetText(host->OverlayTitle());
+            message->SetText(host->OverlayText());
             closeButton->SetLabel("关闭");
             break;
     }
