@@ -285,6 +285,10 @@ void DesktopHost::CloseOverlay() {
     m_videoLeft = 0.0f;
 }
 
+void DesktopHost::DropPrivacy() {
+    if (m_overlay == Overlay::Privacy) m_overlay = Overlay::None;
+}
+
 int DesktopHost::VideoSecondsLeft() const {
     return m_overlay == Overlay::RewardVideo ? static_cast<int>(std::ceil(m_videoLeft)) : 0;
 }

@@ -69,6 +69,8 @@ public:
     // The overlay's close control: ends an interstitial, a notice or the privacy notice, or
     // abandons a video unrewarded.
     void CloseOverlay();
+    // Takes the privacy notice away unread (the title it stood on has gone).
+    void DropPrivacy();
 
     Overlay ShownOverlay() const { return m_overlay; }
     // The title and text of the privacy notice or the notice shown.

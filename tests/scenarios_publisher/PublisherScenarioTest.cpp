@@ -87,7 +87,12 @@ TEST(PublisherStartup, FirstStartShowsThePrivacyNoticeLaterStartsOnlyTheAdvert) 
     // The video button with its cooldown sits on the title.
     EXPECT_EQ(game.Get<UIButton>("TitleCanvas/videoBox/brelmojishi")->Label()->GetText(), "观看");
 
-    // Not read yet: the next start shows it again.
+    // The card leaves the start button free; started unread, it goes with the title and is
+    // not counted as read: the next start shows it again.
+    ASSERT_TRUE(game.Tap("TitleCanvas/startButton"));
+    ASSERT_TRUE(game.WaitFor("CommonCanvas/menuButton"));
+    game.Frames(1);
+    EXPECT_EQ(Host().ShownOverlay(), DesktopHost::Overlay::None);
     EXPECT_FALSE(SettingsStore::Current().Has(BrelmoStartup::kFirstKey));
     game.Reboot();
     EXPECT_EQ(Host().ShownOverlay(), DesktopHost::Overlay::Privacy);
