@@ -119,7 +119,10 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     // A portrait window that fits the screen.
     int w = 540, h = 960;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < h + 60) {
+    if (options.width > 0 && options.height > 0) {
+        w = options.width;
+        h = options.height;
+    } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < h + 60) {
         h = usable.h - 60;
         w = h * 540 / 960;
     }

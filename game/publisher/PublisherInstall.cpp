@@ -15,6 +15,7 @@
 #include "game/publisher/HostBridge.h"
 #include "game/publisher/NewKakinManager.h"
 #include "game/publisher/SocialCI.h"
+#include "game/publisher/brelmoiphonex.h"
 #include "game/publisher/brelmojishi.h"
 #include "game/shell/GameStatic.h"
 #include "game/shell/ShellGates.h"
@@ -67,6 +68,7 @@ DesktopHost& InstallDesktopPublisher() {
     BrelmoADS::Instance();  // the receivers of the host's messages exist from the start
     BrelmoPayAndroidBridge::Instance();
     BrelmoStartup::InstallReceiver();
+    brelmoiphonex::Install();
     s_gate = std::make_unique<PublisherStart>();
     PublisherGate::Install(s_gate.get().get());
     if (Engine::Running()) {
