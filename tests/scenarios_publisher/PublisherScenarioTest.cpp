@@ -14,6 +14,7 @@
 #include "engine/Paths.h"
 #include "engine/Platform.h"
 #include "engine/SettingsStore.h"
+#include "engine/Time.h"
 #include "engine/UIButton.h"
 #include "engine/UIText.h"
 #include "game/publisher/Base64.h"
@@ -304,8 +305,9 @@ TEST(PublisherShare, SharingSavesTheCaptureAndPutsTheExactTextOnTheClipboard) {
     o.render = true;
     ScenarioGame game(o);
     game.Save().heroSaveData.saveLevel = 1234;
-    CommonCanvas::s_CommonCanvas.get()->OpenSns();
+    CommonCanvas::s_CommonCanvas.get()->OpenGameEndPanel();
     game.Frames(1);
+    ASSERT_TRUE(game.Tap("CommonCanvas/gameEndPanel/box/tubuyakuButton"));
     EXPECT_TRUE(std::filesystem::exists(game.DataDir() / "image.png"));  // captured at the end of the frame
     EXPECT_EQ(Host().CountCalls("doShare"), 0);                          // one second later
     ASSERT_TRUE(game.WaitUntil([] { return Host().CountCalls("doShare") == 1; }, 2.0f));
@@ -338,6 +340,42 @@ TEST(PublisherShare, WithoutACaptureTheTextStillGoesOut) {
     EXPECT_EQ(Host().Calls().back().args.at(2), "");
     EXPECT_TRUE(Host().LastSharedPicture().empty());
     EXPECT_EQ(Paths::ReadFile(Host().LastSharedText()), Platform::LastClipboardText());
+}
+
+TEST(PublisherVideo, TheTitlesVideoButtonPaysTwoCrystalsThenCountsItsHalfHourDown) {
+    std::int64_t now = 1'800'000'000;
+    Time::SetUnixSecondsSource([&now] { return now; });
+    ScenarioGame game(With("title_video", "", kTitleSceneName, [](SaveData&) {
+        SettingsStore::Current().SetInt(BrelmoStartup::kFirstKey, 1);  // the notice was read before
+    }));
+    const std::string button = "TitleCanvas/videoBox/brelmojishi";
+    ASSERT_TRUE(game.Tap(kOverlay + "/closeButton"));  // the promotional advert
+    const int crystals = game.Save().moneyData.crystal;
+    EXPECT_EQ(game.Get<UIButton>(button)->Label()->GetText(), "观看");
+    ASSERT_TRUE(game.Tap(button));
+    EXPECT_EQ(Host().ShownOverlay(), DesktopHost::Overlay::RewardVideo);
+    game.Seconds(DesktopHost::kVideoSeconds + 0.5f);
+    EXPECT_EQ(game.Save().moneyData.crystal, crystals + 2);
+    EXPECT_EQ(SettingsStore::Current().GetString("brelmoadvwait"), std::to_string(now));
+    now += 61;
+    game.Frames(1);
+    EXPECT_EQ(game.Get<UIButton>(button)->Label()->GetText(), "00:28:59");
+    ASSERT_TRUE(game.Tap(button));  // waiting: no video
+    EXPECT_EQ(Host().ShownOverlay(), DesktopHost::Overlay::None);
+    now += 1800 - 61;
+    game.Frames(1);
+    EXPECT_EQ(game.Get<UIButton>(button)->Label()->GetText(), "观看");
+    Time::SetUnixSecondsSource({});
+}
+
+TEST(PublisherVideo, AHostWithoutAVideoSaysSoAndPaysNothing) {
+    ScenarioGame game(With("no_video", R"({"videoAvailable": false})"));
+    OpenShop(game);
+    const int crystals = game.Save().moneyData.crystal;
+    ASSERT_TRUE(game.Tap(kShop + "/movieButton"));
+    game.Seconds(DesktopHost::kVideoSeconds + 1);
+    EXPECT_EQ(Host().ShownOverlay(), DesktopHost::Overlay::Notice);
+    EXPECT_EQ(game.Save().moneyData.crystal, crystals);
 }
 
 TEST(Base64, EncodesAndDecodesTheStandardAlphabet) {
