@@ -69,8 +69,9 @@ BrelmoBanner::BrelmoBanner() : UICanvas("BrelmoBanner") {
     desText->centerVertically = false;
     clickSquare =
         strip->AddChild<UIButton>("clickSquare", Rect{size.x - h, 0, h, h}, "安装", [this] { Close(true); });
-    clickSquare->sprite = Sprites::Load("brelmoinstall");
-    if (!clickSquare->sprite.Valid()) clickSquare->sprite = Sprites::Load("UI/button");
+    // The install picture when the assets have one, else a plain button that says it.
+    clickSquare->sprite =
+        Sprites::Load(Paths::FindResource("brelmoinstall", ".png") ? "brelmoinstall" : "UI/button");
     strip->SetActive(false);
 }
 

@@ -33,7 +33,8 @@ TitleMaster::TitleMaster() : UICanvas("TitleCanvas") {
     praporiPanel = AddChild<Widget>("praporiPanel", Rect{30, 160, 480, 640});
     praporiPanel->color = kPanel;
     praporiPanel->raycastTarget = true;
-    auto* policy = praporiPanel->AddChild<UIText>("policyText", Rect{24, 24, 432, 500}, PolicyText(), 20);
+    auto* policy = praporiPanel->AddChild<UIText>("policyText", Rect{24, 24, 432, 500},
+                                                  "隐私说明\n\n" + PolicyText(), 20);
     policy->textColor = kPanelText;
     policy->centerVertically = false;
     ShellStyle::Button(*praporiPanel->AddChild<UIButton>("closeButton", Rect{140, 540, 200, 70}, "关闭",
@@ -62,13 +63,13 @@ std::string TitleMaster::PolicyText() {
             "：玩家ID、英雄的名字和台词、等级、七项能力值、装备的武器和防具及其强化值、六个饰品及其强化值、"
             "女主角和金币；服务器还会为这台电脑保存一个安装凭证。";
     }
-    return "隐私说明\n\n游戏进度只保存在这台电脑上。\n\n" + online +
+    return "游戏进度只保存在这台电脑上。\n\n" + online +
            "\n\n桌面版的广告、视频和商店都是标明的演示：不会收费，也不会把任何数据发送给广告或支付服务。";
 }
 
 void TitleMaster::Start() {
     if (auto* policy = dynamic_cast<UIText*>(praporiPanel->FindChild("policyText")))
-        policy->SetText(PolicyText());
+        policy->SetText("隐私说明\n\n" + PolicyText());
     sousu = AudioClips::Load("Sound/se/0");
     if (PublisherGate* p = PublisherGate::Installed()) p->OnTitleStart();
 }

@@ -21,7 +21,8 @@ public:
     // (kServerUrlKey), else the embedded default, which sends nothing anywhere.
     static inline GameStatic<std::string> s_onlineServer{"TitleMaster::s_onlineServer"};
     static constexpr const char* kServerUrlKey = "mbaasServerUrl";
-    // The privacy notice: what leaves this computer, field by field, and to whom.
+    // The privacy notice (without its heading): what leaves this computer, field by field,
+    // and to whom.
     static std::string PolicyText();
 
     void Start() override;

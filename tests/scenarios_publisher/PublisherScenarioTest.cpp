@@ -116,7 +116,7 @@ TEST(PublisherStartup, ThePrivacyNoticeNamesTheConfiguredServerAndWhatGoesThere)
     for (const char* field : {"玩家ID", "等级", "能力值", "武器", "防具", "饰品", "女主角", "金币"}) {
         EXPECT_NE(text.find(field), std::string::npos) << field;
     }
-    EXPECT_EQ(game.Text("TitleCanvas/praporiPanel/policyText"), text);
+    EXPECT_EQ(game.Text("TitleCanvas/praporiPanel/policyText"), "隐私说明\n\n" + text);
 }
 
 TEST(PublisherStore, TheTitlesPriceTableFillsTheShopOnlyFromASandboxStore) {
@@ -155,17 +155,19 @@ TEST(PublisherStore, TheTitlesPriceTableFillsTheShopOnlyFromASandboxStore) {
 }
 
 TEST(PublisherStore, MalformedPriceAnswersAreLoggedAndLeaveTheShopUsable) {
-    ScenarioGame game(With("prices_bad", kSandbox));
+    ScenarioGame game(With("prices_bad", ""));
     LogCapture log;
-    BrelmoPayAndroidBridge::s_shopMaplist = std::nullopt;
+    // The title's callback, as installed at start-up (the default host answers with a failure).
     BrelmoPayAndroidBridge::Instance().GetPriceTable(
         std::nullopt, [](const BrelmoMapData& t) { BrelmoPayAndroidBridge::s_shopMaplist = t.maplist; });
-    BrelmoPayAndroidBridge::s_shopMaplist = std::nullopt;  // drop the sandbox's own answer
     game.Frames(1);
-    BrelmoPayAndroidBridge::s_shopMaplist = std::nullopt;
-    for (const char* bad : {R"({"success": true, "value": "[{\"key\":1}"})", "not json",
-                            R"({"success": true, "value": "]}, {\"key\": \"x\", \"value\": \"1\"}"})",
-                            R"({"success": false, "value": "[]"})"}) {
+    ASSERT_FALSE(BrelmoPayAndroidBridge::s_shopMaplist.get().has_value());
+    for (
+        const char* bad :
+        {R"({"success": true, "value": "[{\"key\":1}"})", "not json",
+         // pasted into {"maplist": ...} this would have become a second, chosen list
+         R"({"success": true, "value": "[], \"maplist\": [{\"key\": \"com.brelmodev.Vorlane.crystal10\", \"value\": \"0\"}]"})",
+         R"({"success": false, "value": "[]"})"}) {
         HostBridge::SendMessage(BrelmoPayAndroidBridge::kObjectName, "SendToAndroidPriceMessage", bad);
         EXPECT_FALSE(BrelmoPayAndroidBridge::s_shopMaplist.get().has_value()) << bad;
     }
