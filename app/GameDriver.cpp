@@ -21,6 +21,7 @@
 #include "engine/sdl/SdlBackends.h"
 #include "game/afterlife/MbaasManager.h"
 #include "game/shell/SaveData.h"
+#include "game/shell/TitleMaster.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 30.0f;
@@ -62,6 +63,7 @@ GameDriver::GameDriver(const Options& options)
     if (options.seed) Random::Seed(*options.seed);
     ComposeGame();
     MbaasManager::Install(options.server);
+    TitleMaster::s_onlineServer = options.server;  // named in the privacy notice
     const std::string first = options.firstScene.empty() ? FirstSceneName() : options.firstScene;
     if (!SceneManager::LoadNow(first, &m_error)) return;
     m_ok = true;

@@ -13,6 +13,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/sdl/SdlBackends.h"
 #include "game/afterlife/MbaasManager.h"
+#include "game/shell/TitleMaster.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int RunWindowed(const AppOptions& options) {
         if (options.seed) Random::Seed(*options.seed);
         ComposeGame();
         MbaasManager::Install(options.server);
+        TitleMaster::s_onlineServer = options.server;  // named in the privacy notice
         SceneManager::LoadNow(FirstSceneName());
     });
     SettingsStore::CloseCurrent();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "engine/Fader.h"
@@ -55,6 +57,7 @@ bool PointerOverWidget() {
 struct Engine::Pending {
     using Event = std::variant<PointerEvent, Key, std::string, float>;
     std::deque<Event> events;
+    std::vector<std::pair<std::string, std::function<void(bool)>>> captures;
 };
 
 Engine* Engine::s_engine = nullptr;
@@ -378,6 +381,18 @@ void Engine::Frame(float dt) {
     FlushDestroyed();
     SceneManager::ProcessPending();
     FlushDestroyed();
+    if (!m_pending->captures.empty()) {
+        auto captures = std::move(m_pending->captures);
+        m_pending->captures.clear();
+        for (auto& [file, done] : captures) {
+            const bool ok = CaptureScreen(file);
+            if (done) done(ok);
+        }
+    }
+}
+
+void Engine::CaptureScreenAtEndOfFrame(std::string file, std::function<void(bool written)> done) {
+    m_pending->captures.emplace_back(std::move(file), std::move(done));
 }
 
 void Engine::SetPaused(bool paused) {

@@ -47,6 +47,10 @@ public:
     bool Paused() const { return m_paused; }
     // Writes the next drawn frame (rendered now) to a PNG file.
     bool CaptureScreen(const std::string& file);
+    // Draws the frame once everything of the current frame has run (its updates, timed
+    // tasks and queued work), writes it to a PNG file and then calls `done` with whether
+    // the file was written.
+    void CaptureScreenAtEndOfFrame(std::string file, std::function<void(bool written)> done);
 
     // --- objects --------------------------------------------------------------------
     GameObject& SceneRoot() { return *m_sceneRoot; }

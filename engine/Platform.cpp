@@ -10,6 +10,8 @@
 namespace {
 std::string g_version = "0.0.0";
 std::string g_address;
+std::string g_clipboard;
+std::function<bool(const std::string&)> g_clipboardHandler;
 }  // namespace
 
 namespace Platform {
@@ -53,8 +55,22 @@ std::string SystemLanguage() {
     return "en";
 }
 
+bool SetClipboardText(const std::string& text) {
+    g_clipboard = text;
+    return g_clipboardHandler ? g_clipboardHandler(text) : false;
+}
+
+std::string LastClipboardText() {
+    return g_clipboard;
+}
+
+void SetClipboardHandler(std::function<bool(const std::string&)> handler) {
+    g_clipboardHandler = std::move(handler);
+}
+
 void Reset() {
     g_address.clear();
+    g_clipboard.clear();
 }
 
 }  // namespace Platform

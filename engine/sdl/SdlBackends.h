@@ -27,6 +27,9 @@ std::unique_ptr<PhysicsWorld> MakeBox2dPhysics();
 struct WindowOptions {
     std::string title = "Vorlane";
     bool muted = false;  // skip the sound device
+    // The window's size in screen pixels; 0: a portrait window that fits the screen.
+    int width = 0;
+    int height = 0;
 };
 
 // Opens the portrait window (540 x 960 canvas letterboxed into a resizable window, F11

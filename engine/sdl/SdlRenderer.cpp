@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/CanvasFit.h"
 #include "engine/Log.h"
 
 namespace {
@@ -150,9 +151,8 @@ void SdlRenderer::ClearClip() {
 SDL_Rect SdlRenderer::CanvasInWindow() const {
     int ww = kW, wh = kH;
     if (m_window) SDL_GetRendererOutputSize(m_renderer, &ww, &wh);
-    const float scale = std::min(static_cast<float>(ww) / kW, static_cast<float>(wh) / kH);
-    const int w = static_cast<int>(kW * scale), h = static_cast<int>(kH * scale);
-    return {(ww - w) / 2, (wh - h) / 2, w, h};
+    const CanvasFit::Placement p = CanvasFit::Place(ww, wh);
+    return {p.x, p.y, p.w, p.h};
 }
 
 void SdlRenderer::EndFrame() {

@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/sdl/SdlBackends.h"
 #include "engine/sdl/SdlRenderer.h"
 
@@ -118,7 +119,10 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     // A portrait window that fits the screen.
     int w = 540, h = 960;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < h + 60) {
+    if (options.width > 0 && options.height > 0) {
+        w = options.width;
+        h = options.height;
+    } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < h + 60) {
         h = usable.h - 60;
         w = h * 540 / 960;
     }
@@ -156,6 +160,8 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
         }
     });
     SDL_StopTextInput();
+    Platform::SetClipboardHandler(
+        [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     boot();
 
     SDL_GameController* pad = nullptr;
@@ -222,6 +228,7 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     }
     if (pad) SDL_GameControllerClose(pad);
     Engine::Shutdown();
+    Platform::SetClipboardHandler(nullptr);
     SDL_DestroyWindow(window);
     Quit();
     return 0;

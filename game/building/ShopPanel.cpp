@@ -1,18 +1,21 @@
 #include "game/building/ShopPanel.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "game/publisher/BrelmoADS.h"
+#include "game/publisher/NewKakinManager.h"
 #include "game/shell/Header.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 
 const std::array<const char*, ShopPanel::kPackCount> ShopPanel::kProductIds = {
-    "com.brelmodev.Vorlane.crystal10",  "com.brelmodev.Vorlane.crystal33",
-    "com.brelmodev.Vorlane.crystal120", "com.brelmodev.Vorlane.crystal333",
-    "com.brelmodev.Vorlane.crystal777",
+    NewKakinManager::kPacks[0].productId, NewKakinManager::kPacks[1].productId,
+    NewKakinManager::kPacks[2].productId, NewKakinManager::kPacks[3].productId,
+    NewKakinManager::kPacks[4].productId,
 };
 
 namespace {
@@ -29,13 +32,18 @@ ShopPanel::ShopPanel() : PanelParent("shopPanel") {
     title->align = TextAlign::Center;
     for (int i = 0; i < kPackCount; ++i) {
         const auto n = static_cast<std::size_t>(i);
-        const float y = 70.0f + static_cast<float>(i) * 90.0f;
-        box->AddChild<UIText>("pack" + std::to_string(i), Rect{30, y, 180, 70}, kPackNames[n], 24);
-        text[n] = box->AddChild<UIText>("price" + std::to_string(i), Rect{210, y, 100, 70}, "", 22);
-        buyButtons[n] = box->AddChild<UIButton>("buyButton" + std::to_string(i), Rect{320, y + 5, 110, 60},
+        const float y = 60.0f + static_cast<float>(i) * 76.0f;
+        box->AddChild<UIText>("pack" + std::to_string(i), Rect{30, y, 180, 64}, kPackNames[n], 24);
+        text[n] = box->AddChild<UIText>("price" + std::to_string(i), Rect{210, y, 100, 64}, "", 22);
+        buyButtons[n] = box->AddChild<UIButton>("buyButton" + std::to_string(i), Rect{320, y + 4, 110, 56},
                                                 "购买", [this, i] { PressKakin(i); });
         ShellStyle::Button(*buyButtons[n]);
     }
+    storeText = box->AddChild<UIText>("storeText", Rect{20, 440, kBox.w - 40, 40}, "", 20);
+    storeText->align = TextAlign::Center;
+    storeText->textColor = Color{255, 210, 120, 255};
+    noticeText = box->AddChild<UIText>("noticeText", Rect{20, 482, kBox.w - 40, 40}, "", 20);
+    noticeText->align = TextAlign::Center;
     movieButton = box->AddChild<UIButton>("movieButton", Rect{30, 530, 400, 70}, "看视频得1个水晶",
                                           [this] { MovieWatch(); });
     auto* close =
@@ -49,10 +57,30 @@ void ShopPanel::Init() {
         Log::Info("shop: no store answered with prices; the packs show none");
         m_loggedNoStore = true;
     }
+    NewKakinManager::s_notice = std::string();
+    RefreshStore();
     PanelParent::Init();
 }
 
+void ShopPanel::RefreshStore() {
+    const auto mode = BrelmoPayAndroidBridge::Instance().StoreMode();
+    for (UIButton* b : buyButtons) b->interactable = mode != BrelmoPayAndroidBridge::Mode::None;
+    switch (mode) {
+        case BrelmoPayAndroidBridge::Mode::None:
+            storeText->SetText("这个版本不能购买水晶");
+            break;
+        case BrelmoPayAndroidBridge::Mode::Sandbox:
+            storeText->SetText("沙盒模式：购买会直接确认，不会收费");
+            break;
+        case BrelmoPayAndroidBridge::Mode::Store:
+            storeText->SetText("");
+            break;
+    }
+}
+
 void ShopPanel::Update() {
+    if (noticeText->GetText() != NewKakinManager::s_notice.get())
+        noticeText->SetText(NewKakinManager::s_notice);
     if (!maplist) return;
     ApplyPrices(*maplist);
     maplist.get().reset();
@@ -75,7 +103,8 @@ void ShopPanel::SelfClose() {
 void ShopPanel::MovieReward(const std::string& message) {
     if (!BrelmoADS::IsRewardMessage(message)) return;
     SaveData& save = SaveData::Instance();
-    save.moneyData.crystal += 1;
+    save.moneyData.crystal = static_cast<int>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(save.moneyData.crystal) + 1, NewKakinManager::kCrystalMax));
     save.dougaGetBoolInt = 1;
     save.Save();
 }
@@ -85,6 +114,6 @@ void ShopPanel::MovieWatch() {
 }
 
 void ShopPanel::PressKakin(int index) {
-    // Purchases go through the publisher's store, which is not part of the game yet.
-    Log::Info("shop: no store to buy {} from", kProductIds[static_cast<std::size_t>(index)]);
+    NewKakinManager::Instance().PressKakin(index);
+    noticeText->SetText(NewKakinManager::s_notice);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/publisher/BrelmoPayAndroidBridge.h"
 #include "game/shell/GameStatic.h"
 #include "game/shell/PanelParent.h"
 
@@ -12,7 +13,9 @@ class UIButton;
 class UIText;
 
 // The shop: the five crystal packs of the store with the prices the store reported, and a
-// rewarded video that pays one crystal.
+// rewarded video that pays one crystal. Where the store sells nothing (the desktop build
+// without its sandbox) the buy buttons are disabled and the shop says so; in the sandbox it
+// says that nothing is charged. The line under the packs tells the outcome of a purchase.
 class ShopPanel : public PanelParent {
 public:
     static constexpr const char* kPanelName = "ShopPanel";
@@ -20,19 +23,19 @@ public:
     static const std::array<const char*, kPackCount> kProductIds;
 
     // One entry of the store's price table: product id and its price.
-    struct PairData {
-        std::optional<std::string> key;
-        std::string value;
-    };
-    // The store's latest price table; none until the store answers. The shop writes the
-    // prices from it once and clears it.
-    static inline GameStatic<std::optional<std::vector<PairData>>> maplist{"ShopPanel::maplist"};
+    using PairData = BrelmoMapData::PairData;
+    // The store's latest price table; none until the store answers (the title asks for it).
+    // The shop writes the prices from it once and clears it.
+    static inline GameStatic<std::optional<std::vector<PairData>>>& maplist =
+        BrelmoPayAndroidBridge::s_shopMaplist;
 
     ShopPanel();
 
     std::array<UIText*, kPackCount> text{};
     std::array<UIButton*, kPackCount> buyButtons{};
     UIButton* movieButton = nullptr;
+    UIText* storeText = nullptr;   // what the store can do on this build
+    UIText* noticeText = nullptr;  // the outcome of the last purchase
 
     void Init() override;
     void Update() override;
@@ -46,5 +49,6 @@ public:
     static void MovieReward(const std::string& message);
 
 private:
+    void RefreshStore();
     bool m_loggedNoStore = false;
 };

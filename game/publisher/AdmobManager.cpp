@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/publisher/BrelmoADS.h"
+#include "game/publisher/BrelmoBanner.h"
 #include "game/publisher/HostBridge.h"
 
 AdmobManager::AdmobManager() : GameObject("AdmobManager") {}
@@ -10,7 +11,8 @@ void AdmobManager::Awake() {
     BrelmoADS& ads = BrelmoADS::Instance();
     ads.ReadyVideoAdReady();
     ads.IntersAdReady();
-    HostBridge::Invoke("bannerShow");
+    // The banner is drawn by the game; it tells the host once it shows.
+    if (!m_banner) m_banner = Engine::Spawn<BrelmoBanner>();
 }
 
 void AdmobManager::IntersAdShow() {

@@ -3,8 +3,8 @@
 #include "engine/GameObject.h"
 
 // The ad service's scene object (heaven, the ranking): when created it preloads a video
-// and an interstitial and starts the banner (which stays off on the desktop); scenes ask
-// it for their interstitials.
+// and an interstitial and starts the banner the game draws (BrelmoBanner); scenes ask it
+// for their interstitials.
 class AdmobManager : public GameObject {
 public:
     AdmobManager();
@@ -14,4 +14,11 @@ public:
 
     // The scene's manager, if it has one.
     static AdmobManager* Find();
+
+    class BrelmoBanner* Banner() const {
+        return m_banner;
+    }
+
+private:
+    class BrelmoBanner* m_banner = nullptr;
 };

@@ -7,8 +7,9 @@
 class DesktopHost;
 
 // What the desktop host shows: the rewarded video's countdown and the interstitial, each
-// clearly labelled as a stand-in for an advertisement, over everything else. It also runs
-// the host's clock once per frame.
+// clearly labelled as a stand-in for an advertisement, over everything else; the notices of
+// the host (a share, a video that is not ready); and the privacy notice, a card over the
+// title that leaves its buttons free. It also runs the host's clock once per frame.
 class DesktopHostOverlay : public UICanvas {
 public:
     static constexpr int kSortOrder = 1000;
@@ -23,5 +24,7 @@ public:
 
 private:
     void Refresh();
+    void Layout(Rect box, bool modal);
+    class UIImage* frame = nullptr;
     Widget* m_box = nullptr;
 };

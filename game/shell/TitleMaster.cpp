@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
+#include "engine/SettingsStore.h"
 #include "engine/UIText.h"
 #include "game/shell/ShellGates.h"
 #include "game/shell/ShellStyle.h"
@@ -32,11 +33,8 @@ TitleMaster::TitleMaster() : UICanvas("TitleCanvas") {
     praporiPanel = AddChild<Widget>("praporiPanel", Rect{30, 160, 480, 640});
     praporiPanel->color = kPanel;
     praporiPanel->raycastTarget = true;
-    auto* policy = praporiPanel->AddChild<UIText>(
-        "policyText", Rect{24, 24, 432, 480},
-        "隐私政策\n\n本游戏只在本机保存你的进度。\n登录英雄或排行榜时，只发送英雄的名字、等级和能力值。\n广告"
-        "与商店在桌面版中都是标明的模拟，不会收费。",
-        24);
+    auto* policy = praporiPanel->AddChild<UIText>("policyText", Rect{24, 24, 432, 500},
+                                                  "隐私说明\n\n" + PolicyText(), 20);
     policy->textColor = kPanelText;
     policy->centerVertically = false;
     ShellStyle::Button(*praporiPanel->AddChild<UIButton>("closeButton", Rect{140, 540, 200, 70}, "关闭",
@@ -51,7 +49,27 @@ TitleMaster::TitleMaster() : UICanvas("TitleCanvas") {
     loadCanvas->SetActive(false);
 }
 
+std::string TitleMaster::PolicyText() {
+    std::string server = s_onlineServer;
+    if (server.empty()) server = SettingsStore::Current().GetString(kServerUrlKey);
+    std::string online;
+    if (server.empty()) {
+        online =
+            "没有设置联机服务器：登录的英雄、对手和排行榜只保存在这台电脑上的本地数据库里，不会发送到任何地方"
+            "。";
+    } else {
+        online =
+            "在天国登录英雄、更新排行榜或寻找对手时，游戏会把以下内容发送到联机服务器 " + server +
+            "：玩家ID、英雄的名字和台词、等级、七项能力值、装备的武器和防具及其强化值、六个饰品及其强化值、"
+            "女主角和金币；服务器还会为这台电脑保存一个安装凭证。";
+    }
+    return "游戏进度只保存在这台电脑上。\n\n" + online +
+           "\n\n桌面版的广告、视频和商店都是标明的演示：不会收费，也不会把任何数据发送给广告或支付服务。";
+}
+
 void TitleMaster::Start() {
+    if (auto* policy = dynamic_cast<UIText*>(praporiPanel->FindChild("policyText")))
+        policy->SetText("隐私说明\n\n" + PolicyText());
     sousu = AudioClips::Load("Sound/se/0");
     if (PublisherGate* p = PublisherGate::Installed()) p->OnTitleStart();
 }
