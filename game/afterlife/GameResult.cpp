@@ -5,6 +5,7 @@
 #include "engine/Random.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "game/afterlife/TekiTouroku.h"
 #include "game/afterlife/TengokuCanvas.h"
 #include "game/field/Hero.h"
 #include "game/shell/CommonCanvas.h"
@@ -74,6 +75,8 @@ void GameResult::Init() {
 
     if (level >= player.maxLevel) {
         TengokuCanvas::isNewLecord = true;
+        // The ranking record is the hero at this best, kept until it is sent.
+        TengokuCanvas::newLecordData = TekiTouroku::MakeTourokuData();
         newRecordText->SetActive(true);
         player.maxLevel = level;
     } else {

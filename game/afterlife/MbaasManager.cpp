@@ -18,6 +18,7 @@ GameStatic<std::optional<MasterRowCounts>> MasterRowCounts::s_override{"MasterRo
 namespace {
 
 GameStatic<std::unique_ptr<BackendClient>> s_client{"MbaasManager::client"};
+GameStatic<std::uint64_t> s_rankingQuery{"MbaasManager::rankingQuery", 0};  // the latest ranking fetch
 
 constexpr std::int32_t kValueCap = 999999999;
 constexpr std::int32_t kPlusCap = 100;
@@ -220,49 +221,55 @@ void MbaasManager::GetHeroDataList(int level) {
     });
 }
 
-void MbaasManager::GetRankingData() {
+void MbaasManager::GetRankingData(std::function<void(BackendError)> done) {
     s_rankingList.get().reset();
     BackendQuery q(kRankingClass);
     q.OrderByDescending("Level").Limit(100);
-    Client().Find(q, [](std::vector<BackendObject> objects, BackendError error) {
-        if (error) {
-            Log::Warn("ranking query failed: {}", *error);
-            return;
-        }
-        const MasterRowCounts rows = MasterRowCounts::Current();
-        std::vector<TourokuHeroData> list;
-        for (const BackendObject& o : objects) {
-            TourokuHeroData d;
-            try {
-                d.heroName = o.GetString("HeroName");
-                d.level = o.GetInt("Level");
-                d.girlNumber = o.GetInt("GirlNumber");
-                d.userId = o.GetString("UserId").value_or("");
-            } catch (const BackendFieldError& e) {
-                Log::Warn("ranking entry {} skipped: {}", o.ObjectId(), e.what());
-                continue;
-            }
-            // The heroine picks the row's picture: never an unchecked index.
-            if (d.girlNumber < 0 || d.girlNumber >= rows.girl) {
-                Log::Warn("ranking entry {} dropped: heroine {} is outside the table", o.ObjectId(),
-                          d.girlNumber);
-                continue;
-            }
-            list.push_back(std::move(d));
-        }
-        s_rankingList = std::move(list);
-    });
+    const std::uint64_t number = ++s_rankingQuery.get();
+    Client().Find(q,
+                  [number, done = std::move(done)](std::vector<BackendObject> objects, BackendError error) {
+                      if (number != s_rankingQuery) return;
+                      if (error) {
+                          Log::Warn("ranking query failed: {}", *error);
+                          if (done) done(error);
+                          return;
+                      }
+                      const MasterRowCounts rows = MasterRowCounts::Current();
+                      std::vector<TourokuHeroData> list;
+                      for (const BackendObject& o : objects) {
+                          TourokuHeroData d;
+                          try {
+                              d.heroName = o.GetString("HeroName");
+                              d.level = o.GetInt("Level");
+                              d.girlNumber = o.GetInt("GirlNumber");
+                              d.userId = o.GetString("UserId").value_or("");
+                          } catch (const BackendFieldError& e) {
+                              Log::Warn("ranking entry {} skipped: {}", o.ObjectId(), e.what());
+                              continue;
+                          }
+                          // The heroine picks the row's picture: never an unchecked index.
+                          if (d.girlNumber < 0 || d.girlNumber >= rows.girl) {
+                              Log::Warn("ranking entry {} dropped: heroine {} is outside the table",
+                                        o.ObjectId(), d.girlNumber);
+                              continue;
+                          }
+                          list.push_back(std::move(d));
+                      }
+                      s_rankingList = std::move(list);
+                      if (done) done(std::nullopt);
+                  });
 }
 
-void MbaasManager::SendHeroData(TourokuHeroData d) {
+void MbaasManager::SendHeroData(TourokuHeroData d, std::function<void(BackendError)> done) {
     DataCheck(d);
     BackendObject o(kHeroClass);
     o.SetString("UserId", d.userId);
     o.SetString("HeroName", d.heroName.value_or(""));
     o.SetString("HeroSerihu", d.serihu.value_or(""));
     SetProgress(o, d);
-    Client().Save(o, [](BackendError error) {
+    Client().Save(o, [done = std::move(done)](BackendError error) {
         if (error) Log::Warn("hero registration not stored: {}", *error);
+        if (done) done(error);
     });
 }
 
