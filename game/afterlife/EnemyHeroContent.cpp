@@ -26,18 +26,24 @@ bool Owns(const std::vector<std::optional<SoubiSaveData>>& list, int i) {
            list[static_cast<std::size_t>(i)]->getBoolInt != 0;
 }
 
+// A picture drawn as it is; nothing where there is none.
+void SetPicture(UIImage& image, const Sprite& sprite) {
+    image.sprite = sprite;
+    image.color = sprite.Valid() ? Color::White() : Color::Clear();
+}
+
 // The picture and frame of a worn weapon or armour; the question mark when never owned.
 void ShowSoubi(UIImage& image, UIImage& frame, const std::vector<SoubiMaster>& table,
                const std::vector<Sprite>& pictures, bool owned, int index) {
     const CommonCanvas& canvas = *CommonCanvas::s_CommonCanvas;
     if (index < 0 || static_cast<std::size_t>(index) >= table.size()) {
-        image.sprite = canvas.hatenaSprite;
-        frame.sprite = Sprite{};
+        SetPicture(image, canvas.hatenaSprite);
+        SetPicture(frame, Sprite{});
         return;
     }
     const SoubiMaster& row = table[static_cast<std::size_t>(index)];
-    image.sprite = owned ? SpriteAt(pictures, row.SortIndex) : canvas.hatenaSprite;
-    frame.sprite = SpriteAt(canvas.starRateFrameList, row.StarRate - 1);
+    SetPicture(image, owned ? SpriteAt(pictures, row.SortIndex) : canvas.hatenaSprite);
+    SetPicture(frame, SpriteAt(canvas.starRateFrameList, row.StarRate - 1));
 }
 
 UIText* Text(Widget& parent, const char* name, Rect r, int size, TextAlign align = TextAlign::Left) {
@@ -81,7 +87,7 @@ void EnemyHeroContent::Init(int indexNum, const TourokuHeroData& d) {
     heroNameText->SetText(RichText::Escape(d.heroName.value_or("")));
     levelText->SetText("Lv." + std::to_string(d.level));
     serihuText->SetText(RichText::Escape(d.serihu.value_or("")));
-    heroImage->sprite = Sprites::Load("Hero/" + std::to_string(d.girlNumber));
+    SetPicture(*heroImage, Sprites::Load("Hero/" + std::to_string(d.girlNumber)));
 
     const CommonCanvas& canvas = *CommonCanvas::s_CommonCanvas;
     const SaveData& save = SaveData::Instance();

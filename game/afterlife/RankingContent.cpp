@@ -20,6 +20,7 @@ RankingContent::RankingContent(std::string name, Rect r) : Widget(std::move(name
 void RankingContent::Init(int no, const TourokuHeroData& d) {
     record = d;
     characterImage->sprite = Sprites::Load("Hero/" + std::to_string(d.girlNumber));
+    characterImage->color = characterImage->sprite.Valid() ? Color::White() : Color::Clear();
     const std::string& own = SaveData::Instance().playerSaveData.userId;
     // A player who never registered has no id: no entry is theirs.
     thisImage->color = !own.empty() && d.userId == own ? kOwnTint : kTint;

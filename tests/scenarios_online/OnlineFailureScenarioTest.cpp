@@ -299,6 +299,78 @@ TEST(OnlineText, OtherPlayersNamesAndLinesAreShownAsTypedEverywhere) {
     EXPECT_EQ(RichText::Parse(entry->nameText->GetText(), Color::White()).size(), 1u);
 }
 
+TEST(OnlineText, VersusRowsShowTheOpponentsGearAsThePlayerKnowsIt) {
+    ScenarioGame g(Game("online_rows", [](SaveData& s) {
+        EndLifeAt(s, 1400, 0);
+        s.playerSaveData.maxLevel = 1400;
+    }));
+    // Ten opponents; the first wears weapon 5 (never owned here, two stars) at +0 and the
+    // armour every player starts with at +7.
+    std::vector<BackendObject> ten;
+    for (int i = 0; i < 10; ++i) {
+        nlohmann::json h = Hero("对手" + std::to_string(i), "", 1500 - i, 0);
+        h["BukiNumber"] = i == 0 ? 5 : 0;
+        h["BouguPlusAmount"] = i == 0 ? 7 : 250;  // a received enhancement is capped at 100
+        ten.push_back(Stored(MbaasManager::kHeroClass, "h" + std::to_string(i), h));
+    }
+    ScriptedBackend* backend = ScriptedBackend::Install();
+    backend->SetRecords(MbaasManager::kHeroClass, ten);
+    ASSERT_TRUE(g.Driver().LoadScene("Tengoku"));
+    ASSERT_TRUE(g.WaitUntil([] { return TengokuCanvas::isGotDataBoolInt == 1; }));
+    ASSERT_TRUE(online_steps::WalkTo<TaisenNPC>(g));
+    auto* panel = PanelHost::Get<EnemyHeroPanel>();
+    EXPECT_EQ(panel->count, 10);
+    EXPECT_FLOAT_EQ(panel->Content()->rect.h, 10 * 92 + 40);
+    const CommonCanvas& canvas = *CommonCanvas::s_CommonCanvas;
+    const EnemyHeroContent* first = panel->Row(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->bukiImage->sprite.path, canvas.hatenaSprite.path);
+    EXPECT_EQ(first->bukiFrame->sprite.path, canvas.starRateFrameList[1].path);
+    EXPECT_EQ(first->bukiPlusAmountText->PlainText(), "");
+    EXPECT_EQ(first->bouguImage->sprite.path, canvas.bouguImageList[0].path);
+    EXPECT_EQ(first->bouguPlusAmountText->PlainText(), "+7");
+    EXPECT_EQ(panel->Row(1)->bukiImage->sprite.path, canvas.bukiImageList[0].path);
+    EXPECT_EQ(panel->Row(1)->bouguPlusAmountText->PlainText(), "+100");
+    g.Escape();
+
+    // Six fit without scrolling: the list keeps its own height.
+    ten.erase(ten.begin() + 6, ten.end());
+    backend->SetRecords(MbaasManager::kHeroClass, ten);
+    TengokuCanvas::isGotDataBoolInt = 0;
+    MbaasManager::GetHeroDataList();
+    ASSERT_TRUE(g.WaitUntil([] { return TengokuCanvas::isGotDataBoolInt == 1; }));
+    ASSERT_TRUE(PanelHost::Open<EnemyHeroPanel>());
+    EXPECT_EQ(panel->count, 6);
+    EXPECT_FLOAT_EQ(panel->Content()->rect.h, panel->GetLayout().list.h);
+}
+
+TEST(OnlineTestButtons, OnlyADebugBuildHasThem) {
+    ScenarioGame g(Game("online_test_buttons", [](SaveData& s) { EndLifeAt(s, 1000, 0); }));
+#ifdef NDEBUG
+    for (const char* b : {"testRankingButton", "testTekiTourokuButton", "testAddGoldButton"})
+        EXPECT_EQ(g.Driver().Find(std::string("CommonCanvas/") + b), nullptr) << b;
+#else
+    ScriptedBackend* backend = ScriptedBackend::Install();
+    // A test registration under a new id of its own; the save keeps none.
+    ASSERT_TRUE(g.Tap("CommonCanvas/testTekiTourokuButton"));
+    ASSERT_EQ(backend->saved.size(), 1u);
+    EXPECT_EQ(backend->saved[0].GetString("UserId").value_or("").size(), 12u);
+    EXPECT_EQ(backend->saved[0].GetString("HeroSerihu"), " ");
+    EXPECT_EQ(g.Save().playerSaveData.userId, "");
+    EXPECT_EQ(g.Save().tourokuBoolInt, 0);
+    // The test ranking entry needs a registered player.
+    ASSERT_TRUE(g.Tap("CommonCanvas/testRankingButton"));
+    EXPECT_TRUE(backend->queries.empty());
+    g.Save().playerSaveData.userId = "debug0000001";
+    ASSERT_TRUE(g.Tap("CommonCanvas/testRankingButton"));
+    g.Frames(1);
+    ASSERT_EQ(backend->saved.size(), 2u);
+    EXPECT_EQ(backend->saved[1].ClassName(), MbaasManager::kRankingClass);
+    ASSERT_TRUE(g.Tap("CommonCanvas/testAddGoldButton"));
+    EXPECT_EQ(g.Save().moneyData.gold, 1000000);
+#endif
+}
+
 // Answers a test gives by hand, in the order it chooses.
 class HeldBackend : public BackendClient {
 public:
