@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/Random.h"
+#include "engine/RichText.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "game/afterlife/TekiTouroku.h"
@@ -63,7 +64,8 @@ void GameResult::Init() {
     const HeroSaveData& hero = save.heroSaveData;
     const int level = Hero::s_hero ? Hero::s_hero->status.level : hero.saveLevel;
 
-    heroNameText->SetText(player.heroName.empty() ? std::string{} : "故: " + player.heroName);
+    heroNameText->SetText(player.heroName.empty() ? std::string{}
+                                                  : "故: " + RichText::Escape(player.heroName));
 
     CommonCanvas* canvas = CommonCanvas::s_CommonCanvas;
     Sprite girl;

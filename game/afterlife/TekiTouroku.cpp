@@ -1,6 +1,8 @@
 #include "game/afterlife/TekiTouroku.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Random.h"
