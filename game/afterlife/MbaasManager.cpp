@@ -18,7 +18,9 @@ GameStatic<std::optional<MasterRowCounts>> MasterRowCounts::s_override{"MasterRo
 namespace {
 
 GameStatic<std::unique_ptr<BackendClient>> s_client{"MbaasManager::client"};
-GameStatic<std::uint64_t> s_rankingQuery{"MbaasManager::rankingQuery", 0};  // the latest ranking fetch
+// The latest opponent query and ranking fetch: answers to earlier ones are ignored.
+GameStatic<std::uint64_t> s_opponentQuery{"MbaasManager::opponentQuery", 0};
+GameStatic<std::uint64_t> s_rankingQuery{"MbaasManager::rankingQuery", 0};
 
 constexpr std::int32_t kValueCap = 999999999;
 constexpr std::int32_t kPlusCap = 100;
@@ -205,7 +207,9 @@ void MbaasManager::GetHeroDataList(int level) {
         .WhereGreaterThan("Level", L - L / 3)
         .OrderByDescending("Level")
         .Limit(10);
-    Client().Find(q, [](std::vector<BackendObject> objects, BackendError error) {
+    const std::uint64_t number = ++s_opponentQuery.get();
+    Client().Find(q, [number](std::vector<BackendObject> objects, BackendError error) {
+        if (number != s_opponentQuery) return;
         if (error) {
             Log::Warn("opponent query failed: {}", *error);
             TengokuCanvas::isGotDataBoolInt = -1;

@@ -50,7 +50,8 @@ public:
     static void SetClient(std::unique_ptr<BackendClient> client);
     static BackendClient& Client();
 
-    // Up to 10 opponents for the hero's current level (or `level`) into TengokuCanvas.
+    // Up to 10 opponents for the hero's current level (or `level`) into TengokuCanvas. The
+    // answer to a query that a newer one replaced is ignored.
     static void GetHeroDataList();
     static void GetHeroDataList(int level);
     // The top 100 by level into s_rankingList; `done` (optional) gets the outcome on the

@@ -379,7 +379,25 @@ public:
     std::vector<FindCallback> finds;
 };
 
-TEST(OnlineRanking, TheAnswerToAReplacedFetchIsIgnored) {
+TEST(OnlineQueries, TheAnswerToAReplacedOpponentQueryIsIgnored) {
+    ResetAllGameStatics();
+    MasterRowCounts::s_override = MasterRowCounts{10, 10, 10, 10};
+    auto held = std::make_unique<HeldBackend>();
+    HeldBackend* backend = held.get();
+    MbaasManager::SetClient(std::move(held));
+    MbaasManager::GetHeroDataList(1000);  // given up on by heaven's wait
+    MbaasManager::GetHeroDataList(1000);
+    ASSERT_EQ(backend->finds.size(), 2u);
+    backend->finds[1]({Stored(MbaasManager::kHeroClass, "new", Hero("新", "", 1000, 0))}, std::nullopt);
+    backend->finds[0]({}, std::string("late failure"));
+    EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, 1);
+    ASSERT_TRUE(TengokuCanvas::dList.get().has_value());
+    ASSERT_EQ(TengokuCanvas::dList->size(), 1u);
+    EXPECT_EQ(TengokuCanvas::dList->front().heroName, "新");
+    ResetAllGameStatics();
+}
+
+TEST(OnlineQueries, TheAnswerToAReplacedRankingFetchIsIgnored) {
     ResetAllGameStatics();
     MasterRowCounts::s_override = MasterRowCounts{10, 10, 10, 10};
     auto held = std::make_unique<HeldBackend>();
