@@ -230,38 +230,37 @@ void MbaasManager::GetRankingData(std::function<void(BackendError)> done) {
     BackendQuery q(kRankingClass);
     q.OrderByDescending("Level").Limit(100);
     const std::uint64_t number = ++s_rankingQuery.get();
-    Client().Find(q,
-                  [number, done = std::move(done)](std::vector<BackendObject> objects, BackendError error) {
-                      if (number != s_rankingQuery) return;
-                      if (error) {
-                          Log::Warn("ranking query failed: {}", *error);
-                          if (done) done(error);
-                          return;
-                      }
-                      const MasterRowCounts rows = MasterRowCounts::Current();
-                      std::vector<TourokuHeroData> list;
-                      for (const BackendObject& o : objects) {
-                          TourokuHeroData d;
-                          try {
-                              d.heroName = o.GetString("HeroName");
-                              d.level = o.GetInt("Level");
-                              d.girlNumber = o.GetInt("GirlNumber");
-                              d.userId = o.GetString("UserId").value_or("");
-                          } catch (const BackendFieldError& e) {
-                              Log::Warn("ranking entry {} skipped: {}", o.ObjectId(), e.what());
-                              continue;
-                          }
-                          // The heroine picks the row's picture: never an unchecked index.
-                          if (d.girlNumber < 0 || d.girlNumber >= rows.girl) {
-                              Log::Warn("ranking entry {} dropped: heroine {} is outside the table",
-                                        o.ObjectId(), d.girlNumber);
-                              continue;
-                          }
-                          list.push_back(std::move(d));
-                      }
-                      s_rankingList = std::move(list);
-                      if (done) done(std::nullopt);
-                  });
+    Client().Find(q, [number, done](std::vector<BackendObject> objects, BackendError error) {
+        if (number != s_rankingQuery) return;
+        if (error) {
+            Log::Warn("ranking query failed: {}", *error);
+            if (done) done(error);
+            return;
+        }
+        const MasterRowCounts rows = MasterRowCounts::Current();
+        std::vector<TourokuHeroData> list;
+        for (const BackendObject& o : objects) {
+            TourokuHeroData d;
+            try {
+                d.heroName = o.GetString("HeroName");
+                d.level = o.GetInt("Level");
+                d.girlNumber = o.GetInt("GirlNumber");
+                d.userId = o.GetString("UserId").value_or("");
+            } catch (const BackendFieldError& e) {
+                Log::Warn("ranking entry {} skipped: {}", o.ObjectId(), e.what());
+                continue;
+            }
+            // The heroine picks the row's picture: never an unchecked index.
+            if (d.girlNumber < 0 || d.girlNumber >= rows.girl) {
+                Log::Warn("ranking entry {} dropped: heroine {} is outside the table", o.ObjectId(),
+                          d.girlNumber);
+                continue;
+            }
+            list.push_back(std::move(d));
+        }
+        s_rankingList = std::move(list);
+        if (done) done(std::nullopt);
+    });
 }
 
 void MbaasManager::SendHeroData(TourokuHeroData d, std::function<void(BackendError)> done) {
