@@ -50,6 +50,11 @@ std::vector<RichLine> Parse(std::string_view text, Color base) {
     };
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
+        if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '<' || text[i + 1] == '\\')) {
+            current += text[i + 1];
+            i += 2;
+            continue;
+        }
         if (c == '\n' || (c == '\\' && i + 1 < text.size() && text[i + 1] == 'n')) {
             flush();
             lines.emplace_back();
@@ -132,6 +137,21 @@ std::vector<RichLine> Wrap(const std::vector<RichLine>& lines, float maxWidth,
             cur.width += pieceWidth;
         }
         out.push_back(cur);
+    }
+    return out;
+}
+
+std::string Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            out += ' ';
+            continue;
+        }
+        if (c == '<' || c == '\\') out += '\\';
+        out += c;
     }
     return out;
 }

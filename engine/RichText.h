@@ -21,8 +21,13 @@ namespace RichText {
 
 // Parses colour markup: "<color=NAME>" or "<color=#RRGGBB>" (also #RRGGBBAA) starts a
 // colour, "</color>" returns to the previous one; "\n" (a real line break, or the two
-// characters backslash n) breaks the line. Unknown tags are kept as text.
+// characters backslash n) breaks the line. Unknown tags are kept as text. A backslash
+// before "<" or before another backslash makes that character plain text.
 std::vector<RichLine> Parse(std::string_view text, Color base);
+
+// Text from outside (another player's name or line) made safe to show as it is: markup
+// and line breaks in it are not interpreted, control characters become spaces.
+std::string Escape(std::string_view text);
 
 // Breaks lines wider than `maxWidth` at code points (the CJK texts have no spaces);
 // `measure` gives the width of a string.

@@ -4,9 +4,13 @@
 
 #include "engine/Log.h"
 #include "engine/MapTypeRegistry.h"
+#include "game/afterlife/EnemyHeroPanel.h"
 #include "game/afterlife/GameEndPanel.h"
 #include "game/afterlife/MbaasManager.h"
 #include "game/afterlife/PasswordGenerator.h"
+#include "game/afterlife/RankingNPC.h"
+#include "game/afterlife/RankingPanel.h"
+#include "game/afterlife/TaisenNPC.h"
 #include "game/afterlife/TekiTouroku.h"
 #include "game/afterlife/TengokuCanvas.h"
 #include "game/building/NewLife.h"
@@ -70,6 +74,12 @@ void RegisterAfterlifeTypes() {
     MapTypeRegistry::Register("TengokuCanvas", [](const MapObjectData& d) -> std::unique_ptr<GameObject> {
         return std::make_unique<TengokuCanvas>(d);
     });
+    MapTypeRegistry::Register("TaisenNPC", [](const MapObjectData& d) -> std::unique_ptr<GameObject> {
+        return std::make_unique<TaisenNPC>(d);
+    });
+    MapTypeRegistry::Register("RankingNPC", [](const MapObjectData& d) -> std::unique_ptr<GameObject> {
+        return std::make_unique<RankingNPC>(d);
+    });
 }
 
 void InstallAfterlife() {
@@ -77,4 +87,8 @@ void InstallAfterlife() {
     NewLife::Install(&s_newLife);
     OnlineGate::Install(&s_onlineTests);
     PanelHost::Register<GameEndPanel>();
+    // Over the results it belongs to.
+    PanelHost::Register<TekiTouroku>();
+    PanelHost::Register<EnemyHeroPanel>();
+    PanelHost::Register<RankingPanel>();
 }

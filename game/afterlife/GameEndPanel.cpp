@@ -1,14 +1,15 @@
 #include "game/afterlife/GameEndPanel.h"
 
-#include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "game/afterlife/GameResult.h"
+#include "game/afterlife/TekiTouroku.h"
 #include "game/field/Hero.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/GameMasterStatics.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
@@ -35,9 +36,6 @@ GameEndPanel::GameEndPanel() : PanelParent("gameEndPanel") {
     moveTengokuButton = box->AddChild<UIButton>("moveTengokuButton", Rect{20, 826, 460, 50}, "前往天国",
                                                 [this] { MoveTengoku(); });
     ShellStyle::Button(*moveTengokuButton);
-
-    tekitourokuPanel = AddChild<Widget>("tekitourokuPanel", Rect{0, 0, 540, 960});
-    tekitourokuPanel->SetActive(false);
 }
 
 void GameEndPanel::Init() {
@@ -45,14 +43,16 @@ void GameEndPanel::Init() {
     if (SoundManager* s = SoundManager::Instance()) s->PlayBGM(kMusic);
     const int level = Hero::s_hero ? Hero::s_hero->status.level : SaveData::Instance().heroSaveData.saveLevel;
     tekitourokuButton->interactable = level >= TOUROKU_LIMIT;
-    tekitourokuPanel->SetActive(false);
+    tekitourokuButton->SetLabel(level >= TOUROKU_LIMIT ? "登录角色" : "登录角色\n(等级1000起)");
+    if (!tekitourokuPanel) tekitourokuPanel = PanelHost::Get<TekiTouroku>();
+    if (tekitourokuPanel) tekitourokuPanel->SetActive(false);
     gameResultPanel->Init();
     PanelParent::Init();
 }
 
 void GameEndPanel::OpenTekiTourokuPanel() {
-    // The registration panel is a later piece of the afterlife.
-    Log::Info("results: the registration panel is not built yet");
+    if (!tekitourokuPanel) tekitourokuPanel = PanelHost::Get<TekiTouroku>();
+    if (tekitourokuPanel) tekitourokuPanel->Init();
 }
 
 void GameEndPanel::PressTubuyaku() {

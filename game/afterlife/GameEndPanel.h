@@ -3,6 +3,7 @@
 #include "game/shell/PanelParent.h"
 
 class GameResult;
+class TekiTouroku;
 class UIButton;
 
 // The results of a life whose days ran out, over the field: the results view, the offer to
@@ -15,7 +16,7 @@ public:
     GameEndPanel();
 
     GameResult* gameResultPanel = nullptr;
-    Widget* tekitourokuPanel = nullptr;  // the registration panel's place; hidden
+    TekiTouroku* tekitourokuPanel = nullptr;  // the registration panel (over the results)
     UIButton* tekitourokuButton = nullptr;
     UIButton* tubuyakuButton = nullptr;
     UIButton* moveTengokuButton = nullptr;

@@ -3,8 +3,10 @@
 #include <array>
 
 #include "engine/Random.h"
+#include "engine/RichText.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "game/afterlife/TekiTouroku.h"
 #include "game/afterlife/TengokuCanvas.h"
 #include "game/field/Hero.h"
 #include "game/shell/CommonCanvas.h"
@@ -62,7 +64,8 @@ void GameResult::Init() {
     const HeroSaveData& hero = save.heroSaveData;
     const int level = Hero::s_hero ? Hero::s_hero->status.level : hero.saveLevel;
 
-    heroNameText->SetText(player.heroName.empty() ? std::string{} : "故: " + player.heroName);
+    heroNameText->SetText(player.heroName.empty() ? std::string{}
+                                                  : "故: " + RichText::Escape(player.heroName));
 
     CommonCanvas* canvas = CommonCanvas::s_CommonCanvas;
     Sprite girl;
@@ -74,6 +77,8 @@ void GameResult::Init() {
 
     if (level >= player.maxLevel) {
         TengokuCanvas::isNewLecord = true;
+        // The ranking record is the hero at this best, kept until it is sent.
+        TengokuCanvas::newLecordData = TekiTouroku::MakeTourokuData();
         newRecordText->SetActive(true);
         player.maxLevel = level;
     } else {

@@ -18,6 +18,9 @@ GameStatic<std::optional<MasterRowCounts>> MasterRowCounts::s_override{"MasterRo
 namespace {
 
 GameStatic<std::unique_ptr<BackendClient>> s_client{"MbaasManager::client"};
+// The latest opponent query and ranking fetch: answers to earlier ones are ignored.
+GameStatic<std::uint64_t> s_opponentQuery{"MbaasManager::opponentQuery", 0};
+GameStatic<std::uint64_t> s_rankingQuery{"MbaasManager::rankingQuery", 0};
 
 constexpr std::int32_t kValueCap = 999999999;
 constexpr std::int32_t kPlusCap = 100;
@@ -204,7 +207,9 @@ void MbaasManager::GetHeroDataList(int level) {
         .WhereGreaterThan("Level", L - L / 3)
         .OrderByDescending("Level")
         .Limit(10);
-    Client().Find(q, [](std::vector<BackendObject> objects, BackendError error) {
+    const std::uint64_t number = ++s_opponentQuery.get();
+    Client().Find(q, [number](std::vector<BackendObject> objects, BackendError error) {
+        if (number != s_opponentQuery) return;
         if (error) {
             Log::Warn("opponent query failed: {}", *error);
             TengokuCanvas::isGotDataBoolInt = -1;
@@ -220,13 +225,16 @@ void MbaasManager::GetHeroDataList(int level) {
     });
 }
 
-void MbaasManager::GetRankingData() {
+void MbaasManager::GetRankingData(std::function<void(BackendError)> done) {
     s_rankingList.get().reset();
     BackendQuery q(kRankingClass);
     q.OrderByDescending("Level").Limit(100);
-    Client().Find(q, [](std::vector<BackendObject> objects, BackendError error) {
+    const std::uint64_t number = ++s_rankingQuery.get();
+    Client().Find(q, [number, done](std::vector<BackendObject> objects, BackendError error) {
+        if (number != s_rankingQuery) return;
         if (error) {
             Log::Warn("ranking query failed: {}", *error);
+            if (done) done(error);
             return;
         }
         const MasterRowCounts rows = MasterRowCounts::Current();
@@ -251,18 +259,20 @@ void MbaasManager::GetRankingData() {
             list.push_back(std::move(d));
         }
         s_rankingList = std::move(list);
+        if (done) done(std::nullopt);
     });
 }
 
-void MbaasManager::SendHeroData(TourokuHeroData d) {
+void MbaasManager::SendHeroData(TourokuHeroData d, std::function<void(BackendError)> done) {
     DataCheck(d);
     BackendObject o(kHeroClass);
     o.SetString("UserId", d.userId);
     o.SetString("HeroName", d.heroName.value_or(""));
     o.SetString("HeroSerihu", d.serihu.value_or(""));
     SetProgress(o, d);
-    Client().Save(o, [](BackendError error) {
+    Client().Save(o, [done = std::move(done)](BackendError error) {
         if (error) Log::Warn("hero registration not stored: {}", *error);
+        if (done) done(error);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,13 +50,16 @@ public:
     static void SetClient(std::unique_ptr<BackendClient> client);
     static BackendClient& Client();
 
-    // Up to 10 opponents for the hero's current level (or `level`) into TengokuCanvas.
+    // Up to 10 opponents for the hero's current level (or `level`) into TengokuCanvas. The
+    // answer to a query that a newer one replaced is ignored.
     static void GetHeroDataList();
     static void GetHeroDataList(int level);
-    // The top 100 by level into s_rankingList.
-    static void GetRankingData();
-    // Sanitises `d` and inserts it as a new registered hero; the outcome is ignored.
-    static void SendHeroData(TourokuHeroData d);
+    // The top 100 by level into s_rankingList; `done` (optional) gets the outcome on the
+    // main thread. The answer to a fetch that a newer one replaced is ignored.
+    static void GetRankingData(std::function<void(BackendError)> done = {});
+    // Sanitises `d` and inserts it as a new registered hero; `done` (optional) gets the
+    // outcome on the main thread.
+    static void SendHeroData(TourokuHeroData d, std::function<void(BackendError)> done = {});
     // Sanitises `d` and updates the player's ranking entry, or creates it.
     static void SendRankingData(TourokuHeroData d);
 

@@ -9,7 +9,9 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "game/afterlife/EnemyHeroPanel.h"
 #include "game/afterlife/MbaasManager.h"
+#include "game/afterlife/RankingPanel.h"
 #include "game/afterlife/TekiTouroku.h"
 #include "game/field/FieldEncounter.h"
 #include "game/field/Hero.h"
@@ -72,6 +74,8 @@ TengokuCanvas::TengokuCanvas(const MapObjectData& d)
       m_startPointName(d.GetStringOr("startPoint", "")) {
     sortOrder = kSortOrder;
     BuildPanels();
+    enemyHeroPanel = PanelHost::Get<EnemyHeroPanel>();
+    rankingPanel = PanelHost::Get<RankingPanel>();
 }
 
 void TengokuCanvas::BuildPanels() {
@@ -169,16 +173,35 @@ void TengokuCanvas::WaitStep() {
         }
     }
     if (isGotDataBoolInt == 1) {
-        After(1.0f, [] {
-            if (isNewLecord && !SaveData::Instance().playerSaveData.userId.empty())
-                MbaasManager::SendRankingData(TekiTouroku::MakeTourokuData());
-            isNewLecord = false;
-        });
+        After(1.0f, [] { SendNewLecord(); });
         return;
     }
     isGotDataBoolInt = 0;
     if (mbaasCount <= 1) GetTaisenData();
     mbaasCount += 1;
+}
+
+void TengokuCanvas::SendNewLecord() {
+    if (!isNewLecord) return;
+    const PlayerSaveData& player = SaveData::Instance().playerSaveData;
+    if (player.userId.empty()) {
+        // Never registered: there is no entry to keep. The flag goes, as it always did.
+        isNewLecord = false;
+        newLecordData.get().reset();
+        return;
+    }
+    TourokuHeroData d = newLecordData.get() ? *newLecordData.get() : TekiTouroku::MakeTourokuData();
+    if (d.level < player.maxLevel) {
+        // Only a record of the best itself may go out; keep the flag for a life that
+        // reaches it again.
+        Log::Info("ranking: the record at level {} is below the best {}; not sent", d.level, player.maxLevel);
+        return;
+    }
+    d.userId = player.userId;
+    d.heroName = player.heroName;
+    MbaasManager::SendRankingData(std::move(d));
+    isNewLecord = false;
+    newLecordData.get().reset();
 }
 
 bool TengokuCanvas::DougaKakunin() {
@@ -250,6 +273,16 @@ void TengokuCanvas::PressGameEnd() {
     if (PanelHost::Open("GirlPanel")) return;
     // No heroine panel to choose from: the next life keeps the current heroine.
     DeleteSaveData();
+}
+
+void TengokuCanvas::OpenEnemyHeroPanel() {
+    if (!enemyHeroPanel) enemyHeroPanel = PanelHost::Get<EnemyHeroPanel>();
+    if (enemyHeroPanel) enemyHeroPanel->Init();
+}
+
+void TengokuCanvas::OpenRankingPanel() {
+    if (!rankingPanel) rankingPanel = PanelHost::Get<RankingPanel>();
+    if (rankingPanel) rankingPanel->Init();
 }
 
 void TengokuCanvas::TranditionGame() {

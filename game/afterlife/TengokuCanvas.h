@@ -8,7 +8,9 @@
 #include "game/afterlife/TourokuHeroData.h"
 #include "game/shell/GameStatic.h"
 
+class EnemyHeroPanel;
 class MapObjectData;
+class RankingPanel;
 class StartPoint;
 
 // The heaven scene's controller (built from the Tengoku map's own properties): sets the
@@ -36,12 +38,18 @@ public:
     // The life that just ended reached the player's best level; cleared once the ranking
     // record has been sent.
     static inline GameStatic<bool> isNewLecord{"TengokuCanvas::isNewLecord"};
+    // The ranking record of that best, built when the life ended (its name and user id are
+    // taken from the save when it is sent: the hero may be registered after that).
+    static inline GameStatic<std::optional<TourokuHeroData>> newLecordData{"TengokuCanvas::newLecordData"};
 
     std::string mapName, engMapName, chuMapName, kanMapName;
     StartPoint* startPoint = nullptr;
     Widget* restartPanel = nullptr;
     Widget* reviewPanel = nullptr;
     Widget* dougaPanel = nullptr;
+    // The versus list and the ranking (panels of the run's canvas).
+    EnemyHeroPanel* enemyHeroPanel = nullptr;
+    RankingPanel* rankingPanel = nullptr;
     // Opponent waits that gave up in this visit.
     int mbaasCount = 0;
 
@@ -68,6 +76,13 @@ public:
     // at once with the current heroine.
     void PressGameEnd();
     void TranditionGame();
+    void OpenEnemyHeroPanel();
+    void OpenRankingPanel();
+
+    // After a successful opponent fetch: the ranking record of a new best goes out, but
+    // never one below the player's best (a best whose sends all failed must not be
+    // overwritten by a weaker later life). Clears isNewLecord once sent.
+    static void SendNewLecord();
 
     // Starts a new life: level, experience, gold, stat points, days and this life's flags
     // reset, everything owned and the player's totals kept, then the town.

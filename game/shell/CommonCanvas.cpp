@@ -1,5 +1,7 @@
 #include "game/shell/CommonCanvas.h"
 
+#include <functional>
+
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -48,6 +50,25 @@ void CommonCanvas::BuildUi() {
         AddChild<UIButton>("mapButton", Rect{320, 860, 100, 90}, "地图", [this] { PressMapButton(); });
     ShellStyle::Button(*static_cast<UIButton*>(menuButton));
     ShellStyle::Button(*static_cast<UIButton*>(mapButton));
+#ifndef NDEBUG
+    // The debug build's test buttons, under the HUD; every panel draws over them.
+    const struct {
+        const char* name;
+        const char* label;
+        std::function<void()> press;
+    } tests[] = {
+        {"testRankingButton", "测试排行", [this] { PressTestRanking(); }},
+        {"testTekiTourokuButton", "测试登录", [this] { PressTestTekiTouroku(); }},
+        {"testAddGoldButton", "+100万G", [this] { PressTestAddGold(1000000); }},
+    };
+    float x = 10;
+    for (const auto& t : tests) {
+        auto* b = AddChild<UIButton>(t.name, Rect{x, 146, 110, 40}, t.label, t.press);
+        b->color = Color{120, 40, 40, 200};
+        b->Label()->fontSize = 18;
+        x += 118;
+    }
+#endif
     logoPanel = AddChild<LogoPanel>();
     dangerPanel = AddChild<DangerPanel>();
     goHomePanel = AddChild<GoHomePanel>();

@@ -39,6 +39,18 @@ TEST(RichText, ColourMarkupAndLineBreaks) {
     EXPECT_EQ(RichText::Plain("<color=yellow>3</color>日\n<b>x</b><unknown>"), "3日\nx<unknown>");
 }
 
+TEST(RichText, EscapedTextShowsAsItIs) {
+    // Another player's name: markup, a written line break and a backslash stay text;
+    // a real line break or other control character becomes a space.
+    const std::string raw = "<color=red>坏</color>\\n\\<b>\n\t";
+    const auto lines = RichText::Parse(RichText::Escape(raw), Color::White());
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].runs.size(), 1u);
+    EXPECT_EQ(lines[0].runs[0].text, "<color=red>坏</color>\\n\\<b>  ");
+    EXPECT_EQ(lines[0].runs[0].color, Color::White());
+    EXPECT_EQ(RichText::Plain(RichText::Escape("名字")), "名字");
+}
+
 TEST(RichText, WrapsLongLinesAtCodePoints) {
     auto measure = [](void*, std::string_view s) { return ApproximateTextWidth(s, 20); };
     const auto lines =
