@@ -65,6 +65,7 @@ int RunWindowed(const AppOptions& options) {
         MbaasManager::Install(options.server);
         SceneManager::LoadNow(FirstSceneName());
     });
+    MbaasManager::Shutdown();  // quitting never waits for the network
     SettingsStore::CloseCurrent();
     return code;
 }
@@ -72,5 +73,6 @@ int RunWindowed(const AppOptions& options) {
 }  // namespace
 
 int RunGame(const AppOptions& options) {
+    MbaasManager::SetConnectionOptions({options.caFile, options.allowPlainHttp});
     return options.headless ? RunHeadless(options) : RunWindowed(options);
 }
