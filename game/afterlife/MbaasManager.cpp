@@ -77,6 +77,8 @@ namespace {
 MbaasManager::ConnectionOptions s_connection;
 BackendCancelToken s_opponentCancel;  // the opponent query running, if any
 std::uint64_t s_opponentQuery = 0;    // the number of the latest opponent query
+BackendCancelToken s_rankingCancel;   // the same for the ranking
+std::uint64_t s_rankingQuery = 0;
 
 // Every request fails at once with `reason` (no usable backend).
 class Offline : public BackendClient {
@@ -206,6 +208,7 @@ void MbaasManager::Install(const std::string& serverUrl) {
 
 void MbaasManager::Shutdown() {
     if (s_opponentCancel) s_opponentCancel->store(true);
+    if (s_rankingCancel) s_rankingCancel->store(true);
     s_client.reset();
 }
 
@@ -337,7 +340,14 @@ void MbaasManager::GetRankingData() {
     s_rankingList.reset();
     BackendQuery q(kRankingClass);
     q.OrderByDescending("Level").Limit(100);
-    Find(q, [](std::vector<BackendObject> objects, BackendError error) {
+    // As with opponents: a new fetch supersedes the one running.
+    if (s_rankingCancel) s_rankingCancel->store(true);
+    s_rankingCancel = std::make_shared<std::atomic<bool>>(false);
+    q.cancel = s_rankingCancel;
+    const std::uint64_t number = ++s_rankingQuery;
+    Find(q, [number](std::vector<BackendObject> objects, BackendError error) {
+        if (number != s_rankingQuery) return;
+        s_rankingCancel.reset();
         if (error) {
             Log::Warn("ranking query failed: {}", *error);
             return;
@@ -409,6 +419,9 @@ void MbaasManager::ResetStatics() {
     if (s_opponentCancel) s_opponentCancel->store(true);
     s_opponentCancel.reset();
     s_opponentQuery = 0;
+    if (s_rankingCancel) s_rankingCancel->store(true);
+    s_rankingCancel.reset();
+    s_rankingQuery = 0;
     s_pending = 0;
     s_rankingList.reset();
     MasterRowCounts::s_override.reset();

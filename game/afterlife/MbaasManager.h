@@ -79,7 +79,8 @@ public:
     // query still running is cancelled and its answer ignored.
     static void GetHeroDataList();
     static void GetHeroDataList(int level);
-    // The top 100 by level into s_rankingList.
+    // The top 100 by level into s_rankingList; a fetch still running is cancelled and its
+    // answer ignored.
     static void GetRankingData();
     // Sanitises `d` and inserts it as a new registered hero; `done` (optional) gets the
     // outcome on the main thread.
