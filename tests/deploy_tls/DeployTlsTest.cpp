@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "engine/Log.h"
+#include "engine/SettingsStore.h"
 #include "game/afterlife/MbaasManager.h"
 #include "game/afterlife/TekiTouroku.h"
 #include "game/afterlife/TengokuCanvas.h"
@@ -237,6 +238,14 @@ TEST_F(DeployTls, TheCertificateIsVerifiedByDefault) {
     Log::SetCapture({});
     EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, -1);
     EXPECT_NE(log.find("certificate"), std::string::npos) << log;
+
+    // The authority named in the settings instead of on the command line.
+    SettingsStore::Current().SetString(MbaasManager::kCaFileKey, (dir_ / "ca.pem").string());
+    MbaasManager::Install(Url());
+    TengokuCanvas::isGotDataBoolInt = 0;
+    MbaasManager::GetHeroDataList(1000);
+    ASSERT_TRUE(PumpUntil([] { return TengokuCanvas::isGotDataBoolInt != 0; }));
+    EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, 1);
 }
 
 }  // namespace
