@@ -132,6 +132,24 @@ void Save(const BackendObject& o, BackendClient::SaveCallback done) {
     });
 }
 
+// The settings file holds this installation's secrets: only its owner may read it.
+void KeepSettingsPrivate() {
+    const std::filesystem::path& file = SettingsStore::Current().FilePath();
+    if (file.empty()) return;  // in memory
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::path f = file;
+        f += suffix;
+        std::error_code ec;
+        if (!std::filesystem::exists(f, ec)) continue;
+        std::filesystem::permissions(f,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
+        if (ec)
+            Log::Warn("backend: the settings file {} could not be made private: {}", f.string(),
+                      ec.message());
+    }
+}
+
 }  // namespace
 
 int MbaasManager::PendingRequests() {
@@ -159,6 +177,7 @@ void MbaasManager::StoreCredentials(const std::string& serverUrl, const Installa
     SettingsStore& s = SettingsStore::Current();
     s.SetString(kCredentialsKey, map.dump());
     s.Flush();
+    KeepSettingsPrivate();
 }
 
 void MbaasManager::Install(const std::string& serverUrl) {
@@ -172,6 +191,7 @@ void MbaasManager::Install(const std::string& serverUrl) {
             return;
         }
         InstallationCredentials stored = StoredCredentials(url);
+        if (!stored.installationId.empty()) KeepSettingsPrivate();
         if (stored.installationId.empty() && settings.Has(kInstallationIdKey)) {
             // Credentials of an older version, kept without their server: they can only be
             // trusted to belong to the server chosen in the settings.

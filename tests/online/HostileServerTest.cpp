@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "engine/HttpClient.h"
@@ -139,6 +140,23 @@ TEST_F(HostileServer, ASecretOnlyGoesBackToTheServerThatIssuedIt) {
     EXPECT_TRUE(sentSecret(a, "oldsecret"));
     EXPECT_EQ(MbaasManager::StoredCredentials(a.Url()).installationId, "old7");
     EXPECT_FALSE(settings.Has(MbaasManager::kInstallationSecretKey));
+}
+
+TEST_F(HostileServer, TheSettingsFileHoldingTheSecretIsReadableByItsOwnerOnly) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vorlane_private_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(SettingsStore::Open(dir));
+    FakeService fake;
+    ScriptedServer server([&](const ScriptedRequest& r) { return fake.Answer(r); });
+    MbaasManager::Install(server.Url());
+    MbaasManager::SendHeroData(Hero("player000001"));
+    Settle();
+    const std::filesystem::path file = SettingsStore::Current().FilePath();
+    EXPECT_EQ(MbaasManager::StoredCredentials(server.Url()).secret, "secret1");
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    SettingsStore::CloseCurrent();
+    std::filesystem::remove_all(dir);
 }
 
 // How the client takes each refusal of a session: only "unknown installation" makes it
