@@ -12,4 +12,6 @@ struct AppOptions {
     bool headless = false;              // run without a window on the virtual clock
     std::string script;                 // driver script; "-" reads standard input
     std::string server;                 // online service URL; empty: the embedded default
+    std::string caFile;                 // certificate authorities trusted for the service (PEM)
+    bool allowPlainHttp = false;        // plain http to a service that is not on this computer
 };

@@ -68,6 +68,7 @@ int RunWindowed(const AppOptions& options) {
         TitleMaster::s_onlineServer = options.server;  // named in the privacy notice
         SceneManager::LoadNow(FirstSceneName());
     });
+    MbaasManager::Shutdown();  // quitting never waits for the network
     SettingsStore::CloseCurrent();
     return code;
 }
@@ -75,5 +76,6 @@ int RunWindowed(const AppOptions& options) {
 }  // namespace
 
 int RunGame(const AppOptions& options) {
+    MbaasManager::SetConnectionOptions({options.caFile, options.allowPlainHttp});
     return options.headless ? RunHeadless(options) : RunWindowed(options);
 }

@@ -86,13 +86,20 @@ int SaveImport(const AppOptions& options, const std::string& file) {
     }
     SaveData check;
     std::string reason;
-    if (!SaveData::FromJson(text, check, &reason)) {
+    int normalised = 0;
+    if (!SaveData::FromJson(text, check, &reason, &normalised)) {
         std::fprintf(stderr, "vorlane: %s is not a readable save (%s); nothing was stored\n", file.c_str(),
                      reason.c_str());
         return 1;
     }
     if (!OpenStore(options)) return 1;
     SettingsStore& store = SettingsStore::Current();
+    if (normalised > 0) {
+        // Values out of range are stored as the game reads them (each one was logged).
+        std::fprintf(stderr, "vorlane: %d value(s) of %s were out of range and were stored within it\n",
+                     normalised, file.c_str());
+        text = check.ToJson();
+    }
     store.SetString(SaveData::GetSaveKey(), text);
     const bool flushed = store.Flush();
     SettingsStore::CloseCurrent();

@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", options.headless, "Run without a window, on the virtual clock");
     app.add_option("--script", options.script, "Driver script to run headless (- for standard input)");
     app.add_option("--server", options.server, "URL of the online service (default: the embedded one)");
+    app.add_option("--ca-file", options.caFile,
+                   "Certificate authorities (PEM) trusted for the online service (default: the system's)");
+    app.add_flag("--allow-plain-http", options.allowPlainHttp,
+                 "Allow plain http to an online service that is not on this computer");
     RegisterToolCommands(app, options);
 
     CLI11_PARSE(app, argc, argv);

@@ -1,8 +1,12 @@
 #include "engine/HttpClient.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/MainThreadQueue.h"
 
@@ -11,6 +15,9 @@ namespace {
 struct GlobalInit {
     GlobalInit() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
+
+// How often a running transfer looks at its cancel token and the client's shutdown.
+constexpr int kPollMs = 20;
 
 struct Sink {
     std::string* body;
@@ -48,22 +55,44 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
     return size * n;
 }
 
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    if (Lower(host) == "localhost") return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1)
+        return std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
+    return false;
+}
+
 }  // namespace
 
-struct HttpClient::Curl {
-    CURL* handle = nullptr;
-    Curl() {
+// One worker thread with its own transfer handle and connection cache.
+struct HttpClient::Worker {
+    HttpClient* owner = nullptr;
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    std::thread thread;
+
+    explicit Worker(HttpClient* o) : owner(o) {
         static GlobalInit init;
-        handle = curl_easy_init();
+        easy = curl_easy_init();
+        multi = curl_multi_init();
     }
-    ~Curl() {
-        if (handle) curl_easy_cleanup(handle);
+    ~Worker() {
+        if (easy) curl_easy_cleanup(easy);
+        if (multi) curl_multi_cleanup(multi);
     }
 };
 
-HttpClient::HttpClient() : curl_(std::make_unique<Curl>()) {
-    worker_ = std::thread([this] { WorkerLoop(); });
-}
+thread_local HttpClient::Worker* HttpClient::s_current = nullptr;
+
+HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options)) {}
 
 HttpClient::~HttpClient() {
     {
@@ -72,7 +101,10 @@ HttpClient::~HttpClient() {
         jobs_.clear();
     }
     wake_.notify_all();
-    worker_.join();
+    for (auto& w : workers_) {
+        if (w->multi) curl_multi_wakeup(w->multi);
+    }
+    for (auto& w : workers_) w->thread.join();
 }
 
 void HttpClient::Send(HttpRequest request, std::function<void(HttpResponse)> done) {
@@ -88,32 +120,84 @@ void HttpClient::Submit(std::function<void()> job) {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
         jobs_.push_back(std::move(job));
+        // Every worker busy: another one takes the job, up to the limit.
+        if (idle_ < jobs_.size() && workers_.size() < kMaxWorkers) {
+            auto w = std::make_unique<Worker>(this);
+            Worker* raw = w.get();
+            workers_.push_back(std::move(w));
+            raw->thread = std::thread([this, raw] { WorkerLoop(raw); });
+        }
     }
     wake_.notify_one();
 }
 
-void HttpClient::WorkerLoop() {
+void HttpClient::WorkerLoop(Worker* worker) {
+    s_current = worker;
     while (true) {
         std::function<void()> job;
         {
             std::unique_lock lock(mutex_);
+            ++idle_;
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
+            --idle_;
+            if (stopping_) break;
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
         job();
     }
+    s_current = nullptr;
+}
+
+std::optional<std::string> HttpClient::RefuseUrl(const std::string& url, bool allowPlainHttp) {
+    const std::string lower = Lower(url.substr(0, std::min<std::size_t>(url.size(), 8)));
+    bool plain = false;
+    std::size_t start = 0;
+    if (lower.rfind("https://", 0) == 0) {
+        start = 8;
+    } else if (lower.rfind("http://", 0) == 0) {
+        plain = true;
+        start = 7;
+    } else {
+        return "only http:// and https:// addresses are supported";
+    }
+    std::string authority = url.substr(start, url.find_first_of("/?#", start) - start);
+    if (authority.find('@') != std::string::npos) return "the address may not carry a user name or password";
+    std::string host;
+    if (!authority.empty() && authority[0] == '[') {
+        auto close = authority.find(']');
+        if (close == std::string::npos) return "the address has an unterminated IPv6 literal";
+        host = authority.substr(1, close - 1);
+    } else {
+        host = authority.substr(0, authority.find(':'));
+    }
+    if (host.empty()) return "the address names no host";
+    if (plain && !allowPlainHttp && !IsLoopbackHost(host))
+        return "plain http is only used for this computer's own addresses; use https (or allow plain http "
+               "explicitly)";
+    return std::nullopt;
 }
 
 HttpResponse HttpClient::Perform(const HttpRequest& request) {
     HttpResponse out;
-    CURL* h = curl_->handle;
-    if (!h) {
+    auto cancelled = [&] { return stopping_.load() || (request.cancel && request.cancel->load()); };
+    if (cancelled()) {
+        out.cancelled = true;
+        out.error = "cancelled";
+        return out;
+    }
+    std::unique_ptr<Worker> own;
+    Worker* w = s_current && s_current->owner == this ? s_current : nullptr;
+    if (!w) {
+        own = std::make_unique<Worker>(this);
+        w = own.get();
+    }
+    CURL* h = w->easy;
+    if (!h || !w->multi) {
         out.error = "no HTTP handle";
         return out;
     }
-    curl_easy_reset(h);  // keeps the open connection for the next exchange
+    curl_easy_reset(h);  // the worker's connection cache keeps the open connection
     Sink sink{&out.body};
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
@@ -129,19 +213,48 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
     if (!request.body.empty()) headers = curl_slist_append(headers, "Content-Type: application/json");
     headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, request.timeoutMs);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max(1L, request.timeoutMs));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, request.connectTimeoutMs));
     curl_easy_setopt(h, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options_.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, options_.caFile.c_str());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
-    CURLcode rc = curl_easy_perform(h);
+
+    CURLcode rc = CURLE_OK;
+    bool finished = false;
+    curl_multi_add_handle(w->multi, h);
+    while (true) {
+        int running = 0;
+        curl_multi_perform(w->multi, &running);
+        int queued = 0;
+        while (CURLMsg* m = curl_multi_info_read(w->multi, &queued)) {
+            if (m->msg == CURLMSG_DONE && m->easy_handle == h) {
+                rc = m->data.result;
+                finished = true;
+            }
+        }
+        if (finished) break;
+        if (cancelled()) {
+            out.cancelled = true;
+            break;
+        }
+        curl_multi_poll(w->multi, nullptr, 0, kPollMs, nullptr);
+    }
+    curl_multi_remove_handle(w->multi, h);  // an unfinished transfer closes its connection
     curl_slist_free_all(headers);
+    if (out.cancelled) {
+        out.error = "cancelled";
+        out.body.clear();
+        return out;
+    }
     if (rc != CURLE_OK) {
         out.error = sink.tooLarge ? "answer too large" : curl_easy_strerror(rc);
         out.body.clear();

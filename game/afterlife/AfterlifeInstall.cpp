@@ -64,9 +64,9 @@ public:
     }
 };
 
-TengokuGate s_heavenGate;
-HeavenNewLife s_newLife;
-OnlineTests s_onlineTests;
+TengokuGate s_heavenGate;  // stateless
+HeavenNewLife s_newLife;  // stateless
+OnlineTests s_onlineTests;  // stateless
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -50,11 +52,18 @@ public:
     std::string ChangedFieldsJson() const;
 
     // Builds a fetched object from one result of a query answer (a JSON object with an
-    // "objectId"); false when it is not one.
-    static bool FromJson(const std::string& className, const nlohmann::json& j, BackendObject* out);
-    // Parses a whole query answer {"results": [...]}; empty optional when malformed.
+    // "objectId"), taking its values over; false when it is not one.
+    static bool FromJson(const std::string& className, nlohmann::json&& j, BackendObject* out);
+    // Parses a whole query answer {"results": [...]}; empty optional when malformed or
+    // nested deeper than kMaxAnswerDepth (logged).
     static std::optional<std::vector<BackendObject>> ParseResults(const std::string& className,
                                                                   const std::string& body);
+
+    // The records are flat: an answer, its result list, a record and a list field inside it.
+    static constexpr int kMaxAnswerDepth = 8;
+    // True when no array or object in the JSON text `text` lies deeper than `maxDepth`
+    // levels (the top value is level 1). Reads the text once, without building it.
+    static bool DepthWithin(std::string_view text, int maxDepth);
 
 private:
     std::string className_;
@@ -62,6 +71,10 @@ private:
     std::unique_ptr<nlohmann::json> fields_;
     std::set<std::string> changed_;
 };
+
+// Set to abandon a request whose answer is no longer wanted; the callback still runs, with an
+// error.
+using BackendCancelToken = std::shared_ptr<std::atomic<bool>>;
 
 struct BackendQuery {
     enum class Op { Equal, LessThan, GreaterThan };
@@ -86,8 +99,10 @@ struct BackendQuery {
 
     std::string className;
     std::vector<Condition> conditions;
-    std::string orderField;  // descending
-    int limit = 0;           // 0: the backend's default
+    std::string orderField;     // descending
+    int limit = 0;              // 0: the backend's default
+    long timeoutMs = 0;         // the whole request, sign-in included; 0: the backend's default
+    BackendCancelToken cancel;  // optional
 };
 
 // An error answer: a short reason, never shown to the player.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "game/afterlife/BackendClient.h"
 
@@ -101,28 +102,56 @@ std::string BackendObject::ChangedFieldsJson() const {
     return j.dump();
 }
 
-bool BackendObject::FromJson(const std::string& className, const json& j, BackendObject* out) {
+bool BackendObject::FromJson(const std::string& className, json&& j, BackendObject* out) {
     if (!j.is_object()) return false;
     auto id = j.find("objectId");
     if (id == j.end() || !id->is_string() || id->get_ref<const std::string&>().empty()) return false;
     BackendObject o(className);
     o.objectId_ = id->get<std::string>();
-    *o.fields_ = j;
+    *o.fields_ = std::move(j);
     *out = std::move(o);
+    return true;
+}
+
+bool BackendObject::DepthWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;  // the escaped character cannot end the text
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
     return true;
 }
 
 std::optional<std::vector<BackendObject>> BackendObject::ParseResults(const std::string& className,
                                                                       const std::string& body) {
+    if (!DepthWithin(body, kMaxAnswerDepth)) {
+        Log::Warn("backend: a {} answer of {} bytes nests deeper than {} levels and was dropped", className,
+                  body.size(), kMaxAnswerDepth);
+        return std::nullopt;
+    }
     json doc = json::parse(body, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     auto results = doc.find("results");
     if (results == doc.end() || !results->is_array()) return std::nullopt;
     std::vector<BackendObject> out;
     out.reserve(results->size());
-    for (const json& r : *results) {
+    for (json& r : *results) {
         BackendObject o(className);
-        if (!FromJson(className, r, &o)) return std::nullopt;
+        if (!FromJson(className, std::move(r), &o)) return std::nullopt;
         out.push_back(std::move(o));
     }
     return out;

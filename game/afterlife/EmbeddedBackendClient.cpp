@@ -90,8 +90,13 @@ void EmbeddedBackendClient::Find(const BackendQuery& query, FindCallback done) {
     std::string where = query.WhereJson();
     std::string order = query.OrderText();
     std::string limit = query.limit > 0 ? std::to_string(query.limit) : "";
-    worker_->Submit([w = worker_.get(), cls = query.className, where, order, limit, done = std::move(done)] {
+    worker_->Submit([w = worker_.get(), cls = query.className, where, order, limit, cancel = query.cancel,
+                     done = std::move(done)] {
         backend::ApiReply r;
+        if (cancel && cancel->load()) {
+            DeliverFound(cls, 0, "", "cancelled", done);
+            return;
+        }
         try {
             r = backend::ObjectApi(*w->conn).Find(cls, where, order, limit);
         } catch (const std::exception& e) {

@@ -1,5 +1,10 @@
 #include "game/afterlife/HttpBackendClient.h"
 
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/HttpClient.h"
@@ -7,77 +12,183 @@
 #include "engine/MainThreadQueue.h"
 
 using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A small JSON answer (sign-in, registration, an error text); discarded when it is not
+// JSON or nests deeper than any answer of the service.
+json ParseSmall(const std::string& body) {
+    if (!BackendObject::DepthWithin(body, BackendObject::kMaxAnswerDepth))
+        return json(json::value_t::discarded);
+    return json::parse(body, nullptr, false);
+}
+
+std::string TextField(const json& j, const char* name) {
+    if (!j.is_object()) return {};
+    auto it = j.find(name);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string Describe(const HttpResponse& r) {
+    if (r.status == 0) return "no answer: " + r.error;
+    std::string msg = TextField(ParseSmall(r.body), "error");
+    return "HTTP " + std::to_string(r.status) + (msg.empty() ? "" : ": " + msg);
+}
+
+// The time and the token one request may use, sign-in included.
+struct Budget {
+    Clock::time_point deadline;
+    BackendCancelToken cancel;
+    bool Cancelled() const { return cancel && cancel->load(); }
+};
+
+Budget MakeBudget(long timeoutMs, BackendCancelToken cancel) {
+    return {Clock::now() + std::chrono::milliseconds(timeoutMs), std::move(cancel)};
+}
+
+HttpResponse NoAnswer(std::string why) {
+    HttpResponse r;
+    r.error = std::move(why);
+    return r;
+}
+
+}  // namespace
 
 struct HttpBackendClient::State {
     std::string baseUrl;
-    InstallationCredentials credentials;
+    HttpBackendOptions options;
     std::function<void(const InstallationCredentials&)> store;
-    std::string sessionToken;
     HttpClient* http = nullptr;
 
-    HttpResponse Plain(const std::string& method, const std::string& path, const std::string& body) {
+    std::timed_mutex signIn;  // one sign-in at a time; the others then use its session
+    std::mutex mutex;         // guards the fields below
+    InstallationCredentials credentials;
+    std::string sessionToken;
+    Clock::time_point nextRegister{};  // no registration before this
+    long backoffMs = 0;
+
+    HttpResponse Exchange(const std::string& method, const std::string& path, const std::string& body,
+                          const Budget& b, const std::string& token = {}) {
+        const long left = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(b.deadline - Clock::now()).count());
+        if (left <= 0) return NoAnswer("timed out");
         HttpRequest r;
         r.method = method;
         r.url = baseUrl + path;
         r.body = body;
+        r.timeoutMs = left;
+        r.connectTimeoutMs = std::min(left, 3000L);
+        r.cancel = b.cancel;
+        if (!token.empty()) r.headers.emplace_back("Authorization", "Bearer " + token);
         return http->Perform(r);
     }
 
-    bool Register() {
-        HttpResponse r = Plain("POST", "/v1/installations", "");
-        json j = json::parse(r.body, nullptr, false);
-        if (r.status != 201 || !j.is_object() || !j.contains("installationId") || !j.contains("secret") ||
-            !j["installationId"].is_string() || !j["secret"].is_string()) {
-            Log::Warn("backend: registering this installation failed ({})",
-                      r.status ? std::to_string(r.status) : r.error);
-            return false;
+    // A registration is allowed once at first, then once per back-off interval, which
+    // doubles after each one that reached the server.
+    bool TakeRegisterTurn() {
+        std::lock_guard lock(mutex);
+        return Clock::now() >= nextRegister;
+    }
+    void RegisterAnswered() {
+        std::lock_guard lock(mutex);
+        backoffMs = backoffMs == 0 ? options.registerBackoffMs
+                                   : std::min(backoffMs * 2, options.registerBackoffMaxMs);
+        nextRegister = Clock::now() + std::chrono::milliseconds(backoffMs);
+    }
+
+    std::optional<InstallationCredentials> Register(const Budget& b, std::string* why) {
+        HttpResponse r = Exchange("POST", "/v1/installations", "", b);
+        if (r.status != 0) RegisterAnswered();
+        json j = ParseSmall(r.body);
+        InstallationCredentials c{TextField(j, "installationId"), TextField(j, "secret")};
+        if (r.status != 201 || c.installationId.empty() || c.secret.empty()) {
+            *why = "registering this installation failed (" + Describe(r) + ")";
+            Log::Warn("backend: {}", *why);
+            return std::nullopt;
         }
-        credentials = {j["installationId"].get<std::string>(), j["secret"].get<std::string>()};
-        MainThreadQueue::Instance().Post([store = store, c = credentials] {
+        Log::Info("backend: this installation is registered");
+        return c;
+    }
+
+    // The session token, or empty with the reason; *unknown when the server does not know
+    // the installation.
+    std::string OpenSession(const InstallationCredentials& c, const Budget& b, bool* unknown,
+                            std::string* why) {
+        *unknown = false;
+        json body = {{"installationId", c.installationId}, {"secret", c.secret}};
+        HttpResponse r = Exchange("POST", "/v1/sessions", body.dump(), b);
+        std::string token = r.status == 200 ? TextField(ParseSmall(r.body), "sessionToken") : std::string();
+        if (token.empty()) {
+            *unknown = IsUnknownInstallation(r.status, r.body);
+            *why = "no session (" + Describe(r) + ")";
+        }
+        return token;
+    }
+
+    std::string EnsureSession(const Budget& b, std::string* why) {
+        std::unique_lock<std::timed_mutex> lock(signIn, std::defer_lock);
+        while (!lock.try_lock_for(std::chrono::milliseconds(20))) {
+            if (b.Cancelled() || http->Stopping()) {
+                *why = "cancelled";
+                return {};
+            }
+            if (Clock::now() >= b.deadline) {
+                *why = "timed out waiting for the sign-in";
+                return {};
+            }
+        }
+        InstallationCredentials current;
+        {
+            std::lock_guard guard(mutex);
+            if (!sessionToken.empty()) return sessionToken;
+            current = credentials;
+        }
+        bool unknown = false;
+        if (!current.installationId.empty()) {
+            std::string token = OpenSession(current, b, &unknown, why);
+            if (!token.empty()) {
+                std::lock_guard guard(mutex);
+                sessionToken = token;
+                return token;
+            }
+            if (!unknown) return {};
+            Log::Warn("backend: the server does not know this installation");
+        }
+        if (!TakeRegisterTurn()) {
+            *why = "no session; registering again waits for its back-off";
+            return {};
+        }
+        std::optional<InstallationCredentials> fresh = Register(b, why);
+        if (!fresh) return {};
+        std::string token = OpenSession(*fresh, b, &unknown, why);
+        if (token.empty()) {
+            Log::Warn("backend: the new credentials opened no session; the stored ones are kept");
+            return {};
+        }
+        {
+            std::lock_guard guard(mutex);
+            credentials = *fresh;
+            sessionToken = token;
+        }
+        MainThreadQueue::Instance().Post([store = store, c = *fresh] {
             if (store) store(c);
         });
-        Log::Info("backend: this installation is registered");
-        return true;
-    }
-
-    // 0 on success, else the HTTP status (or -1 without an answer).
-    int OpenSession() {
-        sessionToken.clear();
-        json body = {{"installationId", credentials.installationId}, {"secret", credentials.secret}};
-        HttpResponse r = Plain("POST", "/v1/sessions", body.dump());
-        json j = json::parse(r.body, nullptr, false);
-        if (r.status == 200 && j.is_object() && j.contains("sessionToken") && j["sessionToken"].is_string()) {
-            sessionToken = j["sessionToken"].get<std::string>();
-            return 0;
-        }
-        return r.status ? r.status : -1;
-    }
-
-    bool EnsureSession() {
-        if (!sessionToken.empty()) return true;
-        if (credentials.installationId.empty() && !Register()) return false;
-        int rc = OpenSession();
-        if (rc == 401 && Register()) rc = OpenSession();  // the server forgot us: start again
-        return rc == 0;
+        return token;
     }
 
     // One object request with the session; a refused session is renewed and the request
     // sent once more.
-    HttpResponse Call(const std::string& method, const std::string& path, const std::string& body) {
+    HttpResponse Call(const std::string& method, const std::string& path, const std::string& body,
+                      const Budget& b) {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!EnsureSession()) {
-                HttpResponse none;
-                none.error = "no session";
-                return none;
-            }
-            HttpRequest r;
-            r.method = method;
-            r.url = baseUrl + path;
-            r.body = body;
-            r.headers.emplace_back("Authorization", "Bearer " + sessionToken);
-            HttpResponse res = http->Perform(r);
+            std::string why;
+            std::string token = EnsureSession(b, &why);
+            if (token.empty()) return NoAnswer(why);
+            HttpResponse res = Exchange(method, path, body, b, token);
             if (res.status != 401) return res;
-            sessionToken.clear();
+            std::lock_guard guard(mutex);
+            if (sessionToken == token) sessionToken.clear();
         }
         HttpResponse refused;
         refused.status = 401;
@@ -86,25 +197,24 @@ struct HttpBackendClient::State {
     }
 };
 
-namespace {
-
-std::string Describe(const HttpResponse& r) {
-    if (r.status == 0) return "no answer: " + r.error;
-    json j = json::parse(r.body, nullptr, false);
-    std::string msg =
-        j.is_object() && j.contains("error") && j["error"].is_string() ? j["error"].get<std::string>() : "";
-    return "HTTP " + std::to_string(r.status) + (msg.empty() ? "" : ": " + msg);
+bool HttpBackendClient::IsUnknownInstallation(int status, const std::string& body) {
+    if (status != 401) return false;
+    // Servers that name the reason are believed; the others only answer 401 for this.
+    json j = ParseSmall(body);
+    if (j.is_object() && j.contains("code")) return TextField(j, "code") == "unknown_installation";
+    return true;
 }
 
-}  // namespace
-
 HttpBackendClient::HttpBackendClient(std::string baseUrl, InstallationCredentials stored,
-                                     std::function<void(const InstallationCredentials&)> store)
-    : state_(std::make_shared<State>()), http_(std::make_unique<HttpClient>()) {
+                                     std::function<void(const InstallationCredentials&)> store,
+                                     HttpBackendOptions options)
+    : state_(std::make_shared<State>()),
+      http_(std::make_unique<HttpClient>(HttpClientOptions{options.caFile})) {
     while (!baseUrl.empty() && baseUrl.back() == '/') baseUrl.pop_back();
     state_->baseUrl = std::move(baseUrl);
     state_->credentials = std::move(stored);
     state_->store = std::move(store);
+    state_->options = std::move(options);
     state_->http = http_.get();
 }
 
@@ -134,8 +244,10 @@ void HttpBackendClient::Find(const BackendQuery& query, FindCallback done) {
     if (std::string w = query.WhereJson(); !w.empty()) path += sep + "where=" + Escape(w), sep = "&";
     if (!query.orderField.empty()) path += sep + "order=" + Escape(query.OrderText()), sep = "&";
     if (query.limit > 0) path += sep + "limit=" + std::to_string(query.limit);
-    http_->Submit([state = state_, path, cls = query.className, done = std::move(done)] {
-        HttpResponse r = state->Call("GET", path, "");
+    Budget b =
+        MakeBudget(query.timeoutMs > 0 ? query.timeoutMs : state_->options.defaultTimeoutMs, query.cancel);
+    http_->Submit([state = state_, path, b, cls = query.className, done = std::move(done)] {
+        HttpResponse r = state->Call("GET", path, "", b);
         DeliverFound(cls, r.status, r.body, r.status == 200 ? std::string() : Describe(r), done);
     });
 }
@@ -147,12 +259,14 @@ void HttpBackendClient::Save(const BackendObject& object, SaveCallback done) {
         path += "/" + Escape(object.ObjectId());
         method = "PUT";
     }
-    http_->Submit([state = state_, path, method, body = object.ChangedFieldsJson(), done = std::move(done)] {
-        HttpResponse r = state->Call(method, path, body);
-        BackendError error;
-        if (r.status < 200 || r.status >= 300) error = Describe(r);
-        MainThreadQueue::Instance().Post([done, error] {
-            if (done) done(error);
+    Budget b = MakeBudget(state_->options.defaultTimeoutMs, nullptr);
+    http_->Submit(
+        [state = state_, path, method, b, body = object.ChangedFieldsJson(), done = std::move(done)] {
+            HttpResponse r = state->Call(method, path, body, b);
+            BackendError error;
+            if (r.status < 200 || r.status >= 300) error = Describe(r);
+            MainThreadQueue::Instance().Post([done, error] {
+                if (done) done(error);
+            });
         });
-    });
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Paths.h"
@@ -70,18 +73,144 @@ MasterRowCounts MasterRowCounts::Current() {
     return r;
 }
 
+namespace {
+
+MbaasManager::ConnectionOptions s_connection;  // process setting: the command line's, kept across runs
+GameStatic<BackendCancelToken> s_opponentCancel{"MbaasManager::opponentCancel"};  // the query running, if any
+GameStatic<BackendCancelToken> s_rankingCancel{"MbaasManager::rankingCancel"};    // the same for the ranking
+
+// Every request fails at once with `reason` (no usable backend).
+class Offline : public BackendClient {
+public:
+    explicit Offline(std::string reason) : reason_(std::move(reason)) {}
+    void Find(const BackendQuery&, FindCallback done) override {
+        MainThreadQueue::Instance().Post([done, r = reason_] { done({}, r); });
+    }
+    void Save(const BackendObject&, SaveCallback done) override {
+        MainThreadQueue::Instance().Post([done, r = reason_] {
+            if (done) done(r);
+        });
+    }
+
+private:
+    std::string reason_;
+};
+
+std::string NormalUrl(std::string url) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
+nlohmann::json StoredMap() {
+    nlohmann::json map = nlohmann::json::parse(
+        SettingsStore::Current().GetString(MbaasManager::kCredentialsKey), nullptr, false);
+    return map.is_object() ? map : nlohmann::json::object();
+}
+
+}  // namespace
+
+namespace {
+
+GameStatic<int> s_pending{"MbaasManager::pending", 0};  // requests sent and not answered yet
+
+// The manager's requests: counted until their answer has been handled.
+void Find(const BackendQuery& q, BackendClient::FindCallback done) {
+    ++s_pending;
+    MbaasManager::Client().Find(q,
+                                [done = std::move(done)](std::vector<BackendObject> objects, BackendError e) {
+                                    done(std::move(objects), std::move(e));
+                                    --s_pending;
+                                });
+}
+
+void Save(const BackendObject& o, BackendClient::SaveCallback done) {
+    ++s_pending;
+    MbaasManager::Client().Save(o, [done = std::move(done)](BackendError e) {
+        done(std::move(e));
+        --s_pending;
+    });
+}
+
+// The settings file holds this installation's secrets: only its owner may read it.
+void KeepSettingsPrivate() {
+    const std::filesystem::path& file = SettingsStore::Current().FilePath();
+    if (file.empty()) return;  // in memory
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::path f = file;
+        f += suffix;
+        std::error_code ec;
+        if (!std::filesystem::exists(f, ec)) continue;
+        std::filesystem::permissions(f,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
+        if (ec)
+            Log::Warn("backend: the settings file {} could not be made private: {}", f.string(),
+                      ec.message());
+    }
+}
+
+}  // namespace
+
+int MbaasManager::PendingRequests() {
+    return s_pending;
+}
+
+void MbaasManager::SetConnectionOptions(ConnectionOptions options) {
+    s_connection = std::move(options);
+}
+
+InstallationCredentials MbaasManager::StoredCredentials(const std::string& serverUrl) {
+    const nlohmann::json map = StoredMap();
+    auto it = map.find(NormalUrl(serverUrl));
+    InstallationCredentials c;
+    if (it == map.end() || !it->is_object()) return c;
+    if (auto id = it->find("installationId"); id != it->end() && id->is_string()) c.installationId = *id;
+    if (auto secret = it->find("secret"); secret != it->end() && secret->is_string()) c.secret = *secret;
+    if (c.installationId.empty() || c.secret.empty()) return {};
+    return c;
+}
+
+void MbaasManager::StoreCredentials(const std::string& serverUrl, const InstallationCredentials& c) {
+    nlohmann::json map = StoredMap();
+    map[NormalUrl(serverUrl)] = {{"installationId", c.installationId}, {"secret", c.secret}};
+    SettingsStore& s = SettingsStore::Current();
+    s.SetString(kCredentialsKey, map.dump());
+    s.Flush();
+    KeepSettingsPrivate();
+}
+
 void MbaasManager::Install(const std::string& serverUrl) {
     SettingsStore& settings = SettingsStore::Current();
-    std::string url = serverUrl.empty() ? settings.GetString(kServerUrlKey) : serverUrl;
+    const std::string chosen = NormalUrl(settings.GetString(kServerUrlKey));
+    const std::string url = NormalUrl(serverUrl.empty() ? chosen : serverUrl);
     if (!url.empty()) {
-        InstallationCredentials stored{settings.GetString(kInstallationIdKey),
-                                       settings.GetString(kInstallationSecretKey)};
-        s_client = std::make_unique<HttpBackendClient>(url, stored, [](const InstallationCredentials& c) {
-            SettingsStore& s = SettingsStore::Current();
-            s.SetString(kInstallationIdKey, c.installationId);
-            s.SetString(kInstallationSecretKey, c.secret);
-            s.Flush();
-        });
+        if (auto refused = HttpClient::RefuseUrl(url, s_connection.allowPlainHttp)) {
+            Log::Error("backend: the online service {} is not used: {}", url, *refused);
+            s_client = std::make_unique<Offline>("refused address: " + *refused);
+            return;
+        }
+        InstallationCredentials stored = StoredCredentials(url);
+        if (!stored.installationId.empty()) KeepSettingsPrivate();
+        if (stored.installationId.empty() && settings.Has(kInstallationIdKey)) {
+            // Credentials of an older version, kept without their server: they can only be
+            // trusted to belong to the server chosen in the settings.
+            InstallationCredentials legacy{settings.GetString(kInstallationIdKey),
+                                           settings.GetString(kInstallationSecretKey)};
+            if (url == chosen && !legacy.installationId.empty() && !legacy.secret.empty()) {
+                StoreCredentials(url, legacy);
+                settings.Delete(kInstallationIdKey);
+                settings.Delete(kInstallationSecretKey);
+                settings.Flush();
+                stored = legacy;
+                Log::Info("backend: the stored credentials now belong to {}", url);
+            } else {
+                Log::Info("backend: the stored credentials of an unknown server are not sent to {}", url);
+            }
+        }
+        HttpBackendOptions options;
+        options.caFile = s_connection.caFile.empty() ? settings.GetString(kCaFileKey) : s_connection.caFile;
+        s_client = std::make_unique<HttpBackendClient>(
+            url, stored, [url](const InstallationCredentials& c) { StoreCredentials(url, c); }, options);
         Log::Info("backend: online service at {}", url);
         return;
     }
@@ -92,19 +221,14 @@ void MbaasManager::Install(const std::string& serverUrl) {
     } catch (const std::exception& e) {
         // Without a usable file the game still runs; every request simply fails.
         Log::Error("backend: the embedded database cannot be opened: {}", e.what());
-        class Offline : public BackendClient {
-        public:
-            void Find(const BackendQuery&, FindCallback done) override {
-                MainThreadQueue::Instance().Post([done] { done({}, std::string("offline")); });
-            }
-            void Save(const BackendObject&, SaveCallback done) override {
-                MainThreadQueue::Instance().Post([done] {
-                    if (done) done(std::string("offline"));
-                });
-            }
-        };
-        s_client = std::make_unique<Offline>();
+        s_client = std::make_unique<Offline>("offline");
     }
+}
+
+void MbaasManager::Shutdown() {
+    if (s_opponentCancel.get()) s_opponentCancel.get()->store(true);
+    if (s_rankingCancel.get()) s_rankingCancel.get()->store(true);
+    s_client.get().reset();
 }
 
 void MbaasManager::SetClient(std::unique_ptr<BackendClient> client) {
@@ -207,9 +331,15 @@ void MbaasManager::GetHeroDataList(int level) {
         .WhereGreaterThan("Level", L - L / 3)
         .OrderByDescending("Level")
         .Limit(10);
-    const std::uint64_t number = ++s_opponentQuery.get();
-    Client().Find(q, [number](std::vector<BackendObject> objects, BackendError error) {
+    // A new query supersedes the one running: it is abandoned, and its answer ignored.
+    if (s_opponentCancel.get()) s_opponentCancel.get()->store(true);
+    s_opponentCancel = std::make_shared<std::atomic<bool>>(false);
+    q.cancel = s_opponentCancel.get();
+    q.timeoutMs = kFindTimeoutMs;
+    const std::uint64_t number = ++s_opponentQuery;
+    Find(q, [number](std::vector<BackendObject> objects, BackendError error) {
         if (number != s_opponentQuery) return;
+        s_opponentCancel.get().reset();
         if (error) {
             Log::Warn("opponent query failed: {}", *error);
             TengokuCanvas::isGotDataBoolInt = -1;
@@ -229,9 +359,14 @@ void MbaasManager::GetRankingData(std::function<void(BackendError)> done) {
     s_rankingList.get().reset();
     BackendQuery q(kRankingClass);
     q.OrderByDescending("Level").Limit(100);
-    const std::uint64_t number = ++s_rankingQuery.get();
-    Client().Find(q, [number, done](std::vector<BackendObject> objects, BackendError error) {
+    // As with opponents: a new fetch supersedes the one running.
+    if (s_rankingCancel.get()) s_rankingCancel.get()->store(true);
+    s_rankingCancel = std::make_shared<std::atomic<bool>>(false);
+    q.cancel = s_rankingCancel.get();
+    const std::uint64_t number = ++s_rankingQuery;
+    Find(q, [number, done](std::vector<BackendObject> objects, BackendError error) {
         if (number != s_rankingQuery) return;
+        s_rankingCancel.get().reset();
         if (error) {
             Log::Warn("ranking query failed: {}", *error);
             if (done) done(error);
@@ -270,7 +405,7 @@ void MbaasManager::SendHeroData(TourokuHeroData d, std::function<void(BackendErr
     o.SetString("HeroName", d.heroName.value_or(""));
     o.SetString("HeroSerihu", d.serihu.value_or(""));
     SetProgress(o, d);
-    Client().Save(o, [done = std::move(done)](BackendError error) {
+    Save(o, [done = std::move(done)](BackendError error) {
         if (error) Log::Warn("hero registration not stored: {}", *error);
         if (done) done(error);
     });
@@ -280,7 +415,7 @@ void MbaasManager::SendRankingData(TourokuHeroData d) {
     DataCheck(d);
     BackendQuery q(kRankingClass);
     q.WhereEqualTo("UserId", d.userId);
-    Client().Find(q, [d](std::vector<BackendObject> objects, BackendError error) {
+    Find(q, [d](std::vector<BackendObject> objects, BackendError error) {
         if (error) {
             Log::Warn("ranking lookup failed: {}", *error);
             return;
@@ -295,7 +430,7 @@ void MbaasManager::SendRankingData(TourokuHeroData d) {
             o.SetString("HeroName", d.heroName.value_or(""));
         }
         SetProgress(o, d);
-        Client().Save(o, [](BackendError e) {
+        Save(o, [](BackendError e) {
             if (e) Log::Warn("ranking entry not stored: {}", *e);
         });
     });

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/afterlife/BackendClient.h"
+#include "game/afterlife/HttpBackendClient.h"
 #include "game/afterlife/TourokuHeroData.h"
 #include "game/shell/GameStatic.h"
 
@@ -32,11 +33,28 @@ public:
     static constexpr const char* kHeroClass = "HeroData_ja";
     static constexpr const char* kRankingClass = "RankingData_ja";
 
-    // Settings store keys: the server chosen in the game's settings, and this
-    // installation's credentials for it.
+    // Settings store keys: the server chosen in the game's settings; the certificate
+    // authorities trusted for it (a PEM file); and this installation's credentials, one
+    // pair per server address (a JSON object: address -> {"installationId", "secret"}), so
+    // that a secret only ever goes back to the server that issued it.
     static constexpr const char* kServerUrlKey = "mbaasServerUrl";
+    static constexpr const char* kCaFileKey = "mbaasCaFile";
+    static constexpr const char* kCredentialsKey = "mbaasCredentials";
+    // The single pair older versions kept without its server; it is taken over only for
+    // the server chosen in the settings.
     static constexpr const char* kInstallationIdKey = "mbaasInstallationId";
     static constexpr const char* kInstallationSecretKey = "mbaasInstallationSecret";
+
+    // How the game reaches an online service, from the command line. Kept across
+    // ResetStatics (it is the process's configuration).
+    struct ConnectionOptions {
+        std::string caFile;           // empty: the settings store's kCaFileKey, else the system's
+        bool allowPlainHttp = false;  // plain http to an address other than this computer's
+    };
+    static void SetConnectionOptions(ConnectionOptions options);
+
+    // The opponent query gives up after this long, the wait after which heaven asks again.
+    static constexpr long kFindTimeoutMs = static_cast<long>(FIND_RATE * 1000);
 
     // The last ranking fetched; empty while a fetch is pending or after it failed.
     static inline GameStatic<std::optional<std::vector<TourokuHeroData>>> s_rankingList{
@@ -49,13 +67,22 @@ public:
     // Tests: a client of their own (nullptr: none, the next use installs the default).
     static void SetClient(std::unique_ptr<BackendClient> client);
     static BackendClient& Client();
+    // The game is quitting: abandons every request at once.
+    static void Shutdown();
+    // Requests sent through the manager whose answers have not been handled yet (requests
+    // run side by side, so their answers may come in any order).
+    static int PendingRequests();
 
-    // Up to 10 opponents for the hero's current level (or `level`) into TengokuCanvas. The
-    // answer to a query that a newer one replaced is ignored.
+    // The stored credentials `serverUrl` issued (empty when none), and storing them.
+    static InstallationCredentials StoredCredentials(const std::string& serverUrl);
+    static void StoreCredentials(const std::string& serverUrl, const InstallationCredentials& c);
+
+    // Up to 10 opponents for the hero's current level (or `level`) into TengokuCanvas. A
+    // query still running is cancelled and its answer ignored.
     static void GetHeroDataList();
     static void GetHeroDataList(int level);
     // The top 100 by level into s_rankingList; `done` (optional) gets the outcome on the
-    // main thread. The answer to a fetch that a newer one replaced is ignored.
+    // main thread. A fetch still running is cancelled and its answer ignored.
     static void GetRankingData(std::function<void(BackendError)> done = {});
     // Sanitises `d` and inserts it as a new registered hero; `done` (optional) gets the
     // outcome on the main thread.

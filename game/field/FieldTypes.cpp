@@ -86,7 +86,7 @@ public:
     void OpenTutorial(int num, const std::string& disc) override { TutorialPanel::Open(num, disc); }
     void OpenTutorialNPC(const std::string& s) override { TutorialNPCPanel::Open(s); }
 };
-FieldPartsGate s_fieldGate;
+FieldPartsGate s_fieldGate;  // stateless
 }  // namespace
 
 void InstallField() {

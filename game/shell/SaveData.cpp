@@ -1,12 +1,15 @@
 #include "game/shell/SaveData.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "engine/StoredJson.h"
+#include "game/shell/CommonCanvas.h"
 
 namespace savable_detail {
 
@@ -462,6 +465,10 @@ std::string SaveData::ToJson() const {
 }
 
 bool SaveData::FromJson(std::string_view text, SaveData& out, std::string* error) {
+    return FromJson(text, out, error, nullptr);
+}
+
+bool SaveData::FromJson(std::string_view text, SaveData& out, std::string* error, int* normalised) {
     Reader r(text, error);
     if (r.in.Peek() != Type::Object) {
         const bool json = r.in.SkipValue() && r.in.AtEnd();
@@ -540,5 +547,195 @@ bool SaveData::FromJson(std::string_view text, SaveData& out, std::string* error
         if (error) *error = "the text is not JSON (something follows the record)";
         return false;
     }
-    return r.ok();
+    if (!r.ok()) return false;
+    const int changed = out.Normalise();
+    if (normalised) *normalised = changed;
+    return true;
+}
+
+std::int64_t SaveData::SaturatingAdd(std::int64_t value, std::int64_t amount) {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(value, amount, &sum)) return sum;
+    return amount > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+int SaveData::SaturatingAdd(int value, std::int64_t amount) {
+    const std::int64_t sum = SaturatingAdd(static_cast<std::int64_t>(value), amount);
+    return static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+void SaveData::AddGold(std::int64_t amount) {
+    moneyData.gold = std::max<std::int64_t>(0, SaturatingAdd(moneyData.gold, amount));
+}
+
+void SaveData::AddCrystal(std::int64_t amount) {
+    moneyData.crystal = std::max(0, SaturatingAdd(moneyData.crystal, amount));
+}
+
+namespace {
+
+constexpr int kPlusMax = 150;  // the enhancement cap of weapons, armour and accessories
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+
+// Counts and logs the values Normalise changes.
+// A value's place in the record for the warning: "pointList", "pointList[3]" or
+// "bukiSaveDataList[3].plusAmount". Formed only when a value is changed.
+struct Path {
+    Path(std::string_view n, std::size_t i = std::string::npos, std::string_view f = {})
+        : name(n), index(i), field(f) {}
+    Path(const char* n) : Path(std::string_view(n)) {}
+    std::string_view name;
+    std::size_t index;
+    std::string_view field;
+    std::string Text() const {
+        std::string out(name);
+        if (index != std::string::npos) out += "[" + std::to_string(index) + "]";
+        if (!field.empty()) out += "." + std::string(field);
+        return out;
+    }
+};
+
+// Counts and logs the values Normalise changes.
+struct Fixer {
+    int changed = 0;
+
+    template <typename T>
+    void Range(const Path& path, T& v, T lo, T hi) {
+        if (v >= lo && v <= hi) return;
+        const T was = v;
+        v = std::clamp(v, lo, hi);
+        ++changed;
+        Log::Warn("save: {} was {}, out of its range {} .. {}; it is now {}", path.Text(), was, lo, hi, v);
+    }
+    void Flag(const Path& path, int& v) { Range(path, v, 0, 1); }
+    void Finite(const Path& path, float& v, float fallback) {
+        if (std::isfinite(v)) return;
+        v = fallback;
+        ++changed;
+        Log::Warn("save: {} was not a finite number; it is now {}", path.Text(), fallback);
+    }
+
+    // A list brought to `defaults`' length: missing entries take the defaults, extras go.
+    template <typename T>
+    void Length(std::string_view path, std::vector<T>& list, const std::vector<T>& defaults) {
+        if (list.size() == defaults.size()) return;
+        Log::Warn("save: {} had {} entries where {} belong; {}", path, list.size(), defaults.size(),
+                  list.size() < defaults.size() ? "the missing ones take their defaults"
+                                                : "the extra ones are dropped");
+        const std::size_t kept = std::min(list.size(), defaults.size());
+        list.resize(kept);
+        list.insert(list.end(), defaults.begin() + static_cast<std::ptrdiff_t>(kept), defaults.end());
+        ++changed;
+    }
+    void Flags(std::string_view path, std::vector<int>& list, std::size_t length) {
+        Length(path, list, std::vector<int>(length, 0));
+        for (std::size_t i = 0; i < list.size(); ++i) Flag({path, i}, list[i]);
+    }
+    template <typename Owned>
+    void OwnedList(std::string_view path, std::vector<std::optional<Owned>>& list, bool prepared,
+                   int plusMax) {
+        // A prepared game has a record at every index.
+        if (list.size() != SaveData::kOwnedListSize) {
+            Length(path, list,
+                   std::vector<std::optional<Owned>>(
+                       SaveData::kOwnedListSize, prepared ? std::optional<Owned>(Owned{}) : std::nullopt));
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!list[i]) continue;
+            Flag({path, i, "getBoolInt"}, list[i]->getBoolInt);
+            Range({path, i, "plusAmount"}, list[i]->plusAmount, 0, plusMax);
+        }
+    }
+};
+
+// Rows of a table the save indexes into: the loaded table's, else the owned list's length.
+int Rows(std::size_t loaded) {
+    return loaded > 0 ? static_cast<int>(std::min<std::size_t>(loaded, SaveData::kOwnedListSize))
+                      : SaveData::kOwnedListSize;
+}
+
+}  // namespace
+
+int SaveData::Normalise() {
+    const SaveData defaults;
+    Fixer f;
+    int buki = SaveData::kOwnedListSize, bougu = buki, akuse = buki, girl = buki;
+    if (const CommonCanvas* cc = CommonCanvas::s_CommonCanvas) {
+        buki = Rows(cc->bukiMasterTable.masters.size());
+        bougu = Rows(cc->bouguMasterTable.masters.size());
+        akuse = Rows(cc->akuseMasterTable.masters.size());
+        girl = Rows(cc->girlMasterTable.masters.size());
+    }
+
+    f.Flag("heroMoveBoolInt", heroMoveBoolInt);
+    f.Flag("firstGameSceneBoolInt", firstGameSceneBoolInt);
+    f.Range("moneyData.gold", moneyData.gold, std::int64_t{0}, kInt64Max);
+    f.Range("moneyData.crystal", moneyData.crystal, 0, kIntMax);
+
+    HeroSaveData& h = heroSaveData;
+    f.Range("heroSaveData.totalExp", h.totalExp, std::int64_t{0}, kInt64Max);
+    f.Range("heroSaveData.nextTotalExp", h.nextTotalExp, std::int64_t{0}, kInt64Max);
+    f.Range("heroSaveData.saveLevel", h.saveLevel, 1, kIntMax);
+    f.Range("heroSaveData.furiwakePoint", h.furiwakePoint, 0, kIntMax);
+    f.Length("heroSaveData.pointList", h.pointList, defaults.heroSaveData.pointList);
+    for (std::size_t i = 0; i < h.pointList.size(); ++i)
+        f.Range({"heroSaveData.pointList", i}, h.pointList[i], 0, kIntMax);
+    f.Range("heroSaveData.buki_number", h.buki_number, 0, buki - 1);
+    f.Range("heroSaveData.bougu_number", h.bougu_number, 0, bougu - 1);
+    f.Length("heroSaveData.setAkuseNumberList", h.setAkuseNumberList,
+             defaults.heroSaveData.setAkuseNumberList);
+    for (std::size_t i = 0; i < h.setAkuseNumberList.size(); ++i) {
+        int& box = h.setAkuseNumberList[i];
+        if (box < akuse) continue;  // a row, or any negative value: an empty box
+        Log::Warn("save: heroSaveData.setAkuseNumberList[{}] named accessory {} of {}; the box is now empty",
+                  i, box, akuse);
+        box = -10;
+        ++f.changed;
+    }
+    f.Range("heroSaveData.girlNumber", h.girlNumber, 0, girl - 1);
+    f.Finite("heroSaveData.battleLimit", h.battleLimit, defaults.heroSaveData.battleLimit);
+    f.Range("heroSaveData.battleLimit", h.battleLimit, 0.0f, std::numeric_limits<float>::max());
+    f.Range("heroSaveData.battleCount", h.battleCount, 0, kIntMax);
+    f.Range("heroSaveData.bossCount", h.bossCount, 0, kIntMax);
+    f.Range("heroSaveData.loseCount", h.loseCount, 0, kIntMax);
+    f.Finite("heroSaveData.heroPosX", h.heroPosX, 0.0f);
+    f.Finite("heroSaveData.heroPosY", h.heroPosY, 0.0f);
+
+    PlayerSaveData& p = playerSaveData;
+    f.Flag("playerSaveData.revireBoolInt", p.revireBoolInt);
+    f.Range("playerSaveData.roundGameCount", p.roundGameCount, 1, kIntMax);
+    f.Range("playerSaveData.maxLevel", p.maxLevel, 0, kIntMax);
+    f.Range("playerSaveData.maxDamage", p.maxDamage, std::int64_t{0}, kInt64Max);
+    f.Range("playerSaveData.totalBattleCount", p.totalBattleCount, 0, kIntMax);
+    f.Range("playerSaveData.totalBossCount", p.totalBossCount, 0, kIntMax);
+    f.Range("playerSaveData.totalEnemyCount", p.totalEnemyCount, 0, kIntMax);
+    f.Range("playerSaveData.totalGetCharactor", p.totalGetCharactor, 0, kIntMax);
+
+    const bool prepared = firstGameSceneBoolInt == 1;
+    f.OwnedList("bukiSaveDataList", bukiSaveDataList, prepared, kPlusMax);
+    f.OwnedList("bouguSaveDataList", bouguSaveDataList, prepared, kPlusMax);
+    f.OwnedList("akuseSaveDataList", akuseSaveDataList, prepared, kPlusMax);
+    f.OwnedList("girlSaveDataList", girlSaveDataList, prepared, kIntMax);
+    f.Flags("bossGekihaList", bossGekihaList, defaults.bossGekihaList.size());
+    f.Flags("oneDropItemList", oneDropItemList, defaults.oneDropItemList.size());
+    f.Flags("plusEndCountList", plusEndCountList, defaults.plusEndCountList.size());
+    f.Range("plusEndCount", plusEndCount, 0, kIntMax);
+    f.Flags("goldObjectList", goldObjectList, defaults.goldObjectList.size());
+    f.Flags("crystalObjectList", crystalObjectList, defaults.crystalObjectList.size());
+    f.Flag("bgmBoolInt", bgmBoolInt);
+    f.Flag("seBoolInt", seBoolInt);
+    f.Flag("statusPanelBoolInt", statusPanelBoolInt);
+    f.Range("koukokuAmount", koukokuAmount, 0, kIntMax);
+    f.Flag("dougaGetBoolInt", dougaGetBoolInt);
+    f.Range("nowEnemyLevel", nowEnemyLevel, 1, kIntMax);
+    f.Range("minSelectEnemyNum", minSelectEnemyNum, 0, kIntMax);
+    f.Range("maxSelectEnemyNum", maxSelectEnemyNum, minSelectEnemyNum, kIntMax);
+    f.Flag("tourokuBoolInt", tourokuBoolInt);
+    f.Flag("taisenBoolInt", taisenBoolInt);
+    f.Flags("tutorialBoolInt", tutorialBoolInt, defaults.tutorialBoolInt.size());
+    f.Range("bossGekihaNumber", bossGekihaNumber, 0, kIntMax);
+    f.Flag("uramenGetBoolInt", uramenGetBoolInt);
+    return f.changed;
 }

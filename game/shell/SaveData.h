@@ -123,7 +123,25 @@ public:
     // The exact stored text (compact JSON, fields in the order above).
     std::string ToJson() const;
     // Reads a stored text onto `out` (a default record): unknown keys are skipped, missing
-    // keys keep their defaults, arrays take the stored length. False, with a reason, when
-    // the text is not JSON or a value has the wrong type.
+    // keys keep their defaults, and every value is brought into its range with a logged
+    // warning (see Normalise). False, with a reason, when the text is not JSON or a value
+    // has the wrong type.
     static bool FromJson(std::string_view text, SaveData& out, std::string* error);
+    // The same; `*normalised` receives the number of values brought into range.
+    static bool FromJson(std::string_view text, SaveData& out, std::string* error, int* normalised);
+
+    // Brings every value into its range, logging a warning for each one changed: lists to
+    // their lengths (missing entries at their defaults, extras dropped), table indices
+    // within their tables (an accessory box outside them becomes empty), flags to 0 or 1,
+    // enhancements to 0 .. 150, counters, gold and crystals to 0 and above (the days left
+    // may stand below 0 until the boot adds the bonus days). Returns the
+    // number of values changed.
+    int Normalise();
+
+    // Growth that never wraps: a sum beyond the type's range stops at its limit; gold and
+    // crystals never go below 0. Call these wherever gold, crystals or a counter grows.
+    static std::int64_t SaturatingAdd(std::int64_t value, std::int64_t amount);
+    static int SaturatingAdd(int value, std::int64_t amount);
+    void AddGold(std::int64_t amount);
+    void AddCrystal(std::int64_t amount);
 };

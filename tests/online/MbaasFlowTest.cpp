@@ -127,9 +127,9 @@ TEST_F(HttpCredentials, RegisteredOnceStoredAndRenewedWhenTheSessionExpires) {
     MbaasManager::Install(url);
     MbaasManager::SendHeroData(Registered("me", 50));
     Settle();
-    SettingsStore& settings = SettingsStore::Current();
-    EXPECT_FALSE(settings.GetString(MbaasManager::kInstallationIdKey).empty());
-    EXPECT_EQ(settings.GetString(MbaasManager::kInstallationSecretKey).size(), 43u);
+    const InstallationCredentials stored = MbaasManager::StoredCredentials(url);
+    EXPECT_FALSE(stored.installationId.empty());
+    EXPECT_EQ(stored.secret.size(), 43u);
 
     // A new run uses the stored credentials; a session that has expired is renewed.
     MbaasManager::SetClient(nullptr);

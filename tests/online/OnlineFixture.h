@@ -30,13 +30,9 @@ inline bool PumpUntil(const std::function<bool()>& done) {
     return false;
 }
 
-// Lets every request sent so far be answered: a query goes to the back of the worker's
-// queue, and its answer comes after theirs.
+// Lets every request sent so far through the manager be answered.
 inline void Settle() {
-    bool answered = false;
-    MbaasManager::Client().Find(BackendQuery(MbaasManager::kRankingClass).Limit(1),
-                                [&](std::vector<BackendObject>, BackendError) { answered = true; });
-    ASSERT_TRUE(PumpUntil([&] { return answered; }));
+    ASSERT_TRUE(PumpUntil([] { return MbaasManager::PendingRequests() == 0; }));
 }
 
 // A clean run: statics, save record and settings store.

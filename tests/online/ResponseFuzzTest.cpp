@@ -43,6 +43,8 @@ const char* const kDictionary[] = {
     "\\ud800",
     "\xff",
     "[[[[",
+    "[[[[[[[[[[",  // deeper than any answer of the service
+    "{\"a\":{\"b\":{\"c\":{\"d\":{\"e\":",
     "{\"a\":",
 };
 

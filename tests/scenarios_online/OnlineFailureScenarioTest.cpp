@@ -60,7 +60,7 @@ std::string ClosedLoopbackUrl() {
 BackendObject Stored(const char* cls, const std::string& id, nlohmann::json fields) {
     fields["objectId"] = id;
     BackendObject o(cls);
-    EXPECT_TRUE(BackendObject::FromJson(cls, fields, &o));
+    EXPECT_TRUE(BackendObject::FromJson(cls, std::move(fields), &o));
     return o;
 }
 

@@ -50,8 +50,9 @@ TEST(GameStatics, EveryRegisteredStaticIsBackToItsStartAfterTheReset) {
     EXPECT_FALSE(CommonCanvas::isSomeThingPanelOpen);
 }
 
-// A mutable static written as a plain static (a member, a definition, a function-local one)
-// would keep its value from one run to the next: every one is a GameStatic.
+// A mutable static written as a plain static (a member, a definition, a function-local one,
+// an `s_` variable at namespace scope) would keep its value from one run to the next: every
+// one is a GameStatic.
 TEST(GameStatics, NoPlainMutableStaticInTheGame) {
     namespace fs = std::filesystem;
     const fs::path root = fs::path(VORLANE_SOURCE_DIR) / "game";
@@ -59,6 +60,8 @@ TEST(GameStatics, NoPlainMutableStaticInTheGame) {
     // before the initialiser: not a function) and `T Class::name = v;` definitions.
     const std::regex member(
         R"(^\s*static\s+(inline\s+)?([\w:<>,\s\*&]+?)\s+[\*&]?\s*\w+\s*(=[^(]*|\{[^(]*\})?;\s*(//.*)?$)");
+    // At namespace scope (the only unindented lines that declare a variable).
+    const std::regex global(R"(^[A-Za-z_][\w:<>,\s\*&]*[\s\*&]s_\w+\s*(=[^(]*|\{[^(]*\})?;\s*(//.*)?$)");
     const std::regex definition(R"(^[A-Za-z_][\w:<>,\s\*&]*\s+\w+::\w+\s*(=[^(]*|\{[^(]*\})?;\s*(//.*)?$)");
     const std::regex constWord(R"(\bconst\b)");
     const std::regex notAVariable(R"(^\s*(return|using|struct|class|enum|friend|template)\b)");
@@ -76,7 +79,12 @@ TEST(GameStatics, NoPlainMutableStaticInTheGame) {
                 line.find("constexpr") != std::string::npos || std::regex_search(line, constWord);
             if (constant || line.find("GameStatic") != std::string::npos) continue;
             if (std::regex_search(line, notAVariable)) continue;
-            if (std::regex_match(line, member) || std::regex_match(line, definition))
+            // A process setting (the command line's) or an object without state (a gate's
+            // implementation) is not state of a run, and says so.
+            if (line.find("// process setting") != std::string::npos || line.find("// stateless") != std::string::npos)
+                continue;
+            if (std::regex_match(line, member) || std::regex_match(line, definition) ||
+                std::regex_match(line, global))
                 offenders += fs::relative(e.path(), root).generic_string() + ":" + std::to_string(n) + ": " +
                              line + "\n";
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -97,7 +99,7 @@ TEST_F(SaveDataTest, SaveWritesTheTextAndLogsIt) {
     EXPECT_EQ(back.ToJson(), text);
 }
 
-TEST_F(SaveDataTest, ReadingKeepsDefaultsSkipsUnknownKeysAndKeepsStoredLengths) {
+TEST_F(SaveDataTest, ReadingKeepsDefaultsSkipsUnknownKeysAndBringsListsToTheirLengths) {
     std::string text = FreshText();
     // An older save: no uramenGetBoolInt; a newer one: a key no field has; odd lengths.
     text.replace(text.find(R"(,"uramenGetBoolInt":0)"), 21, R"(,"futureField":{"a":[1,2]})");
@@ -113,8 +115,8 @@ TEST_F(SaveDataTest, ReadingKeepsDefaultsSkipsUnknownKeysAndKeepsStoredLengths) 
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(save.uramenGetBoolInt, 0);
     EXPECT_EQ(save.moneyData.crystal, 55);
-    EXPECT_EQ(save.heroSaveData.pointList, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(save.bukiSaveDataList.size(), 101u);
+    EXPECT_EQ(save.heroSaveData.pointList, (std::vector<int>{1, 2, 3, 0, 0, 0, 0}));
+    EXPECT_EQ(save.bukiSaveDataList.size(), 100u);
     ASSERT_TRUE(save.bukiSaveDataList[0]);
     EXPECT_EQ(save.bukiSaveDataList[0]->plusAmount, 150);
     EXPECT_FALSE(save.bukiSaveDataList[1]);
@@ -122,18 +124,113 @@ TEST_F(SaveDataTest, ReadingKeepsDefaultsSkipsUnknownKeysAndKeepsStoredLengths) 
     EXPECT_EQ(save.girlSaveDataList[0]->plusAmount, 3);
     EXPECT_EQ(save.girlSaveDataList[0]->getBoolInt, 1);
     EXPECT_EQ(save.girlSaveDataList[1]->getBoolInt, 0);
-    EXPECT_EQ(save.girlSaveDataList.size(), 101u);
+    EXPECT_EQ(save.girlSaveDataList.size(), 100u);
     EXPECT_EQ(save.heroSaveData.battleLimit, 3.2f);
     EXPECT_EQ(save.heroSaveData.heroPosX, 12.0f);
     EXPECT_EQ(save.heroSaveData.nowStageName, "Town1");
 
     // A save that has only some fields, at every depth.
     SaveData& partial = LoadFrom(R"({"moneyData":{"gold":-5},"heroSaveData":{"endCount":0}})");
-    EXPECT_EQ(partial.moneyData.gold, -5);
+    EXPECT_EQ(partial.moneyData.gold, 0);
     EXPECT_EQ(partial.moneyData.crystal, 10);
     EXPECT_EQ(partial.heroSaveData.endCount, 0);
     EXPECT_EQ(partial.heroSaveData.setAkuseNumberList, (std::vector<int>{-1, -10, -10, -10, -10, -10}));
     EXPECT_EQ(partial.bgmBoolInt, 1);
+}
+
+// Values a save may hold out of range (edited, imported, or wrapped by an older version),
+// each brought into range with a warning that names it.
+TEST_F(SaveDataTest, OutOfRangeValuesAreBroughtIntoRangeWithAWarning) {
+    struct Case {
+        const char* from;
+        const char* to;
+        std::function<bool(const SaveData&)> fixed;
+        const char* warned;
+    };
+    const std::vector<Case> cases = {
+        {R"("gold":0)", R"("gold":-9223372036854775807)", [](auto& s) { return s.moneyData.gold == 0; },
+         "moneyData.gold"},
+        {R"("crystal":10)", R"("crystal":-2147483648)", [](auto& s) { return s.moneyData.crystal == 0; },
+         "moneyData.crystal"},
+        {R"("setAkuseNumberList":[-1,-10,-10,-10,-10,-10])", R"("setAkuseNumberList":[3,-1,2])",
+         [](auto& s) {
+             return s.heroSaveData.setAkuseNumberList == std::vector<int>{3, -1, 2, -10, -10, -10};
+         },
+         "setAkuseNumberList had 3 entries"},
+        {R"("setAkuseNumberList":[-1,-10,-10,-10,-10,-10])",
+         R"("setAkuseNumberList":[-1,-10,-10,-10,-10,-10,4])",
+         [](auto& s) { return s.heroSaveData.setAkuseNumberList.size() == 6; }, "the extra ones are dropped"},
+        {R"("setAkuseNumberList":[-1,)", R"("setAkuseNumberList":[100,)",
+         [](auto& s) { return s.heroSaveData.setAkuseNumberList[0] < 0; }, "setAkuseNumberList[0]"},
+        {R"("buki_number":0)", R"("buki_number":100)",
+         [](auto& s) { return s.heroSaveData.buki_number == 99; }, "buki_number"},
+        {R"("girlNumber":0)", R"("girlNumber":-1)", [](auto& s) { return s.heroSaveData.girlNumber == 0; },
+         "girlNumber"},
+        {R"("saveLevel":1)", R"("saveLevel":0)", [](auto& s) { return s.heroSaveData.saveLevel == 1; },
+         "saveLevel"},
+        {R"("totalBattleCount":0)", R"("totalBattleCount":-2147483648)",
+         [](auto& s) { return s.playerSaveData.totalBattleCount == 0; }, "totalBattleCount"},
+        {R"("bukiSaveDataList":[null,)", R"("bukiSaveDataList":[{"getBoolInt":3,"plusAmount":151},)",
+         [](auto& s) {
+             return s.bukiSaveDataList[0]->getBoolInt == 1 && s.bukiSaveDataList[0]->plusAmount == 150;
+         },
+         "bukiSaveDataList[0]"},
+        {R"("tourokuBoolInt":0)", R"("tourokuBoolInt":2)", [](auto& s) { return s.tourokuBoolInt == 1; },
+         "tourokuBoolInt"},
+        {R"("crystalObjectList":[0,)", R"("crystalObjectList":[1,0,0],"x":[)",
+         [](auto& s) { return s.crystalObjectList.size() == 30 && s.crystalObjectList[0] == 1; },
+         "crystalObjectList had 3 entries"},
+    };
+    std::vector<std::string> warnings;
+    Log::SetCapture([&](Log::Level level, std::string_view m) {
+        if (level == Log::Level::Warn) warnings.emplace_back(m);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = FreshText();
+        ASSERT_NE(text.find(c.from), std::string::npos);
+        text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+        warnings.clear();
+        SaveData& save = LoadFrom(text);
+        EXPECT_TRUE(c.fixed(save));
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_NE(warnings[0].find(c.warned), std::string::npos) << warnings[0];
+        EXPECT_EQ(save.Normalise(), 0);  // in range now
+    }
+    // A prepared game's owned lists are filled with records, not empty entries.
+    std::string prepared = FreshText();
+    prepared.replace(prepared.find(R"("firstGameSceneBoolInt":0)"), 25, R"("firstGameSceneBoolInt":1)");
+    const std::size_t list = prepared.find(R"("akuseSaveDataList":)");
+    prepared.replace(list, prepared.find(']', list) - list, R"("akuseSaveDataList":[null)");
+    SaveData& save = LoadFrom(prepared);
+    ASSERT_EQ(save.akuseSaveDataList.size(), 100u);
+    EXPECT_FALSE(save.akuseSaveDataList[0]);
+    EXPECT_TRUE(save.akuseSaveDataList[1] && save.akuseSaveDataList[99]);
+    // A fresh record is in range.
+    EXPECT_EQ(LoadFrom(FreshText()).Normalise(), 0);
+}
+
+TEST(SaveDataGrowth, GoldCrystalsAndCountersNeverWrap) {
+    constexpr auto kMax64 = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kMax32 = std::numeric_limits<int>::max();
+    SaveData s;
+    s.moneyData.gold = kMax64 - 1;
+    s.AddGold(1000);
+    EXPECT_EQ(s.moneyData.gold, kMax64);
+    s.AddGold(-kMax64);
+    s.AddGold(-kMax64);
+    EXPECT_EQ(s.moneyData.gold, 0);
+    s.moneyData.crystal = kMax32;
+    s.AddCrystal(3);
+    EXPECT_EQ(s.moneyData.crystal, kMax32);
+    s.AddCrystal(-5);
+    EXPECT_EQ(s.moneyData.crystal, kMax32 - 5);
+    s.AddCrystal(std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(s.moneyData.crystal, 0);
+    EXPECT_EQ(SaveData::SaturatingAdd(kMax32, 1), kMax32);
+    EXPECT_EQ(SaveData::SaturatingAdd(7, 1), 8);
+    EXPECT_EQ(SaveData::SaturatingAdd(std::int64_t{-5}, std::numeric_limits<std::int64_t>::min()),
+              std::numeric_limits<std::int64_t>::min());
 }
 
 TEST_F(SaveDataTest, UnreadableTextIsKeptAsideAndTheGameStartsFresh) {

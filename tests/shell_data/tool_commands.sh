@@ -29,6 +29,19 @@ cmp "$work/back.json" <(head -c -1 "$work/edited.json") || fail "imported text w
 scene=$("$vorlane" boot --headless --data-dir "$work/d")
 [ "$scene" = "Tengoku" ] || fail "no days left opened '$scene'"
 
+# Values out of range are stored within it, each with a warning: gold that wrapped below 0,
+# three accessory boxes of six.
+sed 's/"gold":0/"gold":-3/; s/"setAkuseNumberList":\[-1,-10,-10,-10,-10,-10\]/"setAkuseNumberList":[5,-1,-10]/' \
+  "$work/export.json" > "$work/range.json"
+grep -q '"setAkuseNumberList":\[5,-1,-10\]' "$work/range.json" || fail "the out-of-range save was not made"
+"$vorlane" save import "$work/range.json" --data-dir "$work/r" > /dev/null 2> "$work/err.txt" ||
+  fail "out-of-range import refused: $(cat "$work/err.txt")"
+grep -q 'moneyData.gold was -3' "$work/err.txt" || fail "no warning for gold: $(cat "$work/err.txt")"
+grep -q 'setAkuseNumberList had 3 entries' "$work/err.txt" || fail "no warning for the boxes: $(cat "$work/err.txt")"
+"$vorlane" save export --data-dir "$work/r" > "$work/range_back.json" 2> /dev/null
+grep -q '"gold":0,' "$work/range_back.json" || fail "gold stored out of range"
+grep -q '"setAkuseNumberList":\[5,-1,-10,-10,-10,-10\]' "$work/range_back.json" || fail "boxes not brought to six"
+
 # A text that does not read back is refused with its reason, and the store keeps its save.
 "$vorlane" save export --data-dir "$work/d" > "$work/before.json"
 echo '{"moneyData":{"gold":"lots"}}' > "$work/bad.json"

@@ -1,5 +1,8 @@
 // vorlane-sim: plays lives headless on the game's own formulas over the shipped tables and
 // maps, and prints per life the level, best level, bosses, days, gold and win rate per floor.
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +18,9 @@
 #include "tools/sim/SimReport.h"
 
 int main(int argc, char** argv) {
+    // Standard output carries the report alone: every library's log lines go to standard
+    // error (the embedded backend's storage writes through spdlog's default logger).
+    spdlog::set_default_logger(spdlog::stderr_color_mt("sim"));
     CLI::App app{"Balance simulator: plays lives on the game's formulas, tables and maps"};
     Sim::Options opt;
     std::string policy = "greedy", assets = VORLANE_SOURCE_ASSETS, entry, hidden;
