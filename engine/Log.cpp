@@ -20,6 +20,9 @@ struct State {
         logger = spdlog::stderr_color_mt("vorlane");
         logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         logger->set_level(spdlog::level::trace);
+        // Libraries that log through spdlog's default logger (the backend) write here too,
+        // to standard error: standard output is for what a command prints.
+        spdlog::set_default_logger(logger);
         if (const char* env = std::getenv("VORLANE_LOG")) {
             if (!std::strcmp(env, "debug")) level = Level::Debug;
             if (!std::strcmp(env, "warn")) level = Level::Warn;
@@ -32,6 +35,9 @@ State& state() {
     static State s;
     return s;
 }
+
+// Made at start-up, so that spdlog's default logger is ours before any library logs.
+[[maybe_unused]] const bool kStateMade = (state(), true);
 
 spdlog::level::level_enum ToSpd(Level level) {
     switch (level) {
