@@ -105,7 +105,9 @@ void DesktopHost::Configure(DesktopHostConfig config) {
 std::string DesktopHost::Call(std::string_view operation, const std::vector<std::string>& args) {
     m_calls.push_back({std::string(operation), args});
     const bool yes = !args.empty() && args[0] == "true";
-    if (operation == "readyVideoAdIsReady") return m_config.videoAvailable ? "true" : "false";
+    // No video can start while another of the host's overlays is up.
+    if (operation == "readyVideoAdIsReady")
+        return m_config.videoAvailable && m_overlay == Overlay::None ? "true" : "false";
     if (operation == "intersAdIsReady") return "true";
     if (operation == "readyVideoAdReady" || operation == "intersAdReady") return {};
     if (operation == "readyVideoAdShow") {

@@ -34,7 +34,11 @@ std::string brelmojishi::LabelFor(std::int64_t secondsLeft) {
 }
 
 void brelmojishi::Update() {
-    SetLabel(LabelFor(SecondsLeft(Time::UnixSeconds())));
+    const std::int64_t left = SecondsLeft(Time::UnixSeconds());
+    // Pressable only when a video can play now; otherwise the label says why.
+    const bool ready = left <= 0 && BrelmoADS::Instance().ReadyVideoAdIsReady();
+    interactable = ready;
+    SetLabel(left > 0 || ready ? LabelFor(left) : std::string(kNoVideoLabel));
 }
 
 void brelmojishi::movie() {

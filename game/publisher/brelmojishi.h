@@ -14,6 +14,8 @@ public:
     static constexpr const char* kWaitKey = "brelmoadvwait";
     static constexpr std::int64_t kCooldownSeconds = 1800;
     static constexpr int kRewardCrystals = 2;
+    // The label while no video can be shown (none offered on this build or right now).
+    static constexpr const char* kNoVideoLabel = "暂无视频";
 
     explicit brelmojishi(Rect area = {0, 0, 200, 70});
 

@@ -24,6 +24,7 @@
 #include "game/publisher/HostBridge.h"
 #include "game/publisher/NewKakinManager.h"
 #include "game/publisher/PublisherInstall.h"
+#include "game/publisher/brelmojishi.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellScenes.h"
@@ -85,8 +86,11 @@ TEST(PublisherStartup, FirstStartShowsThePrivacyNoticeLaterStartsOnlyTheAdvert) 
     // The notice says what leaves the computer: nothing, on the embedded default.
     EXPECT_NE(game.Text(kOverlay + "/message").find("不会发送到任何地方"), std::string::npos);
     EXPECT_NE(game.Text(kOverlay + "/message").find("不会收费"), std::string::npos);
-    // The video button with its cooldown sits on the title.
-    EXPECT_EQ(game.Get<UIButton>("TitleCanvas/videoBox/brelmojishi")->Label()->GetText(), "观看");
+    // The video button sits on the title; no video can start while the notice is up, and
+    // the button says so instead of doing nothing.
+    auto* video = game.Get<UIButton>("TitleCanvas/videoBox/brelmojishi");
+    EXPECT_EQ(video->Label()->GetText(), brelmojishi::kNoVideoLabel);
+    EXPECT_FALSE(video->interactable);
 
     // The card leaves the start button free; started unread, it goes with the title and is
     // not counted as read: the next start shows it again.
@@ -100,6 +104,8 @@ TEST(PublisherStartup, FirstStartShowsThePrivacyNoticeLaterStartsOnlyTheAdvert) 
     ASSERT_TRUE(game.Tap(kOverlay + "/closeButton"));
     game.Frames(1);
     EXPECT_EQ(SettingsStore::Current().GetInt(BrelmoStartup::kFirstKey), 1);
+    EXPECT_EQ(game.Get<UIButton>("TitleCanvas/videoBox/brelmojishi")->Label()->GetText(), "观看");
+    EXPECT_TRUE(game.Get<UIButton>("TitleCanvas/videoBox/brelmojishi")->interactable);
 
     game.Reboot();
     EXPECT_EQ(Host().CountCalls("showPrivacy"), 0);
