@@ -90,7 +90,7 @@ void RankingPanel::Update() {
 
 void RankingPanel::SelfClose() {
     SaveData& save = SaveData::Instance();
-    save.koukokuAmount += 1;
+    save.koukokuAmount = SaveData::SaturatingAdd(save.koukokuAmount, 1);
     if (save.koukokuAmount % 5 == 4) {
         if (AdmobManager* ads = AdmobManager::Find()) ads->IntersAdShow();
     }

@@ -129,7 +129,7 @@ void TengokuCanvas::Start() {
     FieldEncounter::s_backBGMNumber = kMusic;
 
     SaveData& save = SaveData::Instance();
-    save.koukokuAmount += 1;
+    save.koukokuAmount = SaveData::SaturatingAdd(save.koukokuAmount, 1);
     if (save.koukokuAmount % 10 == 9) {
         if (AdmobManager* ads = AdmobManager::Find()) ads->IntersAdShow();
     }
@@ -215,7 +215,7 @@ void TengokuCanvas::ShowRewardedAd() {
         // Only a video watched to the end pays.
         if (!BrelmoADS::IsRewardMessage(message)) return;
         SaveData& save = SaveData::Instance();
-        save.moneyData.crystal += kVideoCrystals;
+        save.AddCrystal(kVideoCrystals);
         save.dougaGetBoolInt = 1;
         save.Save();
         if (Header::s_header) Header::s_header->SetMoneyText();
@@ -294,7 +294,7 @@ void TengokuCanvas::DeleteSaveData() {
     SaveData& save = SaveData::Instance();
     PlayerSaveData& player = save.playerSaveData;
     HeroSaveData& hero = save.heroSaveData;
-    player.roundGameCount += 1;
+    player.roundGameCount = SaveData::SaturatingAdd(player.roundGameCount, 1);
     player.maxLevel = std::max(HeroLevel(), player.maxLevel);
     hero.heroPosX = 0.0f;
     hero.heroPosY = 0.0f;

@@ -30,7 +30,7 @@ void CrystalObject::OnTriggerEnter(GameObject& other) {
     if (!other.CompareTag("Hero") || IsDestroyed()) return;
     SaveData& save = SaveData::Instance();
     FieldShell::PlaySE(4);
-    save.moneyData.crystal += crystalAmount;
+    save.AddCrystal(crystalAmount);
     FieldPickup::MarkTaken(save.crystalObjectList, indexNum);
     save.Save();
     FieldShell::SetMoneyText();

@@ -30,7 +30,7 @@ void GoldObject::OnTriggerEnter(GameObject& other) {
     if (!other.CompareTag("Hero") || IsDestroyed()) return;
     SaveData& save = SaveData::Instance();
     FieldShell::PlaySE(4);
-    save.moneyData.gold += goldAmount;
+    save.AddGold(goldAmount);
     FieldPickup::MarkTaken(save.goldObjectList, indexNum);
     save.Save();
     FieldShell::SetMoneyText();

@@ -79,7 +79,7 @@ void Hero::CalcHeroLevel() {
 
 void Hero::AddHeroExp(int addExp) {
     SaveData& save = SaveData::Instance();
-    save.heroSaveData.totalExp += addExp;
+    save.heroSaveData.totalExp = SaveData::SaturatingAdd(save.heroSaveData.totalExp, addExp);
     if (save.heroSaveData.totalExp >= nextTotalExp) {
         CalcHeroLevel();
         save.Save();

@@ -32,7 +32,7 @@ void OneDropItem::OnTriggerEnter(GameObject& other) {
     SaveData& save = SaveData::Instance();
     FieldPickup::MarkTaken(save.oneDropItemList, oneDropItemNumber);
     save.Save();
-    save.moneyData.crystal += amount;
+    save.AddCrystal(amount);
     save.Save();
     FieldShell::ShowTalk({Message(amount)});
     FieldShell::SetMoneyText();

@@ -36,7 +36,7 @@ void TutorialPanel::TutorialInit(int num, const std::string& disc) {
         LocalizeTextBox::SetLanguage({"操作教学" + n, "Tutorial" + n, "教程" + n, "튜토리얼" + n}));
     discText->SetText(disc);
     SaveData& save = SaveData::Instance();
-    save.moneyData.crystal += kRewardCrystals;
+    save.AddCrystal(kRewardCrystals);
     save.Save();
     FieldShell::SetMoneyText();
     PanelParent::Init();

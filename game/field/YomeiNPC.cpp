@@ -41,7 +41,7 @@ void YomeiNPC::HitedHero() {
     FieldShell::PlaySE(15);
     SaveData& save = SaveData::Instance();
     if (indexNumber < static_cast<int>(save.plusEndCountList.size())) save.plusEndCountList[indexNumber] = 1;
-    save.plusEndCount += 1;
+    save.plusEndCount = SaveData::SaturatingAdd(save.plusEndCount, 1);
     save.Save();
     FieldShell::ShowText(getTalkList, kGetMessage);
     FieldShell::SetEndCountText();

@@ -234,7 +234,7 @@ void CommonCanvas::PressTestTekiTouroku() {
 
 void CommonCanvas::PressTestAddGold(long long amount) {
     SaveData& save = SaveData::Instance();
-    save.moneyData.gold += amount;
+    save.AddGold(amount);
     save.Save();
     if (Header::s_header) Header::s_header->SetMoneyText();
 }
