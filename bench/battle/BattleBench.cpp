@@ -4,7 +4,6 @@
 #include <ctime>
 #include <memory>
 
-#include "tests/support/BattleGame.h"
 #include "engine/Log.h"
 #include "game/battle/BattleEnemy.h"
 #include "game/battle/BattleHero.h"
@@ -12,6 +11,7 @@
 #include "game/battle/BattleRules.h"
 #include "game/field/CharaStatus.h"
 #include "game/shell/SaveData.h"
+#include "tests/support/BattleGame.h"
 
 namespace {
 

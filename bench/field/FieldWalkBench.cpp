@@ -5,12 +5,12 @@
 
 #include <cstdio>
 
-#include "tests/support/FieldGame.h"
 #include "engine/Engine.h"
 #include "game/field/Hero.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/TextPanel.h"
+#include "tests/support/FieldGame.h"
 
 namespace {
 

@@ -64,8 +64,8 @@ public:
     }
 };
 
-TengokuGate s_heavenGate;  // stateless
-HeavenNewLife s_newLife;  // stateless
+TengokuGate s_heavenGate;   // stateless
+HeavenNewLife s_newLife;    // stateless
 OnlineTests s_onlineTests;  // stateless
 
 }  // namespace

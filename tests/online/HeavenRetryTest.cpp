@@ -12,9 +12,9 @@
 #include "game/afterlife/MbaasManager.h"
 #include "game/afterlife/TekiTouroku.h"
 #include "game/afterlife/TengokuCanvas.h"
-#include "tests/support/ScenarioGame.h"
 #include "tests/online/OnlineFixture.h"
 #include "tests/online/ScriptedServer.h"
+#include "tests/support/ScenarioGame.h"
 
 namespace {
 

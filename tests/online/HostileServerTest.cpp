@@ -9,9 +9,9 @@
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
-#include "game/shell/GameStatic.h"
 #include "game/afterlife/MbaasManager.h"
 #include "game/afterlife/TengokuCanvas.h"
+#include "game/shell/GameStatic.h"
 #include "tests/online/OnlineFixture.h"
 #include "tests/online/ScriptedServer.h"
 

@@ -81,7 +81,8 @@ TEST(GameStatics, NoPlainMutableStaticInTheGame) {
             if (std::regex_search(line, notAVariable)) continue;
             // A process setting (the command line's) or an object without state (a gate's
             // implementation) is not state of a run, and says so.
-            if (line.find("// process setting") != std::string::npos || line.find("// stateless") != std::string::npos)
+            if (line.find("// process setting") != std::string::npos ||
+                line.find("// stateless") != std::string::npos)
                 continue;
             if (std::regex_match(line, member) || std::regex_match(line, definition) ||
                 std::regex_match(line, global))
