@@ -106,7 +106,11 @@ TEST_P(ServerTest, OpponentWindowRankingAndOwnershipOverHttp) {
     // Another installation's credentials cannot change it, whatever user id they claim.
     Response stolen = c.Call("PUT", entry, R"({"Level":999999})", other.token);
     EXPECT_EQ(stolen.status, 403) << stolen.body;
-    EXPECT_EQ(c.Call("POST", kRanking, Rank("p1", 5).dump(), other.token).status, 409);
+    // The user id is the first writer's: another installation cannot take it over.
+    Response taken = c.Call("POST", kRanking, Rank("p1", 5).dump(), other.token);
+    EXPECT_EQ(taken.status, 403);
+    EXPECT_EQ(json::parse(taken.body)["code"], "user_id_taken");
+    EXPECT_EQ(c.Call("POST", kRanking, Rank("p1", 5).dump(), me.token).status, 409);
     json top = json::parse(c.Call("GET", kRanking + "?order=-Level&limit=100", "", me.token).body)["results"];
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(top[0]["Level"], 1200);
@@ -224,7 +228,8 @@ TEST_P(ServerTest, AdminBanHidesAndRefusesUntilUnban) {
 }
 
 TEST_P(ServerTest, SigtermFinishesTheAnswerAndAKilledServerKeepsAcknowledgedWrites) {
-    auto server = std::make_unique<ServerProcess>(db_.Url());
+    auto server =
+        std::make_unique<ServerProcess>(db_.Url(), std::vector<std::string>{"--heroes-per-day", "0"});
     std::atomic<int> acknowledged{0};
     {
         Client c(server->Port());
@@ -243,7 +248,7 @@ TEST_P(ServerTest, SigtermFinishesTheAnswerAndAKilledServerKeepsAcknowledgedWrit
         std::thread writer([&] {
             try {
                 for (int i = 0; i < 100000; ++i) {
-                    if (c.Call("POST", kHeroes, Hero("w", 5).dump(), me.token).status == 201) ++acknowledged;
+                    if (c.Call("POST", kHeroes, Hero("w2", 5).dump(), me.token).status == 201) ++acknowledged;
                 }
             } catch (...) {
             }
