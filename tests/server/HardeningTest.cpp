@@ -266,7 +266,7 @@ TEST_F(WireTest, ALogNobodyReadsNeverStopsTheServer) {
         threads.emplace_back([&] {
             try {
                 Client c(server.Port());
-                c.SetReadTimeout(std::chrono::seconds(5));
+                c.SetTimeout(std::chrono::seconds(5));
                 for (int b = 0; b < kBatches; ++b) {
                     c.Send(batch);
                     for (int i = 0; i < kBatch; ++i) answered += c.Read().status == 200;

@@ -151,9 +151,11 @@ public:
         return ReadResponse();
     }
 
-    void SetReadTimeout(std::chrono::milliseconds t) {
+    // Reads and writes that wait longer fail (so a stuck server fails a test, not hangs it).
+    void SetTimeout(std::chrono::milliseconds t) {
         timeval tv{static_cast<time_t>(t.count() / 1000), static_cast<suseconds_t>(t.count() % 1000 * 1000)};
         setsockopt(stream_.socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        setsockopt(stream_.socket().native_handle(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     }
 
     void Send(const std::string& bytes) { boost::asio::write(stream_, boost::asio::buffer(bytes)); }
