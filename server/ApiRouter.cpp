@@ -246,7 +246,7 @@ HttpReply StorageFailure() {
     return r;
 }
 
-PreparedRequest Prepare(const HttpRequestView& req, RouterShared& shared) {
+PreparedRequest PrepareFor(const HttpRequestView& req, RouterShared& shared, std::string* fairKey) {
     int retry = 0;
     if (!shared.byAddress.Allow(std::string(req.peer), &retry)) return Answer(TooMany(retry));
 
@@ -286,6 +286,7 @@ PreparedRequest Prepare(const HttpRequestView& req, RouterShared& shared) {
     std::int64_t installation = 0;
     HttpReply refusal;
     if (!Authenticate(req.authorization, shared, &installation, &refusal)) return Answer(refusal);
+    *fairKey = "i" + std::to_string(installation);
     if (!shared.byInstallation.Allow("i" + std::to_string(installation), &retry))
         return Answer(TooMany(retry));
     const backend::ClassDef* cls = backend::FindClass(className);
@@ -342,6 +343,13 @@ PreparedRequest Prepare(const HttpRequestView& req, RouterShared& shared) {
         });
     }
     return Answer(Error(405, "method not allowed"));
+}
+
+PreparedRequest Prepare(const HttpRequestView& req, RouterShared& shared) {
+    std::string key = "a" + std::string(req.peer);
+    PreparedRequest p = PrepareFor(req, shared, &key);
+    p.fairKey = std::move(key);
+    return p;
 }
 
 HttpReply Route(const HttpRequestView& req, RouterShared& shared, backend::StorageConnection& conn) {

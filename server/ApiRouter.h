@@ -83,6 +83,9 @@ struct RouterShared {
 struct PreparedRequest {
     std::optional<HttpReply> reply;
     std::function<HttpReply(backend::StorageConnection&)> work;
+    // Whose work it is (an installation, else the client's address): storage threads take
+    // the waiting work of each in turn, so one busy client cannot crowd out the others.
+    std::string fairKey;
 };
 
 PreparedRequest Prepare(const HttpRequestView& req, RouterShared& shared);

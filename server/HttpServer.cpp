@@ -61,23 +61,30 @@ private:
 };
 
 // Storage work on threads of its own, each with its own connection (made on first use
-// and remade after a failure). A bounded queue: when it is full the request is answered
-// 503 at once rather than piling up.
+// and remade after a failure). Waiting work is queued per client (installation or
+// address) and taken from each client in turn, so one client sending expensive requests
+// as fast as it can gets one turn in many, not the whole pool. The queues are bounded, in
+// all and per client: beyond, the request is answered 503 at once rather than piling up.
 class StoragePool {
 public:
     using Done = std::function<void(HttpReply)>;
 
     StoragePool(backend::Storage& storage, int threads, std::size_t maxQueue)
-        : storage_(storage), maxQueue_(maxQueue) {
+        : storage_(storage), maxQueue_(maxQueue), maxPerKey_(std::max<std::size_t>(64, maxQueue / 16)) {
         for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { Loop(); });
     }
     ~StoragePool() { Stop(); }
 
-    bool Submit(std::function<HttpReply(backend::StorageConnection&)> work, Done done) {
+    bool Submit(const std::string& key, std::function<HttpReply(backend::StorageConnection&)> work,
+                Done done) {
         {
             std::lock_guard lock(mutex_);
-            if (stopping_ || queue_.size() >= maxQueue_) return false;
-            queue_.push_back({std::move(work), std::move(done)});
+            if (stopping_ || queued_ >= maxQueue_) return false;
+            std::deque<Job>& q = byKey_[key];
+            if (q.size() >= maxPerKey_) return false;
+            if (q.empty()) turns_.push_back(key);
+            q.push_back({std::move(work), std::move(done)});
+            ++queued_;
         }
         wake_.notify_one();
         return true;
@@ -105,10 +112,19 @@ private:
             Job job;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-                if (queue_.empty()) return;
-                job = std::move(queue_.front());
-                queue_.pop_front();
+                wake_.wait(lock, [this] { return stopping_ || queued_ > 0; });
+                if (queued_ == 0) return;
+                std::string key = std::move(turns_.front());
+                turns_.pop_front();
+                auto it = byKey_.find(key);
+                job = std::move(it->second.front());
+                it->second.pop_front();
+                --queued_;
+                if (it->second.empty()) {
+                    byKey_.erase(it);
+                } else {
+                    turns_.push_back(std::move(key));
+                }
             }
             HttpReply reply;
             try {
@@ -125,9 +141,12 @@ private:
 
     backend::Storage& storage_;
     std::size_t maxQueue_;
+    std::size_t maxPerKey_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Job> queue_;
+    std::unordered_map<std::string, std::deque<Job>> byKey_;
+    std::deque<std::string> turns_;  // clients with waiting work, in the order of their turns
+    std::size_t queued_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
@@ -331,8 +350,8 @@ struct HttpServer::Impl {
                                  req.body(), client_};
             PreparedRequest prepared = Prepare(view, server_.shared);
             if (prepared.reply) return Finish(std::move(*prepared.reply));
-            bool queued =
-                server_.pool.Submit(std::move(prepared.work), [self = shared_from_this()](HttpReply r) {
+            bool queued = server_.pool.Submit(
+                prepared.fairKey, std::move(prepared.work), [self = shared_from_this()](HttpReply r) {
                     asio::post(self->stream_.get_executor(),
                                [self, r = std::move(r)]() mutable { self->Finish(std::move(r)); });
                 });
