@@ -1,5 +1,6 @@
 #include "server/HttpServer.h"
 
+#include <sched.h>
 #include <spdlog/async.h>
 #include <spdlog/spdlog.h>
 #include <sys/resource.h>
@@ -120,10 +121,12 @@ private:
                 job = std::move(it->second.front());
                 it->second.pop_front();
                 --queued_;
-                if (it->second.empty()) {
-                    byKey_.erase(it);
-                } else {
+                if (!it->second.empty()) {
                     turns_.push_back(std::move(key));
+                } else if (byKey_.size() > 4096) {
+                    // Idle clients' empty queues are kept (no allocation per request) up
+                    // to a bound.
+                    byKey_.erase(it);
                 }
             }
             HttpReply reply;
@@ -169,6 +172,13 @@ bool IsChunked(std::string_view v) {
 
 }  // namespace
 
+int UsableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 long RaiseDescriptorLimit() {
     rlimit rl{};
     if (getrlimit(RLIMIT_NOFILE, &rl) != 0) return 1024;
@@ -213,7 +223,7 @@ struct HttpServer::Impl {
           storage(s),
           shared(config.limits),
           proxies(config.trustedProxies),
-          contexts(MakeContexts(config.threads)),
+          contexts(MakeContexts(config.threads > 0 ? config.threads : std::min(16, UsableCpus()))),
           ioc(*contexts[0]),
           acceptor(ioc),
           acceptPause(ioc),

@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
     app.add_option("--listen", listen, "Address and port to serve (HOST:PORT; port 0 picks a free one)")
         ->envname("VORLANE_LISTEN");
     app.add_option("--db", db, "Database: sqlite:FILE or postgresql://...")->envname("VORLANE_DB");
-    app.add_option("--threads", config.threads, "I/O threads (parsing, checks, answers from memory)")
-        ->check(CLI::Range(1, 256))
+    app.add_option("--threads", config.threads,
+                   "I/O threads (parsing, checks, answers from memory; 0: one per CPU, at most 16)")
+        ->check(CLI::Range(0, 256))
         ->envname("VORLANE_THREADS");
     app.add_option("--storage-threads", config.storageThreads,
                    "Storage threads, each with its own database connection")
