@@ -361,10 +361,8 @@ struct HttpServer::Impl {
             PreparedRequest prepared = Prepare(view, server_.shared);
             if (prepared.reply) return Finish(std::move(*prepared.reply));
             bool queued = server_.pool.Submit(
-                prepared.fairKey, std::move(prepared.work), [self = shared_from_this()](HttpReply r) {
-                    asio::post(self->stream_.get_executor(),
-                               [self, r = std::move(r)]() mutable { self->Finish(std::move(r)); });
-                });
+                prepared.fairKey, std::move(prepared.work),
+                [self = shared_from_this()](HttpReply r) { self->FinishFromStorage(std::move(r)); });
             if (!queued) {
                 server_.busyWarnings.Warn("storage queue full: requests answered 503");
                 HttpReply busy{
@@ -374,15 +372,66 @@ struct HttpServer::Impl {
         }
 
         void Finish(HttpReply reply) {
-            if (server_.config.logRequests) {
-                double ms =
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
-                        .count();
-                std::string_view target = std::string_view(target_).substr(0, target_.find('?'));
-                spdlog::info("{} {} {} {} {:.2f}ms", client_, method_, target, reply.status, ms);
-            }
+            LogAnswer(reply.status);
             keepAlive_ = keepAlive_ && !server_.stopping;
             Send(reply.status, std::move(reply.body), reply.retryAfterSec, version_);
+        }
+
+        // Runs on the storage thread that made the answer. While a request is with storage
+        // the connection has no operation pending and its I/O thread leaves it alone, so
+        // the answer is written straight to the socket from here (it nearly always fits
+        // the socket's buffer), saving the wait for the I/O thread on every request; the
+        // I/O thread then goes on with the connection (the rest of a long answer, the next
+        // request, or closing).
+        void FinishFromStorage(HttpReply reply) {
+            LogAnswer(reply.status);
+            keepAlive_ = keepAlive_ && !server_.stopping;
+            auto out = std::make_shared<std::string>(Serialize(reply));
+            std::size_t sent = 0;
+            bool failed = false;
+            while (sent < out->size()) {
+                ssize_t n = ::send(stream_.socket().native_handle(), out->data() + sent, out->size() - sent,
+                                   MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) {
+                    sent += static_cast<std::size_t>(n);
+                } else if (n < 0 && errno == EINTR) {
+                    continue;
+                } else {
+                    failed = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+                    break;
+                }
+            }
+            asio::post(stream_.get_executor(), [self = shared_from_this(), out, sent, failed] {
+                if (failed) return self->Close();
+                if (sent == out->size()) return self->OnWrite({}, sent);
+                asio::async_write(self->stream_.socket(),
+                                  asio::buffer(out->data() + sent, out->size() - sent),
+                                  [self, out](beast::error_code ec, std::size_t n) { self->OnWrite(ec, n); });
+            });
+        }
+
+        std::string Serialize(const HttpReply& reply) const {
+            std::string out = version_ == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+            out += std::to_string(reply.status);
+            out += ' ';
+            beast::string_view reason = http::obsolete_reason(static_cast<http::status>(reply.status));
+            out.append(reason.data(), reason.size());
+            out += "\r\nServer: vorlane-server\r\nContent-Type: application/json\r\nContent-Length: ";
+            out += std::to_string(reply.body.size());
+            if (reply.retryAfterSec > 0) out += "\r\nRetry-After: " + std::to_string(reply.retryAfterSec);
+            if (version_ == 10 && keepAlive_) out += "\r\nConnection: keep-alive";
+            if (version_ != 10 && !keepAlive_) out += "\r\nConnection: close";
+            out += "\r\n\r\n";
+            out += reply.body;
+            return out;
+        }
+
+        void LogAnswer(int status) {
+            if (!server_.config.logRequests) return;
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+                            .count();
+            std::string_view target = std::string_view(target_).substr(0, target_.find('?'));
+            spdlog::info("{} {} {} {} {:.2f}ms", client_, method_, target, status, ms);
         }
 
         void Send(int status, std::string body, int retryAfter, unsigned version) {
