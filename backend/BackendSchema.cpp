@@ -7,7 +7,7 @@ namespace {
 
 std::vector<FieldDef> CommonTail() {
     return {
-        {"Level", "level", FieldType::Int},
+        {"Level", "level", FieldType::Int, 0, 0, true},
         {"StatusList", "status_list", FieldType::IntList, 0, 7},
         {"BukiNumber", "buki_number", FieldType::Int},
         {"BouguNumber", "bougu_number", FieldType::Int},
@@ -23,7 +23,7 @@ std::vector<FieldDef> CommonTail() {
 ClassDef MakeHero() {
     ClassDef c{"HeroData_ja", "hero_data", {}, false, 0};
     c.fields = {
-        {"UserId", "user_id", FieldType::Text, kUserIdMaxChars},
+        {"UserId", "user_id", FieldType::Text, kUserIdMaxChars, 0, true},
         {"HeroName", "hero_name", FieldType::Text, kHeroNameMaxChars},
         {"HeroSerihu", "hero_serihu", FieldType::Text, kSerihuMaxChars},
     };
@@ -35,7 +35,7 @@ ClassDef MakeRanking() {
     ClassDef c{"RankingData_ja", "ranking_data", {}, true, 1};
     c.fields = {
         {"Tanmatu", "tanmatu", FieldType::Int},
-        {"UserId", "user_id", FieldType::Text, kUserIdMaxChars},
+        {"UserId", "user_id", FieldType::Text, kUserIdMaxChars, 0, true},
         {"HeroName", "hero_name", FieldType::Text, kHeroNameMaxChars},
     };
     for (auto& f : CommonTail()) c.fields.push_back(f);

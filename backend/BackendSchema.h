@@ -19,6 +19,10 @@ struct FieldDef {
     FieldType type;
     int maxChars = 0;  // Text: longest accepted value in code points
     int listSize = 0;  // IntList: exact number of entries
+    // Backed by an index: queries may filter on it (and order by it, for whole numbers).
+    // Only the fields the game queries are indexed, so that no request can make storage
+    // scan or sort the whole table.
+    bool indexed = false;
 };
 
 struct ClassDef {

@@ -125,20 +125,66 @@ ApiReply FromStatus(WriteStatus w) {
         case WriteStatus::NotFound:
             return ApiError(404, "no such object");
         case WriteStatus::Forbidden:
-            return ApiError(403, "only the installation that created this object may change it");
+            return ApiError(403, "not_owner", "only the installation that created this object may change it");
         case WriteStatus::Conflict:
-            return ApiError(409, "a ranking entry for this UserId exists already");
+            return ApiError(409, "conflict", "a ranking entry for this UserId exists already");
         case WriteStatus::Banned:
-            return ApiError(403, "this player is banned");
+            return ApiError(403, "banned", "this player is banned");
+        case WriteStatus::UserIdTaken:
+            return ApiError(403, "user_id_taken", "this UserId belongs to another installation");
+        case WriteStatus::QuotaExceeded:
+            return ApiError(429, "quota_exceeded", "this installation has registered its heroes for today");
     }
     return ApiError(500, "internal error");
 }
 
 }  // namespace
 
-ApiReply ApiError(int status, std::string_view message) {
-    json j = {{"code", status}, {"error", std::string(message)}};
+ApiReply ApiError(int status, std::string_view code, std::string_view message) {
+    json j = {{"code", std::string(code)}, {"error", std::string(message)}};
     return {status, j.dump()};
+}
+
+ApiReply ApiError(int status, std::string_view message) {
+    const char* code = "error";
+    switch (status) {
+        case 400:
+            code = "bad_request";
+            break;
+        case 401:
+            code = "unauthorized";
+            break;
+        case 403:
+            code = "forbidden";
+            break;
+        case 404:
+            code = "not_found";
+            break;
+        case 405:
+            code = "method_not_allowed";
+            break;
+        case 409:
+            code = "conflict";
+            break;
+        case 413:
+            code = "body_too_large";
+            break;
+        case 429:
+            code = "rate_limited";
+            break;
+        case 431:
+            code = "headers_too_large";
+            break;
+        case 500:
+            code = "internal";
+            break;
+        case 503:
+            code = "unavailable";
+            break;
+        default:
+            break;
+    }
+    return ApiError(status, code, message);
 }
 
 namespace {
@@ -275,8 +321,8 @@ bool ParseQuery(const ClassDef& cls, std::string_view where, std::string_view or
                 return false;
             }
             const FieldDef& f = cls.fields[static_cast<std::size_t>(idx)];
-            if (f.type == FieldType::IntList) {
-                *error = std::string(f.name) + " cannot be queried";
+            if (!f.indexed) {
+                *error = std::string(f.name) + " cannot be queried (only UserId and Level)";
                 return false;
             }
             auto add = [&](CompareOp op, const json& v) {
@@ -334,8 +380,9 @@ bool ParseQuery(const ClassDef& cls, std::string_view where, std::string_view or
             name.remove_prefix(1);
         }
         int idx = cls.FieldIndex(name);
-        if (idx < 0 || cls.fields[static_cast<std::size_t>(idx)].type == FieldType::IntList) {
-            *error = "order must name an integer or text field";
+        if (idx < 0 || !cls.fields[static_cast<std::size_t>(idx)].indexed ||
+            cls.fields[static_cast<std::size_t>(idx)].type != FieldType::Int) {
+            *error = "order must be Level or -Level";
             return false;
         }
         out->orderField = idx;
@@ -355,18 +402,18 @@ bool ParseQuery(const ClassDef& cls, std::string_view where, std::string_view or
 
 ApiReply ObjectApi::Insert(std::int64_t installation, std::string_view className, std::string_view body) {
     const ClassDef* cls = FindClass(className);
-    if (!cls) return ApiError(404, "unknown class");
+    if (!cls) return ApiError(404, "unknown_class", "unknown class");
     std::vector<std::pair<int, FieldValue>> fields;
     ApiReply refusal;
     if (!ReadBody(*cls, body, &fields, &refusal)) return refusal;
     std::vector<FieldValue> values(cls->fields.size());
     for (auto& [idx, v] : fields) values[static_cast<std::size_t>(idx)] = std::move(v);
-    if (cls->updatable &&
-        !std::holds_alternative<std::string>(values[static_cast<std::size_t>(cls->userIdField)])) {
-        return ApiError(400, "UserId is required");
+    // Every object carries the user id it belongs to, so that a ban reaches it.
+    if (!std::holds_alternative<std::string>(values[static_cast<std::size_t>(cls->userIdField)])) {
+        return ApiError(400, "user_id_required", "UserId is required");
     }
     StoredObject stored;
-    WriteStatus w = conn_.Insert(*cls, installation, values, &stored);
+    WriteStatus w = conn_.Insert(*cls, installation, values, &stored, rules_);
     if (w != WriteStatus::Ok) return FromStatus(w);
     json j = {{"objectId", stored.objectId}, {"createdAt", IsoTime(stored.createdAtMs)}};
     return {201, j.dump()};
@@ -375,7 +422,7 @@ ApiReply ObjectApi::Insert(std::int64_t installation, std::string_view className
 ApiReply ObjectApi::Find(std::string_view className, std::string_view where, std::string_view order,
                          std::string_view limit) {
     const ClassDef* cls = FindClass(className);
-    if (!cls) return ApiError(404, "unknown class");
+    if (!cls) return ApiError(404, "unknown_class", "unknown class");
     QuerySpec q;
     std::string error;
     if (!ParseQuery(*cls, where, order, limit, &q, &error)) return ApiError(400, error);
@@ -394,7 +441,7 @@ ApiReply ObjectApi::Find(std::string_view className, std::string_view where, std
 ApiReply ObjectApi::Update(std::int64_t installation, std::string_view className, std::string_view objectId,
                            std::string_view body) {
     const ClassDef* cls = FindClass(className);
-    if (!cls) return ApiError(404, "unknown class");
+    if (!cls) return ApiError(404, "unknown_class", "unknown class");
     if (!cls->updatable) return ApiError(405, std::string(cls->name) + " objects cannot be changed");
     if (objectId.empty() || objectId.size() > 32) return ApiError(404, "no such object");
     std::vector<std::pair<int, FieldValue>> fields;

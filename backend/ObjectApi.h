@@ -9,7 +9,9 @@
 // The object API of the online service, apart from its transport: JSON bodies in, a
 // status and a JSON body out. vorlane-server puts HTTP around it; the game's embedded
 // default calls it in-process. Everything a caller sends is checked against the class's
-// typed fields before storage sees it; refusals are 4xx with {"code": n, "error": "..."}.
+// typed fields before storage sees it; refusals are 4xx with {"code": "...", "error": "..."}:
+// "code" is a fixed word a program can act on (for example "unknown_installation"),
+// "error" says the same for a person.
 namespace backend {
 
 inline constexpr std::size_t kMaxBodyBytes = 16 * 1024;
@@ -20,17 +22,20 @@ struct ApiReply {
     std::string body;
 };
 
+ApiReply ApiError(int status, std::string_view code, std::string_view message);
+// With the usual code for `status` ("bad_request", "not_found", ...).
 ApiReply ApiError(int status, std::string_view message);
 
 // Parses the where (JSON text), order ("Level" or "-Level", may be empty) and limit
 // (decimal, may be empty: 100) of a query. Conditions are {"Field": value} for equal-to
-// and {"Field": {"$lt": v, "$gt": w}} for less-than and greater-than.
+// and {"Field": {"$lt": v, "$gt": w}} for less-than and greater-than. Only indexed fields
+// (UserId and Level) may be named.
 bool ParseQuery(const ClassDef& cls, std::string_view where, std::string_view order, std::string_view limit,
                 QuerySpec* out, std::string* error);
 
 class ObjectApi {
 public:
-    explicit ObjectApi(StorageConnection& conn) : conn_(conn) {}
+    explicit ObjectApi(StorageConnection& conn, WriteRules rules = {}) : conn_(conn), rules_(rules) {}
 
     // POST /classes/{Class}: 201 {"objectId", "createdAt"}.
     ApiReply Insert(std::int64_t installation, std::string_view className, std::string_view body);
@@ -46,6 +51,7 @@ public:
 
 private:
     StorageConnection& conn_;
+    WriteRules rules_;
 };
 
 // An object as the API shows it.

@@ -1,5 +1,7 @@
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -51,11 +53,79 @@ private:
     std::vector<const char*> ptrs_;
 };
 
+// A statement cancelled by statement_timeout (or a lock wait that long) is a time-out.
+template <typename F>
+auto Timed(F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const pqxx::sql_error& e) {
+        // 57014: cancelled by statement_timeout (or by an operator); 55P03: lock wait.
+        if (e.sqlstate() == "57014" || e.sqlstate() == "55P03")
+            throw StorageTimeout(std::string("postgresql: ") + e.what());
+        throw;
+    }
+}
+
 class PgConnection : public StorageConnection {
 public:
-    explicit PgConnection(const std::string& conninfo) : conn_(conninfo) {}
+    PgConnection(const std::string& conninfo, int statementTimeoutMs) : conn_(conninfo) {
+        if (statementTimeoutMs > 0) {
+            pqxx::nontransaction tx(conn_);
+            tx.exec("SET statement_timeout = " + std::to_string(statementTimeoutMs));
+        }
+    }
 
     std::vector<StoredObject> Query(const QuerySpec& q) override {
+        return Timed([&] { return DoQuery(q); });
+    }
+    WriteStatus Insert(const ClassDef& cls, std::int64_t installation, const std::vector<FieldValue>& values,
+                       StoredObject* out, const WriteRules& rules) override {
+        return Timed([&] { return DoInsert(cls, installation, values, out, rules); });
+    }
+    WriteStatus Update(const ClassDef& cls, std::int64_t installation, const std::string& objectId,
+                       const std::vector<std::pair<int, FieldValue>>& changes, StoredObject* out) override {
+        return Timed([&] { return DoUpdate(cls, installation, objectId, changes, out); });
+    }
+    std::int64_t CreateInstallation(const std::string& secretHash) override {
+        return Timed([&] { return DoCreateInstallation(secretHash); });
+    }
+    std::optional<InstallationRecord> FindInstallation(std::int64_t id) override {
+        return Timed([&] { return DoFindInstallation(id); });
+    }
+
+    bool TakeToken(const std::string& key, double perSecond, double burst, int* retryAfterSec) override {
+        return Timed([&] {
+            pqxx::work tx(conn_);
+            Params p;
+            p.Add(key);
+            p.Add(std::to_string(perSecond / 1000.0));
+            p.Add(std::to_string(burst));
+            p.Add(NowMs());
+            pqxx::result r = Run(tx, sql::TakeTokenText(Dialect::Postgres), p);
+            tx.commit();
+            if (r.empty()) *retryAfterSec = std::max(1, static_cast<int>(std::ceil(1.0 / perSecond)));
+            return !r.empty();
+        });
+    }
+
+    bool Hide(const std::string& objectId, bool hide) override {
+        pqxx::work tx(conn_);
+        std::size_t changed = 0;
+        for (const ClassDef* cls : AllClasses()) {
+            Params p;
+            p.Add(objectId);
+            changed += Run(tx,
+                           std::string("UPDATE ") + cls->table + " SET hidden = " + (hide ? "2" : "0") +
+                               " WHERE object_id = ?1 AND hidden = " + (hide ? "0" : "2"),
+                           p)
+                           .affected_rows();
+        }
+        tx.commit();
+        return changed > 0;
+    }
+
+private:
+    std::vector<StoredObject> DoQuery(const QuerySpec& q) {
         std::vector<FieldValue> values;
         std::string text = sql::QueryText(q, &values);
         Params p;
@@ -68,12 +138,38 @@ public:
         return out;
     }
 
-    WriteStatus Insert(const ClassDef& cls, std::int64_t installation, const std::vector<FieldValue>& values,
-                       StoredObject* out) override {
+    WriteStatus DoInsert(const ClassDef& cls, std::int64_t installation,
+                         const std::vector<FieldValue>& values, StoredObject* out, const WriteRules& rules) {
         pqxx::work tx(conn_);
         const std::string* userId =
             std::get_if<std::string>(&values[static_cast<std::size_t>(cls.userIdField)]);
         if (WriteStatus w = CheckWriter(tx, installation, userId); w != WriteStatus::Ok) return w;
+        if (userId) {
+            // The first installation to write a user id owns it; the row lock makes a
+            // concurrent first write of the same id wait for this one.
+            Params c;
+            c.Add(*userId);
+            c.Add(installation);
+            Run(tx, "INSERT INTO user_owners (user_id, installation) VALUES (?1, ?2) ON CONFLICT DO NOTHING",
+                c);
+            Params q;
+            q.Add(*userId);
+            pqxx::result owner = Run(tx, "SELECT installation FROM user_owners WHERE user_id = ?1", q);
+            if (owner.empty() || owner[0][0].as<std::int64_t>() != installation)
+                return WriteStatus::UserIdTaken;
+        }
+        if (&cls == &HeroClass() && rules.heroesPerDay > 0) {
+            // Lock the installation's row: two inserts of one installation count in turn.
+            Params l;
+            l.Add(installation);
+            Run(tx, "SELECT 1 FROM installations WHERE id = ?1 FOR UPDATE", l);
+            Params c;
+            c.Add(installation);
+            c.Add(NowMs() - 24 * 3600 * 1000);
+            pqxx::result n =
+                Run(tx, "SELECT COUNT(*) FROM hero_data WHERE installation = ?1 AND created_at > ?2", c);
+            if (n[0][0].as<std::int64_t>() >= rules.heroesPerDay) return WriteStatus::QuotaExceeded;
+        }
         StoredObject obj;
         obj.objectId = RandomToken(16);
         obj.createdAtMs = obj.updatedAtMs = NowMs();
@@ -94,20 +190,27 @@ public:
         return WriteStatus::Ok;
     }
 
-    WriteStatus Update(const ClassDef& cls, std::int64_t installation, const std::string& objectId,
-                       const std::vector<std::pair<int, FieldValue>>& changes, StoredObject* out) override {
+    WriteStatus DoUpdate(const ClassDef& cls, std::int64_t installation, const std::string& objectId,
+                         const std::vector<std::pair<int, FieldValue>>& changes, StoredObject* out) {
         pqxx::work tx(conn_);
         Params sel;
         sel.Add(objectId);
         // FOR UPDATE: the owner and ban checks hold until the row is rewritten.
         pqxx::result r = Run(tx,
-                             std::string("SELECT installation, user_id, hidden FROM ") + cls.table +
-                                 " WHERE object_id = ?1 FOR UPDATE",
+                             std::string("SELECT installation, user_id, hidden, level, updated_at FROM ") +
+                                 cls.table + " WHERE object_id = ?1 FOR UPDATE",
                              sel);
         if (r.empty() || r[0][2].as<int>() != 0) return WriteStatus::NotFound;
         if (r[0][0].as<std::int64_t>() != installation) return WriteStatus::Forbidden;
         std::string userId = r[0][1].is_null() ? std::string() : r[0][1].c_str();
         if (WriteStatus w = CheckWriter(tx, installation, &userId); w != WriteStatus::Ok) return w;
+        std::optional<std::int64_t> level;
+        if (!r[0][3].is_null()) level = r[0][3].as<std::int64_t>();
+        if (LowersLevel(cls, changes, level)) {
+            out->objectId = objectId;
+            out->updatedAtMs = r[0][4].as<std::int64_t>();
+            return WriteStatus::Ok;
+        }
         std::int64_t now = NowMs();
         Params p;
         p.Add(now);
@@ -124,7 +227,7 @@ public:
         return WriteStatus::Ok;
     }
 
-    std::int64_t CreateInstallation(const std::string& secretHash) override {
+    std::int64_t DoCreateInstallation(const std::string& secretHash) {
         pqxx::work tx(conn_);
         Params p;
         p.Add(secretHash);
@@ -135,7 +238,7 @@ public:
         return r[0][0].as<std::int64_t>();
     }
 
-    std::optional<InstallationRecord> FindInstallation(std::int64_t id) override {
+    std::optional<InstallationRecord> DoFindInstallation(std::int64_t id) {
         pqxx::nontransaction tx(conn_);
         Params p;
         p.Add(id);
@@ -144,6 +247,7 @@ public:
         return InstallationRecord{id, r[0][0].c_str(), r[0][1].as<int>() != 0};
     }
 
+public:
     std::string SessionKey() override {
         pqxx::nontransaction tx(conn_);
         Params p;
@@ -160,7 +264,7 @@ public:
         auto count = [&](const char* text) { return tx.exec1(text)[0].as<std::int64_t>(); };
         StorageStats st;
         st.heroes = count("SELECT COUNT(*) FROM hero_data");
-        st.hiddenHeroes = count("SELECT COUNT(*) FROM hero_data WHERE hidden = 1");
+        st.hiddenHeroes = count("SELECT COUNT(*) FROM hero_data WHERE hidden <> 0");
         st.rankingEntries = count("SELECT COUNT(*) FROM ranking_data");
         st.installations = count("SELECT COUNT(*) FROM installations");
         st.bannedUsers = count("SELECT COUNT(*) FROM bans");
@@ -277,27 +381,40 @@ private:
     int nextName_ = 0;
 };
 
+// Adds a connect time-out to a connection string that names none.
+std::string WithConnectTimeout(const std::string& conninfo, int seconds) {
+    if (seconds <= 0 || conninfo.find("connect_timeout") != std::string::npos) return conninfo;
+    const std::string value = "connect_timeout=" + std::to_string(seconds);
+    if (conninfo.rfind("postgresql://", 0) == 0 || conninfo.rfind("postgres://", 0) == 0)
+        return conninfo + (conninfo.find('?') == std::string::npos ? "?" : "&") + value;
+    return conninfo + (conninfo.empty() ? "" : " ") + value;
+}
+
 class PgStorage : public Storage {
 public:
-    explicit PgStorage(std::string conninfo) : conninfo_(std::move(conninfo)) {
-        PgConnection c(conninfo_);
+    PgStorage(const std::string& conninfo, const StorageOptions& options)
+        : conninfo_(WithConnectTimeout(conninfo, options.connectTimeoutSec)),
+          timeoutMs_(options.statementTimeoutMs) {
+        PgConnection c(conninfo_, 0);
         c.Migrate();
     }
     std::unique_ptr<StorageConnection> Connect() override {
-        return std::make_unique<PgConnection>(conninfo_);
+        return std::make_unique<PgConnection>(conninfo_, timeoutMs_);
     }
-    int SchemaVersion() override { return PgConnection(conninfo_).Version(); }
+    int SchemaVersion() override { return PgConnection(conninfo_, 0).Version(); }
     const char* Kind() const override { return "postgresql"; }
 
 private:
     std::string conninfo_;
+    int timeoutMs_;
 };
 
 }  // namespace
 
-std::unique_ptr<Storage> OpenPostgresStorage(const std::string& connectionString) {
+std::unique_ptr<Storage> OpenPostgresStorage(const std::string& connectionString,
+                                             const StorageOptions& options) {
     try {
-        return std::make_unique<PgStorage>(connectionString);
+        return std::make_unique<PgStorage>(connectionString, options);
     } catch (const pqxx::failure& e) {
         throw std::runtime_error(std::string("postgresql: ") + e.what());
     }

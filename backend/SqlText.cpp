@@ -55,6 +55,21 @@ std::vector<std::vector<std::string>> Migrations(Dialect d) {
         "CREATE INDEX ranking_data_level ON ranking_data (hidden, level)",
         "CREATE INDEX ranking_data_installation ON ranking_data (installation)",
     });
+    // Version 2: who owns each user id (the first installation that wrote it, taken over
+    // from the objects already stored, oldest first), the rate buckets shared by every
+    // server process, and an index for the daily hero quota. A hidden value of 2 marks an
+    // object a moderator hid on its own; bans use 1.
+    const std::string real = d == Dialect::Sqlite ? "REAL" : "DOUBLE PRECISION";
+    m.push_back({
+        "CREATE TABLE user_owners (user_id TEXT PRIMARY KEY, installation BIGINT NOT NULL)",
+        "INSERT INTO user_owners (user_id, installation) SELECT user_id, installation FROM hero_data"
+        " WHERE user_id IS NOT NULL ORDER BY created_at ON CONFLICT DO NOTHING",
+        "INSERT INTO user_owners (user_id, installation) SELECT user_id, installation FROM ranking_data"
+        " WHERE user_id IS NOT NULL ORDER BY created_at ON CONFLICT DO NOTHING",
+        "CREATE TABLE rate_buckets (bucket TEXT PRIMARY KEY, tokens " + real +
+            " NOT NULL, stamp BIGINT NOT NULL)",
+        "CREATE INDEX hero_data_installation_time ON hero_data (installation, created_at)",
+    });
     return m;
 }
 
@@ -114,8 +129,8 @@ std::string UpdateText(const ClassDef& cls, const std::vector<std::pair<int, Fie
 std::vector<std::string> BanStatements(bool ban) {
     const std::string h = ban ? "1" : "0";
     std::vector<std::string> v = {
-        "UPDATE hero_data SET hidden = " + h + " WHERE user_id = ?1",
-        "UPDATE ranking_data SET hidden = " + h + " WHERE user_id = ?1",
+        "UPDATE hero_data SET hidden = " + h + " WHERE user_id = ?1 AND hidden = " + (ban ? "0" : "1"),
+        "UPDATE ranking_data SET hidden = " + h + " WHERE user_id = ?1 AND hidden = " + (ban ? "0" : "1"),
     };
     const std::string writers =
         "id IN (SELECT installation FROM hero_data WHERE user_id = ?1"
@@ -131,6 +146,19 @@ std::vector<std::string> BanStatements(bool ban) {
                     "AND r.hidden = 1)");
     }
     return v;
+}
+
+std::string TakeTokenText(Dialect d) {
+    // ?1 bucket, ?2 tokens per millisecond, ?3 burst, ?4 now (ms). A bucket refills from its
+    // last stamp; the row comes back only when a token was there to take.
+    const std::string least = d == Dialect::Sqlite ? "MIN" : "LEAST";
+    const std::string greatest = d == Dialect::Sqlite ? "MAX" : "GREATEST";
+    const std::string cast = d == Dialect::Sqlite ? "" : "::float8";
+    const std::string refill =
+        least + "(?3" + cast + ", b.tokens + " + greatest + "(0, ?4 - b.stamp) * ?2" + cast + ")";
+    return "INSERT INTO rate_buckets AS b (bucket, tokens, stamp) VALUES (?1, ?3" + cast +
+           " - 1, ?4) ON CONFLICT (bucket) DO UPDATE SET tokens = " + refill + " - 1, stamp = " + greatest +
+           "(b.stamp, ?4) WHERE " + refill + " >= 1 RETURNING tokens";
 }
 
 std::string ForDialect(const std::string& text, Dialect d) {

@@ -31,6 +31,9 @@ std::string UpdateText(const ClassDef& cls, const std::vector<std::pair<int, Fie
 // objects and mark the installations that wrote them.
 std::vector<std::string> BanStatements(bool ban);
 
+// Takes one token from a shared rate bucket (see StorageConnection::TakeToken).
+std::string TakeTokenText(Dialect d);
+
 // "?n" → "$n" for PostgreSQL.
 std::string ForDialect(const std::string& text, Dialect d);
 

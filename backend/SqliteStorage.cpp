@@ -1,7 +1,9 @@
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -25,7 +27,14 @@ struct StmtFinalizer {
 using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
 using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
+using SteadyClock = std::chrono::steady_clock;
+
+// An interrupted statement (the progress handler saw the deadline pass) or a lock wait
+// that gave up is a time-out; anything else is a storage failure.
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
+    int code = sqlite3_errcode(db) & 0xff;
+    if (code == SQLITE_INTERRUPT || code == SQLITE_BUSY)
+        throw StorageTimeout(what + ": the statement ran past its time-out");
     throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
 }
 
@@ -36,10 +45,17 @@ using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 struct SqliteShared {
     std::string path;
     bool fullSync = false;
-    std::mutex writeMutex;
+    StorageOptions options;
+    std::timed_mutex writeMutex;
 };
 
-DbPtr OpenDb(const SqliteShared& shared) {
+// The deadline of the statement a connection runs now; max() when there is none.
+struct Deadline {
+    SteadyClock::time_point at = SteadyClock::time_point::max();
+    bool Passed() const { return at != SteadyClock::time_point::max() && SteadyClock::now() >= at; }
+};
+
+DbPtr OpenDb(const SqliteShared& shared, Deadline* deadline) {
     const std::string& path = shared.path;
     // SQLite's allocation statistics take one process-wide lock per allocation, which
     // serialises all server threads; nothing reads them. (Only possible before SQLite's
@@ -59,18 +75,28 @@ DbPtr OpenDb(const SqliteShared& shared) {
     }
     // Waiting for a lock: SQLite's own timeout sleeps in steps of up to 100 ms, which many
     // readers beside a busy writer hit all the time (they briefly contend for the log's
-    // read marks). Yield first, then nap 0.2 ms, and give up after about 10 s.
+    // read marks). Yield first, then nap 0.2 ms, and give up at the statement's deadline
+    // (without one, after about 10 s).
     sqlite3_busy_handler(
         raw,
-        [](void*, int count) -> int {
+        [](void* arg, int count) -> int {
+            const Deadline& d = *static_cast<const Deadline*>(arg);
+            if (d.Passed()) return 0;
             if (count < 200) {
                 std::this_thread::yield();
             } else {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
-            return count < 50000 ? 1 : 0;
+            return d.at != SteadyClock::time_point::max() || count < 50000 ? 1 : 0;
         },
-        nullptr);
+        deadline);
+    // A statement past its deadline is interrupted (checked every few thousand steps of
+    // SQLite's machine, a few microseconds apart).
+    if (shared.options.statementTimeoutMs > 0) {
+        sqlite3_progress_handler(
+            raw, 4000, [](void* arg) -> int { return static_cast<const Deadline*>(arg)->Passed() ? 1 : 0; },
+            deadline);
+    }
     // WAL lets readers run beside the one writer. synchronous=NORMAL: a commit is in the
     // log before it is acknowledged, so it survives the server process being stopped or
     // killed; only a power cut may take the last commits back. synchronous=FULL (the
@@ -88,9 +114,12 @@ DbPtr OpenDb(const SqliteShared& shared) {
 class SqliteConnection : public StorageConnection {
 public:
     explicit SqliteConnection(std::shared_ptr<SqliteShared> shared)
-        : shared_(std::move(shared)), db_(OpenDb(*shared_)) {}
+        : shared_(std::move(shared)),
+          deadline_(std::make_unique<Deadline>()),
+          db_(OpenDb(*shared_, deadline_.get())) {}
 
     std::vector<StoredObject> Query(const QuerySpec& q) override {
+        Timed timed(*this);
         std::vector<FieldValue> params;
         std::string text = sql::QueryText(q, &params);
         sqlite3_stmt* s = Prepare(text);
@@ -103,11 +132,25 @@ public:
     }
 
     WriteStatus Insert(const ClassDef& cls, std::int64_t installation, const std::vector<FieldValue>& values,
-                       StoredObject* out) override {
+                       StoredObject* out, const WriteRules& rules) override {
+        Timed timed(*this);
         Transaction tx(*this);
         const int userField = cls.userIdField;
         const std::string* userId = std::get_if<std::string>(&values[static_cast<std::size_t>(userField)]);
         if (WriteStatus w = CheckWriter(installation, userId); w != WriteStatus::Ok) return w;
+        if (userId) {
+            if (WriteStatus w = ClaimUserId(installation, *userId); w != WriteStatus::Ok) return w;
+        }
+        if (&cls == &HeroClass() && rules.heroesPerDay > 0) {
+            sqlite3_stmt* c =
+                Prepare("SELECT COUNT(*) FROM hero_data WHERE installation = ?1 AND created_at > ?2");
+            sqlite3_bind_int64(c, 1, installation);
+            sqlite3_bind_int64(c, 2, NowMs() - 24 * 3600 * 1000);
+            int rc = sqlite3_step(c);
+            std::int64_t n = rc == SQLITE_ROW ? sqlite3_column_int64(c, 0) : 0;
+            Done(c, rc, "hero quota");
+            if (n >= rules.heroesPerDay) return WriteStatus::QuotaExceeded;
+        }
 
         StoredObject obj;
         obj.objectId = RandomToken(16);
@@ -131,9 +174,10 @@ public:
 
     WriteStatus Update(const ClassDef& cls, std::int64_t installation, const std::string& objectId,
                        const std::vector<std::pair<int, FieldValue>>& changes, StoredObject* out) override {
+        Timed timed(*this);
         Transaction tx(*this);
-        std::string sel =
-            std::string("SELECT installation, user_id, hidden FROM ") + cls.table + " WHERE object_id = ?1";
+        std::string sel = std::string("SELECT installation, user_id, hidden, level, updated_at FROM ") +
+                          cls.table + " WHERE object_id = ?1";
         sqlite3_stmt* s = Prepare(sel);
         sqlite3_bind_text(s, 1, objectId.c_str(), static_cast<int>(objectId.size()), SQLITE_TRANSIENT);
         int rc = sqlite3_step(s);
@@ -144,10 +188,18 @@ public:
         std::int64_t owner = sqlite3_column_int64(s, 0);
         std::string userId = ColumnText(s, 1);
         bool hidden = sqlite3_column_int(s, 2) != 0;
+        std::optional<std::int64_t> level;
+        if (sqlite3_column_type(s, 3) != SQLITE_NULL) level = sqlite3_column_int64(s, 3);
+        std::int64_t updatedAt = sqlite3_column_int64(s, 4);
         sqlite3_reset(s);
         if (hidden) return WriteStatus::NotFound;
         if (owner != installation) return WriteStatus::Forbidden;
         if (WriteStatus w = CheckWriter(installation, &userId); w != WriteStatus::Ok) return w;
+        if (LowersLevel(cls, changes, level)) {
+            out->objectId = objectId;
+            out->updatedAtMs = updatedAt;
+            return WriteStatus::Ok;
+        }
 
         std::int64_t now = NowMs();
         sqlite3_stmt* u = Prepare(sql::UpdateText(cls, changes));
@@ -166,7 +218,9 @@ public:
     }
 
     std::int64_t CreateInstallation(const std::string& secretHash) override {
-        std::lock_guard lock(shared_->writeMutex);
+        Timed timed(*this);
+        std::unique_lock lock(shared_->writeMutex, std::defer_lock);
+        Lock(lock);
         sqlite3_stmt* s = Prepare("INSERT INTO installations (secret_hash, created_at) VALUES (?1, ?2)");
         sqlite3_bind_text(s, 1, secretHash.c_str(), static_cast<int>(secretHash.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(s, 2, NowMs());
@@ -177,6 +231,7 @@ public:
     }
 
     std::optional<InstallationRecord> FindInstallation(std::int64_t id) override {
+        Timed timed(*this);
         sqlite3_stmt* s = Prepare("SELECT secret_hash, banned FROM installations WHERE id = ?1");
         sqlite3_bind_int64(s, 1, id);
         int rc = sqlite3_step(s);
@@ -204,10 +259,45 @@ public:
     bool Ban(const std::string& userId) override { return SetBan(userId, true); }
     bool Unban(const std::string& userId) override { return SetBan(userId, false); }
 
+    bool Hide(const std::string& objectId, bool hide) override {
+        Timed timed(*this);
+        Transaction tx(*this);
+        int changed = 0;
+        for (const ClassDef* cls : AllClasses()) {
+            sqlite3_stmt* s =
+                Prepare(std::string("UPDATE ") + cls->table + " SET hidden = " + (hide ? "2" : "0") +
+                        " WHERE object_id = ?1 AND hidden = " + (hide ? "0" : "2"));
+            sqlite3_bind_text(s, 1, objectId.c_str(), static_cast<int>(objectId.size()), SQLITE_TRANSIENT);
+            int rc = sqlite3_step(s);
+            sqlite3_reset(s);
+            if (rc != SQLITE_DONE) Fail(db_.get(), "hide");
+            changed += sqlite3_changes(db_.get());
+        }
+        tx.Commit();
+        return changed > 0;
+    }
+
+    bool TakeToken(const std::string& key, double perSecond, double burst, int* retryAfterSec) override {
+        Timed timed(*this);
+        Transaction tx(*this);
+        sqlite3_stmt* s = Prepare(sql::TakeTokenText(Dialect::Sqlite));
+        sqlite3_bind_text(s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(s, 2, perSecond / 1000.0);
+        sqlite3_bind_double(s, 3, burst);
+        sqlite3_bind_int64(s, 4, NowMs());
+        int rc = sqlite3_step(s);
+        bool taken = rc == SQLITE_ROW;
+        if (!taken) Done(s, rc, "rate bucket");
+        sqlite3_reset(s);
+        tx.Commit();
+        if (!taken) *retryAfterSec = std::max(1, static_cast<int>(std::ceil(1.0 / perSecond)));
+        return taken;
+    }
+
     StorageStats Stats() override {
         StorageStats st;
         st.heroes = Count("SELECT COUNT(*) FROM hero_data");
-        st.hiddenHeroes = Count("SELECT COUNT(*) FROM hero_data WHERE hidden = 1");
+        st.hiddenHeroes = Count("SELECT COUNT(*) FROM hero_data WHERE hidden <> 0");
         st.rankingEntries = Count("SELECT COUNT(*) FROM ranking_data");
         st.installations = Count("SELECT COUNT(*) FROM installations");
         st.bannedUsers = Count("SELECT COUNT(*) FROM bans");
@@ -244,11 +334,35 @@ public:
     int Version() { return static_cast<int>(Count("SELECT COALESCE(MAX(version), 0) FROM schema_version")); }
 
 private:
+    // Sets the deadline of one operation from the storage's statement time-out.
+    class Timed {
+    public:
+        explicit Timed(SqliteConnection& c) : d_(*c.deadline_) {
+            int ms = c.shared_->options.statementTimeoutMs;
+            d_.at =
+                ms > 0 ? SteadyClock::now() + std::chrono::milliseconds(ms) : SteadyClock::time_point::max();
+        }
+        ~Timed() { d_.at = SteadyClock::time_point::max(); }
+
+    private:
+        Deadline& d_;
+    };
+
+    // Waits for this process's write lock until the deadline.
+    void Lock(std::unique_lock<std::timed_mutex>& lock) {
+        if (deadline_->at == SteadyClock::time_point::max()) {
+            lock.lock();
+        } else if (!lock.try_lock_until(deadline_->at)) {
+            throw StorageTimeout("waited past the time-out for the write lock");
+        }
+    }
+
     // BEGIN IMMEDIATE takes the write lock up front, so two writers wait for each other
     // (busy timeout) instead of failing half-way.
     class Transaction {
     public:
-        explicit Transaction(SqliteConnection& c) : c_(c), lock_(c.shared_->writeMutex) {
+        explicit Transaction(SqliteConnection& c) : c_(c), lock_(c.shared_->writeMutex, std::defer_lock) {
+            c_.Lock(lock_);
             c_.Exec("BEGIN IMMEDIATE");
         }
         ~Transaction() {
@@ -261,7 +375,7 @@ private:
 
     private:
         SqliteConnection& c_;
-        std::lock_guard<std::mutex> lock_;
+        std::unique_lock<std::timed_mutex> lock_;
         bool done_ = false;
     };
 
@@ -365,7 +479,26 @@ private:
         return banned ? WriteStatus::Banned : WriteStatus::Ok;
     }
 
+    // Records the first installation to write `userId`; another one is refused.
+    WriteStatus ClaimUserId(std::int64_t installation, const std::string& userId) {
+        sqlite3_stmt* s =
+            Prepare("INSERT INTO user_owners (user_id, installation) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
+        sqlite3_bind_text(s, 1, userId.c_str(), static_cast<int>(userId.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 2, installation);
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE) Fail(db_.get(), "user id owner");
+        if (sqlite3_changes(db_.get()) > 0) return WriteStatus::Ok;
+        sqlite3_stmt* q = Prepare("SELECT installation FROM user_owners WHERE user_id = ?1");
+        sqlite3_bind_text(q, 1, userId.c_str(), static_cast<int>(userId.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(q);
+        std::int64_t owner = rc == SQLITE_ROW ? sqlite3_column_int64(q, 0) : 0;
+        Done(q, rc, "user id owner");
+        return owner == installation ? WriteStatus::Ok : WriteStatus::UserIdTaken;
+    }
+
     bool SetBan(const std::string& userId, bool ban) {
+        Timed timed(*this);
         Transaction tx(*this);
         sqlite3_stmt* s =
             Prepare(ban ? "INSERT INTO bans (user_id, created_at) VALUES (?1, ?2) ON CONFLICT DO NOTHING"
@@ -389,13 +522,16 @@ private:
 
 private:
     std::shared_ptr<SqliteShared> shared_;
+    std::unique_ptr<Deadline> deadline_;  // the handlers hold its address
     DbPtr db_;
     std::unordered_map<std::string, StmtPtr> cache_;
 };
 
 class SqliteStorage : public Storage {
 public:
-    explicit SqliteStorage(std::string path) : shared_(std::make_shared<SqliteShared>()) {
+    SqliteStorage(std::string path, const StorageOptions& options)
+        : shared_(std::make_shared<SqliteShared>()) {
+        shared_->options = options;
         const std::string kFull = "?synchronous=full";
         if (path.size() > kFull.size() &&
             path.compare(path.size() - kFull.size(), kFull.size(), kFull) == 0) {
@@ -418,8 +554,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path) {
-    return std::make_unique<SqliteStorage>(path);
+std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path, const StorageOptions& options) {
+    return std::make_unique<SqliteStorage>(path, options);
 }
 
 }  // namespace backend

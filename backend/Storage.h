@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/BackendSchema.h"
@@ -32,10 +34,30 @@ struct QuerySpec {
 
 enum class WriteStatus {
     Ok,
-    NotFound,   // no such object
-    Forbidden,  // the object belongs to another installation
-    Conflict,   // a ranking entry for that user id exists already
-    Banned,     // the user id or the installation is banned
+    NotFound,       // no such object
+    Forbidden,      // the object belongs to another installation
+    Conflict,       // a ranking entry for that user id exists already
+    Banned,         // the user id or the installation is banned
+    UserIdTaken,    // the user id belongs to another installation
+    QuotaExceeded,  // the installation has registered its heroes for the day
+};
+
+// Rules a write is checked against inside its transaction, so that they hold across
+// connections and server processes.
+struct WriteRules {
+    int heroesPerDay = 0;  // heroes one installation may register in 24 hours (0: no limit)
+};
+
+// Thrown when a statement runs past the storage's time-out (or waits that long for a
+// lock): the caller answers "try again later" instead of holding its thread.
+class StorageTimeout : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct StorageOptions {
+    int statementTimeoutMs = 0;  // 0: statements may run as long as they take
+    int connectTimeoutSec = 5;   // PostgreSQL: giving up on an unreachable server
 };
 
 struct InstallationRecord {
@@ -61,10 +83,15 @@ public:
 
     // Inserts a new object owned by `installation`; `values` in the class's field order
     // (unset entries stay NULL). On Ok, *out is the stored object.
+    // A user id belongs to the installation that first wrote it (a hero or a ranking
+    // entry); others get UserIdTaken.
     virtual WriteStatus Insert(const ClassDef& cls, std::int64_t installation,
-                               const std::vector<FieldValue>& values, StoredObject* out) = 0;
+                               const std::vector<FieldValue>& values, StoredObject* out,
+                               const WriteRules& rules = {}) = 0;
 
-    // Rewrites the given fields of an object that `installation` created.
+    // Rewrites the given fields of an object that `installation` created. A ranking
+    // entry never goes down: an update with a lower Level than the stored one changes
+    // nothing and still answers Ok (*out then carries the unchanged time).
     virtual WriteStatus Update(const ClassDef& cls, std::int64_t installation, const std::string& objectId,
                                const std::vector<std::pair<int, FieldValue>>& changes, StoredObject* out) = 0;
 
@@ -81,6 +108,13 @@ public:
     virtual bool Ban(const std::string& userId) = 0;
     virtual bool Unban(const std::string& userId) = 0;
     virtual StorageStats Stats() = 0;
+    // Hides one object (a hero or a ranking entry) from every query, or shows it again;
+    // false when no object has that id or it was already so.
+    virtual bool Hide(const std::string& objectId, bool hide) = 0;
+
+    // One token from the bucket `key` shared by every process on this database (rate
+    // `perSecond`, up to `burst`). True when taken; otherwise *retryAfterSec is set.
+    virtual bool TakeToken(const std::string& key, double perSecond, double burst, int* retryAfterSec) = 0;
 };
 
 class Storage {
@@ -90,15 +124,20 @@ public:
     // "sqlite:FILE" (add "?synchronous=full" to sync the disk on every commit) or
     // "postgresql://..." / "postgres://..." / a libpq key=value string after "postgresql:". Creates or
     // migrates the schema. Throws std::runtime_error on an unusable address or database.
-    static std::unique_ptr<Storage> Open(const std::string& url);
+    static std::unique_ptr<Storage> Open(const std::string& url, const StorageOptions& options = {});
 
     virtual std::unique_ptr<StorageConnection> Connect() = 0;
     virtual int SchemaVersion() = 0;
     virtual const char* Kind() const = 0;  // "sqlite" or "postgresql"
 };
 
-std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path);
-std::unique_ptr<Storage> OpenPostgresStorage(const std::string& connectionString);
+std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path, const StorageOptions& options);
+std::unique_ptr<Storage> OpenPostgresStorage(const std::string& connectionString,
+                                             const StorageOptions& options);
+
+// True when `changes` would set the stored Level (`stored`) of a ranking entry lower.
+bool LowersLevel(const ClassDef& cls, const std::vector<std::pair<int, FieldValue>>& changes,
+                 std::optional<std::int64_t> stored);
 
 // Random material for ids and secrets, from the operating system's generator.
 std::string RandomToken(std::size_t chars);  // [0-9A-Za-z]

@@ -1,5 +1,6 @@
 #include "server/ApiRouter.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <nlohmann/json.hpp>
@@ -70,12 +71,13 @@ bool ParseQueryString(std::string_view qs, QueryParams* out, std::string* error)
     return true;
 }
 
-// The installation of a valid session token, or a 401 reply.
+// The installation of a valid session token, or a 401 reply. A refused token never means
+// "register again": only the session endpoint's "unknown_installation" does.
 bool Authenticate(std::string_view authorization, const RouterShared& shared, std::int64_t* installation,
                   HttpReply* refusal) {
     constexpr std::string_view kBearer = "Bearer ";
     if (authorization.substr(0, kBearer.size()) != kBearer) {
-        *refusal = Error(401, "a session token is required");
+        *refusal = Reply(ApiError(401, "session_required", "a session token is required"));
         return false;
     }
     switch (backend::CheckSessionToken(shared.sessionKey, authorization.substr(kBearer.size()),
@@ -83,27 +85,36 @@ bool Authenticate(std::string_view authorization, const RouterShared& shared, st
         case backend::TokenCheck::Valid:
             return true;
         case backend::TokenCheck::Expired:
-            *refusal = Error(401, "the session has expired");
+            *refusal = Reply(ApiError(401, "session_expired", "the session has expired"));
             return false;
         case backend::TokenCheck::Malformed:
         case backend::TokenCheck::BadSignature:
-            *refusal = Error(401, "invalid session token");
+            *refusal = Reply(ApiError(401, "invalid_session", "invalid session token"));
             return false;
     }
     return false;
 }
 
-HttpReply Register(const HttpRequestView& req, RouterShared& shared, backend::StorageConnection& conn) {
+// The shared bucket of `key` when limits are shared across processes; true when allowed.
+bool TakeShared(backend::StorageConnection& conn, const RouterShared& shared, const std::string& key,
+                double perSecond, double burst, int* retry) {
+    if (!shared.limits.sharedLimits || perSecond <= 0) return true;
+    return conn.TakeToken(key, perSecond, std::max(1.0, burst), retry);
+}
+
+HttpReply Register(std::string peer, RouterShared& shared, backend::StorageConnection& conn) {
     int retry = 0;
-    if (!shared.registrations.Allow(std::string(req.peer), &retry)) return TooMany(retry);
+    if (!TakeShared(conn, shared, "r:" + peer, shared.limits.registerPerMinute / 60.0,
+                    shared.limits.registerPerMinute, &retry))
+        return TooMany(retry);
     std::string secret = backend::RandomToken(43);
     std::int64_t id = conn.CreateInstallation(backend::HashSecret(secret));
     json j = {{"installationId", std::to_string(id)}, {"secret", secret}};
     return {201, j.dump(), 0};
 }
 
-HttpReply OpenSession(const HttpRequestView& req, RouterShared& shared, backend::StorageConnection& conn) {
-    json doc = json::parse(req.body.begin(), req.body.end(), nullptr, false);
+HttpReply OpenSession(const std::string& body, RouterShared& shared, backend::StorageConnection& conn) {
+    json doc = json::parse(body.begin(), body.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("installationId") ||
         !doc.contains("secret") || !doc["installationId"].is_string() || !doc["secret"].is_string()) {
         return Error(400, "installationId and secret are required");
@@ -113,13 +124,98 @@ HttpReply OpenSession(const HttpRequestView& req, RouterShared& shared, backend:
     auto [ptr, ec] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
     std::optional<backend::InstallationRecord> rec;
     if (ec == std::errc() && ptr == idText.data() + idText.size() && id > 0) rec = conn.FindInstallation(id);
+    // The same answer for an unknown id and a wrong secret: the client registers again
+    // on exactly this code, and a guesser learns nothing from which it was.
     if (!rec || !backend::SameSecret(rec->secretHash, doc["secret"].get_ref<const std::string&>())) {
-        return Error(401, "unknown installation or wrong secret");
+        return Reply(ApiError(401, "unknown_installation", "unknown installation or wrong secret"));
     }
     std::int64_t expires = backend::NowSec() + shared.limits.sessionTtlSec;
     json j = {{"sessionToken", backend::MakeSessionToken(shared.sessionKey, id, expires)},
               {"expiresAt", expires}};
     return {200, j.dump(), 0};
+}
+
+// The game's ranking query: the top entries by level, nothing else asked.
+bool IsTopQuery(const backend::ClassDef& cls, const QueryParams& p, int* limit) {
+    if (&cls != &backend::RankingClass() || !p.where.empty() || p.order != "-Level") return false;
+    *limit = backend::kMaxLimit;
+    if (p.limit.empty()) return true;
+    int n = 0;
+    auto [ptr, ec] = std::from_chars(p.limit.data(), p.limit.data() + p.limit.size(), n);
+    if (ec != std::errc() || ptr != p.limit.data() + p.limit.size() || n < 1 || n > backend::kMaxLimit)
+        return false;
+    *limit = n;
+    return true;
+}
+
+std::string TopBody(const std::vector<backend::StoredObject>& top, int limit) {
+    std::string body = "{\"results\":[";
+    for (std::size_t i = 0; i < top.size() && static_cast<int>(i) < limit; ++i) {
+        if (i) body += ',';
+        body += backend::ObjectJson(backend::RankingClass(), top[i]);
+    }
+    body += "]}";
+    return body;
+}
+
+std::optional<HttpReply> CachedTop(RouterShared& shared, int limit) {
+    RankingCache& c = shared.ranking;
+    std::lock_guard lock(c.mutex);
+    if (!c.valid || backend::NowMs() - c.fetchedMs > shared.limits.rankingCacheMs) return std::nullopt;
+    return HttpReply{200, limit == backend::kMaxLimit ? c.body : TopBody(c.top, limit), 0};
+}
+
+HttpReply FetchTop(RouterShared& shared, backend::StorageConnection& conn, int limit) {
+    std::uint64_t generation;
+    {
+        std::lock_guard lock(shared.ranking.mutex);
+        generation = shared.ranking.generation;
+    }
+    backend::QuerySpec q;
+    q.cls = &backend::RankingClass();
+    q.orderField = backend::RankingClass().FieldIndex("Level");
+    q.descending = true;
+    q.limit = backend::kMaxLimit;
+    std::vector<backend::StoredObject> top = conn.Query(q);
+    std::string body = TopBody(top, backend::kMaxLimit);
+    HttpReply reply{200, limit == backend::kMaxLimit ? body : TopBody(top, limit), 0};
+    std::lock_guard lock(shared.ranking.mutex);
+    // A write that came in while this was read makes it stale already.
+    if (shared.ranking.generation == generation && shared.limits.rankingCacheMs > 0) {
+        shared.ranking.top = std::move(top);
+        shared.ranking.body = std::move(body);
+        shared.ranking.fetchedMs = backend::NowMs();
+        shared.ranking.valid = true;
+    }
+    return reply;
+}
+
+void RankingWritten(RouterShared& shared) {
+    std::lock_guard lock(shared.ranking.mutex);
+    ++shared.ranking.generation;
+    shared.ranking.valid = false;
+}
+
+// Runs `f` as storage work: a time-out becomes 503 with Retry-After.
+template <typename F>
+PreparedRequest Work(F f) {
+    PreparedRequest p;
+    p.work = [f = std::move(f)](backend::StorageConnection& conn) -> HttpReply {
+        try {
+            return f(conn);
+        } catch (const backend::StorageTimeout&) {
+            HttpReply r = Reply(ApiError(503, "storage_timeout", "the storage is busy; try again shortly"));
+            r.retryAfterSec = 1;
+            return r;
+        }
+    };
+    return p;
+}
+
+PreparedRequest Answer(HttpReply r) {
+    PreparedRequest p;
+    p.reply = std::move(r);
+    return p;
 }
 
 }  // namespace
@@ -144,9 +240,15 @@ bool UrlDecode(std::string_view in, std::string* out) {
     return true;
 }
 
-HttpReply Route(const HttpRequestView& req, RouterShared& shared, backend::StorageConnection& conn) {
+HttpReply StorageFailure() {
+    HttpReply r = Reply(ApiError(503, "storage_unavailable", "storage unavailable"));
+    r.retryAfterSec = 1;
+    return r;
+}
+
+PreparedRequest PrepareFor(const HttpRequestView& req, RouterShared& shared, std::string* fairKey) {
     int retry = 0;
-    if (!shared.byAddress.Allow(std::string(req.peer), &retry)) return TooMany(retry);
+    if (!shared.byAddress.Allow(std::string(req.peer), &retry)) return Answer(TooMany(retry));
 
     std::string_view path = req.target.substr(0, req.target.find('?'));
     std::string_view query = req.target.find('?') == std::string_view::npos
@@ -154,50 +256,108 @@ HttpReply Route(const HttpRequestView& req, RouterShared& shared, backend::Stora
                                  : req.target.substr(req.target.find('?') + 1);
 
     if (path == "/health") {
-        if (req.method != "GET") return Error(405, "method not allowed");
+        if (req.method != "GET") return Answer(Error(405, "method not allowed"));
         json j = {{"status", "ok"}, {"storage", shared.storageKind}};
-        return {200, j.dump(), 0};
+        return Answer({200, j.dump(), 0});
     }
     if (path == "/v1/installations") {
-        if (req.method != "POST") return Error(405, "method not allowed");
-        return Register(req, shared, conn);
+        if (req.method != "POST") return Answer(Error(405, "method not allowed"));
+        if (!shared.registrations.Allow(std::string(req.peer), &retry)) return Answer(TooMany(retry));
+        return Work([&shared, peer = std::string(req.peer)](backend::StorageConnection& conn) {
+            return Register(peer, shared, conn);
+        });
     }
     if (path == "/v1/sessions") {
-        if (req.method != "POST") return Error(405, "method not allowed");
-        return OpenSession(req, shared, conn);
+        if (req.method != "POST") return Answer(Error(405, "method not allowed"));
+        return Work([&shared, body = std::string(req.body)](backend::StorageConnection& conn) {
+            return OpenSession(body, shared, conn);
+        });
     }
 
     constexpr std::string_view kClasses = "/v1/classes/";
-    if (path.substr(0, kClasses.size()) != kClasses) return Error(404, "no such endpoint");
+    if (path.substr(0, kClasses.size()) != kClasses) return Answer(Error(404, "no such endpoint"));
     std::string_view rest = path.substr(kClasses.size());
     std::size_t slash = rest.find('/');
     std::string_view className = rest.substr(0, slash);
     std::string_view objectId = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (objectId.find('/') != std::string_view::npos) return Error(404, "no such endpoint");
-    if (slash != std::string_view::npos && objectId.empty()) return Error(404, "no such endpoint");
+    if (objectId.find('/') != std::string_view::npos) return Answer(Error(404, "no such endpoint"));
+    if (slash != std::string_view::npos && objectId.empty()) return Answer(Error(404, "no such endpoint"));
 
     std::int64_t installation = 0;
     HttpReply refusal;
-    if (!Authenticate(req.authorization, shared, &installation, &refusal)) return refusal;
-    if (!shared.byInstallation.Allow("i" + std::to_string(installation), &retry)) return TooMany(retry);
+    if (!Authenticate(req.authorization, shared, &installation, &refusal)) return Answer(refusal);
+    *fairKey = "i" + std::to_string(installation);
+    if (!shared.byInstallation.Allow("i" + std::to_string(installation), &retry))
+        return Answer(TooMany(retry));
+    const backend::ClassDef* cls = backend::FindClass(className);
+    if (!cls) return Answer(Reply(ApiError(404, "unknown_class", "unknown class")));
 
-    backend::ObjectApi api(conn);
+    // Everything below counts against the installation's shared bucket first.
+    auto limited = [&shared, installation](auto f) {
+        return Work([&shared, installation, f = std::move(f)](backend::StorageConnection& conn) {
+            int wait = 0;
+            if (!TakeShared(conn, shared, "i:" + std::to_string(installation),
+                            shared.limits.installationPerSecond, shared.limits.installationBurst, &wait))
+                return TooMany(wait);
+            return f(conn);
+        });
+    };
+    const bool ranking = cls == &backend::RankingClass();
+    backend::WriteRules rules{shared.limits.heroesPerDay};
     if (objectId.empty()) {
         if (req.method == "POST") {
-            if (!query.empty()) return Error(400, "unexpected query parameters");
-            return Reply(api.Insert(installation, className, req.body));
+            if (!query.empty()) return Answer(Error(400, "unexpected query parameters"));
+            return limited([&shared, installation, rules, ranking, cls,
+                            body = std::string(req.body)](backend::StorageConnection& conn) {
+                HttpReply r = Reply(backend::ObjectApi(conn, rules).Insert(installation, cls->name, body));
+                if (ranking && r.status == 201) RankingWritten(shared);
+                return r;
+            });
         }
         if (req.method == "GET") {
             QueryParams p;
             std::string error;
-            if (!ParseQueryString(query, &p, &error)) return Error(400, error);
-            return Reply(api.Find(className, p.where, p.order, p.limit));
+            if (!ParseQueryString(query, &p, &error)) return Answer(Error(400, error));
+            int limit = 0;
+            if (IsTopQuery(*cls, p, &limit)) {
+                // From memory when fresh; the installation's own limit still counts, in
+                // this process.
+                if (auto cached = CachedTop(shared, limit)) return Answer(std::move(*cached));
+                return limited([&shared, limit](backend::StorageConnection& conn) {
+                    return FetchTop(shared, conn, limit);
+                });
+            }
+            return limited([cls, p = std::move(p)](backend::StorageConnection& conn) {
+                return Reply(backend::ObjectApi(conn).Find(cls->name, p.where, p.order, p.limit));
+            });
         }
-        return Error(405, "method not allowed");
+        return Answer(Error(405, "method not allowed"));
     }
     if (req.method == "PUT") {
-        if (!query.empty()) return Error(400, "unexpected query parameters");
-        return Reply(api.Update(installation, className, objectId, req.body));
+        if (!query.empty()) return Answer(Error(400, "unexpected query parameters"));
+        return limited([&shared, installation, ranking, cls, id = std::string(objectId),
+                        body = std::string(req.body)](backend::StorageConnection& conn) {
+            HttpReply r = Reply(backend::ObjectApi(conn).Update(installation, cls->name, id, body));
+            if (ranking && r.status == 200) RankingWritten(shared);
+            return r;
+        });
     }
-    return Error(405, "method not allowed");
+    return Answer(Error(405, "method not allowed"));
+}
+
+PreparedRequest Prepare(const HttpRequestView& req, RouterShared& shared) {
+    std::string key = "a" + std::string(req.peer);
+    PreparedRequest p = PrepareFor(req, shared, &key);
+    p.fairKey = std::move(key);
+    return p;
+}
+
+HttpReply Route(const HttpRequestView& req, RouterShared& shared, backend::StorageConnection& conn) {
+    PreparedRequest p = Prepare(req, shared);
+    if (p.reply) return std::move(*p.reply);
+    try {
+        return p.work(conn);
+    } catch (const std::exception&) {
+        return StorageFailure();
+    }
 }

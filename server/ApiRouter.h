@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backend/Storage.h"
 #include "server/RateLimiter.h"
@@ -14,7 +18,8 @@
 //   POST /v1/classes/{Class}                 (Authorization: Bearer <sessionToken>)
 //   GET  /v1/classes/{Class}?where=&order=&limit=
 //   PUT  /v1/classes/{Class}/{objectId}
-// Every answer is JSON; refusals are 4xx {"code", "error"}, rate limits 429 with Retry-After.
+// Every answer is JSON; refusals are 4xx {"code", "error"} ("code" a fixed word such as
+// "unknown_installation"), rate limits 429 and storage time-outs 503, both with Retry-After.
 
 struct ServerLimits {
     double addressPerSecond = 100;  // every request, by peer address
@@ -23,6 +28,11 @@ struct ServerLimits {
     double installationBurst = 30;
     double registerPerMinute = 10;  // new installations, by peer address
     std::int64_t sessionTtlSec = 24 * 3600;
+    // The per-installation and registration limits counted in the database, so that they
+    // hold across every server process on it (one small write per counted request).
+    bool sharedLimits = false;
+    int heroesPerDay = 20;      // heroes one installation may register in 24 hours (0: off)
+    int rankingCacheMs = 1000;  // the top 100 answered from memory for this long at most
 };
 
 struct HttpRequestView {
@@ -39,6 +49,17 @@ struct HttpReply {
     int retryAfterSec = 0;  // > 0: send Retry-After
 };
 
+// The top of the ranking as last read, answered from memory. A ranking write in this
+// process drops it; writes of other processes show after at most the cache's lifetime.
+struct RankingCache {
+    std::mutex mutex;
+    bool valid = false;
+    std::int64_t fetchedMs = 0;
+    std::uint64_t generation = 0;  // bumped by every ranking write
+    std::vector<backend::StoredObject> top;
+    std::string body;  // the answer for limit=100
+};
+
 // Shared by every thread of one server process.
 struct RouterShared {
     explicit RouterShared(const ServerLimits& l)
@@ -52,9 +73,27 @@ struct RouterShared {
     RateLimiter byAddress;
     RateLimiter byInstallation;
     RateLimiter registrations;
+    RankingCache ranking;
 };
 
-// Handles one request on the calling thread's own storage connection.
+// A request after its checks: either answered already (refused, /health, the ranking
+// from memory) or left with the storage work that answers it, to run on a storage thread.
+// `work` owns copies of what it needs from the request. It throws std::exception when the
+// storage fails (a time-out is already answered 503).
+struct PreparedRequest {
+    std::optional<HttpReply> reply;
+    std::function<HttpReply(backend::StorageConnection&)> work;
+    // Whose work it is (an installation, else the client's address): storage threads take
+    // the waiting work of each in turn, so one busy client cannot crowd out the others.
+    std::string fairKey;
+};
+
+PreparedRequest Prepare(const HttpRequestView& req, RouterShared& shared);
+
+// The answer for a storage failure thrown by `work`.
+HttpReply StorageFailure();
+
+// Prepares and runs one request on the calling thread (tests and fuzzing).
 HttpReply Route(const HttpRequestView& req, RouterShared& shared, backend::StorageConnection& conn);
 
 // Decodes %XX and '+' of a query component; false on a broken escape.

@@ -1,13 +1,19 @@
 #include "server/HttpServer.h"
 
+#include <sched.h>
+#include <spdlog/async.h>
 #include <spdlog/spdlog.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +22,7 @@
 #include <boost/beast/http.hpp>
 
 #include "backend/ObjectApi.h"
+#include "server/TrustedProxies.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -25,38 +32,210 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Each server thread has its own storage connection, made on first use and remade after
-// a storage failure.
-thread_local std::unique_ptr<backend::StorageConnection> t_conn;
+// Limits of one request on the wire. The header block is capped by the parser; the whole
+// message (header, chunk framing, trailers) by its byte count, so that trailers cannot grow
+// without bound either; and the fields (header and trailer) by their number.
+constexpr std::size_t kMaxHeaderBytes = 8 * 1024;
+constexpr std::size_t kMaxMessageBytes = kMaxHeaderBytes + 2 * backend::kMaxBodyBytes;
+constexpr std::size_t kMaxFields = 100;
+
+// A warning that may repeat fast (a full descriptor table, a flood of refused
+// connections): logged at most once per interval, with the count since the last line.
+class Throttled {
+public:
+    explicit Throttled(std::chrono::seconds interval) : interval_(interval) {}
+    void Warn(std::string_view message) {
+        std::lock_guard lock(mutex_);
+        ++count_;
+        auto now = std::chrono::steady_clock::now();
+        if (now - last_ < interval_) return;
+        spdlog::warn("{} ({} times since the last such line)", message, count_);
+        count_ = 0;
+        last_ = now;
+    }
+
+private:
+    std::mutex mutex_;
+    std::chrono::steady_clock::duration interval_;
+    std::chrono::steady_clock::time_point last_{};
+    std::uint64_t count_ = 0;
+};
+
+// Storage work on threads of its own, each with its own connection (made on first use
+// and remade after a failure). Waiting work is queued per client (installation or
+// address) and taken from each client in turn, so one client sending expensive requests
+// as fast as it can gets one turn in many, not the whole pool. The queues are bounded, in
+// all and per client: beyond, the request is answered 503 at once rather than piling up.
+class StoragePool {
+public:
+    using Done = std::function<void(HttpReply)>;
+
+    StoragePool(backend::Storage& storage, int threads, std::size_t maxQueue)
+        : storage_(storage), maxQueue_(maxQueue), maxPerKey_(std::max<std::size_t>(64, maxQueue / 16)) {
+        for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { Loop(); });
+    }
+    ~StoragePool() { Stop(); }
+
+    bool Submit(const std::string& key, std::function<HttpReply(backend::StorageConnection&)> work,
+                Done done) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_ || queued_ >= maxQueue_) return false;
+            std::deque<Job>& q = byKey_[key];
+            if (q.size() >= maxPerKey_) return false;
+            if (q.empty()) turns_.push_back(key);
+            q.push_back({std::move(work), std::move(done)});
+            ++queued_;
+        }
+        wake_.notify_one();
+        return true;
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+
+private:
+    struct Job {
+        std::function<HttpReply(backend::StorageConnection&)> work;
+        Done done;
+    };
+
+    void Loop() {
+        std::unique_ptr<backend::StorageConnection> conn;
+        while (true) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || queued_ > 0; });
+                if (queued_ == 0) return;
+                std::string key = std::move(turns_.front());
+                turns_.pop_front();
+                auto it = byKey_.find(key);
+                job = std::move(it->second.front());
+                it->second.pop_front();
+                --queued_;
+                if (!it->second.empty()) {
+                    turns_.push_back(std::move(key));
+                } else if (byKey_.size() > 4096) {
+                    // Idle clients' empty queues are kept (no allocation per request) up
+                    // to a bound.
+                    byKey_.erase(it);
+                }
+            }
+            HttpReply reply;
+            try {
+                if (!conn) conn = storage_.Connect();
+                reply = job.work(*conn);
+            } catch (const std::exception& e) {
+                spdlog::error("storage failure: {}", e.what());
+                conn.reset();
+                reply = StorageFailure();
+            }
+            job.done(std::move(reply));
+        }
+    }
+
+    backend::Storage& storage_;
+    std::size_t maxQueue_;
+    std::size_t maxPerKey_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::unordered_map<std::string, std::deque<Job>> byKey_;
+    std::deque<std::string> turns_;  // clients with waiting work, in the order of their turns
+    std::size_t queued_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool IsChunked(std::string_view v) {
+    v = Trim(v);
+    static constexpr std::string_view kChunked = "chunked";
+    if (v.size() != kChunked.size()) return false;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(v[i])) != kChunked[i]) return false;
+    }
+    return true;
+}
 
 }  // namespace
+
+int UsableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+long RaiseDescriptorLimit() {
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) != 0) return 1024;
+    if (rl.rlim_cur < rl.rlim_max) {
+        rlimit want = rl;
+        want.rlim_cur = rl.rlim_max == RLIM_INFINITY ? 1 << 20 : rl.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &want) == 0) rl = want;
+    }
+    return rl.rlim_cur == RLIM_INFINITY ? 1 << 20 : static_cast<long>(rl.rlim_cur);
+}
 
 struct HttpServer::Impl {
     ServerConfig config;
     backend::Storage& storage;
     RouterShared shared;
-    // One event loop per thread, each run by its own thread: connections are dealt out
-    // in turn and then stay on their loop, so threads do not contend for one queue.
-    // contexts[0] also runs the acceptor, the signals and the shutdown timer.
+    TrustedProxies proxies;
+    // Declared before the loops: a session that a loop's destruction frees still finds them.
+    class Session;
+    std::mutex sessionsMutex;
+    std::map<Session*, std::weak_ptr<Session>> sessions;
+    std::unordered_map<std::string, int> perAddress;  // under sessionsMutex
+    int maxConnections = 0;
+    // One event loop per I/O thread, each run by its own thread: connections are dealt
+    // out in turn and then stay on their loop, so threads do not contend for one queue.
+    // contexts[0] also runs the acceptor, the signals and the timers.
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
     asio::io_context& ioc;
     tcp::acceptor acceptor;
+    asio::steady_timer acceptPause;
+    asio::steady_timer logWatch;
+    std::size_t logDropped = 0;
     std::size_t nextContext = 0;
     std::atomic<bool> stopping{false};
-
-    class Session;
-    std::mutex sessionsMutex;
-    std::map<Session*, std::weak_ptr<Session>> sessions;
+    StoragePool pool;
+    Throttled acceptWarnings{5s};
+    Throttled capWarnings{5s};
+    Throttled busyWarnings{5s};
 
     Impl(ServerConfig c, backend::Storage& s)
         : config(std::move(c)),
           storage(s),
           shared(config.limits),
-          contexts(MakeContexts(config.threads)),
+          proxies(config.trustedProxies),
+          contexts(MakeContexts(config.threads > 0 ? config.threads : std::min(16, UsableCpus()))),
           ioc(*contexts[0]),
-          acceptor(ioc) {
+          acceptor(ioc),
+          acceptPause(ioc),
+          logWatch(ioc),
+          pool(s, config.storageThreads, static_cast<std::size_t>(std::max(1, config.storageQueue))) {
         for (auto& ctx : contexts) guards.push_back(asio::make_work_guard(*ctx));
+        maxConnections = config.maxConnections;
+        if (maxConnections <= 0) {
+            // Keep descriptors for the storage connections, the log and the listener.
+            long fds = RaiseDescriptorLimit();
+            maxConnections = static_cast<int>(std::max(16L, fds - 64 - 2L * config.storageThreads));
+        }
     }
 
     static std::vector<std::unique_ptr<asio::io_context>> MakeContexts(int n) {
@@ -72,15 +251,16 @@ struct HttpServer::Impl {
 
     class Session : public std::enable_shared_from_this<Session> {
     public:
-        Session(Impl& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {
+        Session(Impl& server, tcp::socket socket, std::string peer)
+            : server_(server), stream_(std::move(socket)), peer_(std::move(peer)) {
             beast::error_code ec;
-            auto ep = stream_.socket().remote_endpoint(ec);
-            peer_ = ec ? "?" : ep.address().to_string();
             stream_.socket().set_option(tcp::no_delay(true), ec);
         }
         ~Session() {
             std::lock_guard lock(server_.sessionsMutex);
             server_.sessions.erase(this);
+            auto it = server_.perAddress.find(peer_);
+            if (it != server_.perAddress.end() && --it->second <= 0) server_.perAddress.erase(it);
         }
 
         void Start() {
@@ -107,15 +287,22 @@ struct HttpServer::Impl {
             if (server_.stopping) return Close();
             parser_.emplace();
             parser_->body_limit(backend::kMaxBodyBytes);
-            parser_->header_limit(8 * 1024);
+            parser_->header_limit(kMaxHeaderBytes);
+            messageBytes_ = 0;
+            headerChecked_ = false;
             stream_.expires_after(30s);
             reading_ = true;
-            http::async_read(stream_, buffer_, *parser_,
-                             beast::bind_front_handler(&Session::OnRead, shared_from_this()));
+            ReadSome();
         }
 
-        void OnRead(beast::error_code ec, std::size_t) {
+        void ReadSome() {
+            http::async_read_some(stream_, buffer_, *parser_,
+                                  beast::bind_front_handler(&Session::OnRead, shared_from_this()));
+        }
+
+        void OnRead(beast::error_code ec, std::size_t n) {
             reading_ = false;
+            messageBytes_ += n;
             if (ec == http::error::body_limit) return Refuse(413, "the body is larger than 16 KiB");
             if (ec == http::error::header_limit) return Refuse(431, "the headers are too large");
             if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
@@ -126,31 +313,125 @@ struct HttpServer::Impl {
                 if (parser_->got_some()) return Refuse(400, "malformed HTTP request");
                 return Close();
             }
+            if (messageBytes_ > kMaxMessageBytes) return Refuse(431, "the request is too large");
             auto& req = parser_->get();
-            auto started = std::chrono::steady_clock::now();
-            std::string method(req.method_string());
-            HttpRequestView view{method, std::string_view(req.target().data(), req.target().size()),
+            if (parser_->is_header_done() && !headerChecked_) {
+                headerChecked_ = true;
+                if (std::distance(req.begin(), req.end()) > static_cast<std::ptrdiff_t>(kMaxFields))
+                    return Refuse(431, "too many header fields");
+                // A body is framed by Content-Length or by chunked alone: any other
+                // Transfer-Encoding (or both) would let the next request hide inside it.
+                auto te = req.equal_range(http::field::transfer_encoding);
+                std::ptrdiff_t teCount = std::distance(te.first, te.second);
+                if (teCount > 0 &&
+                    (teCount > 1 ||
+                     !IsChunked(std::string_view(te.first->value().data(), te.first->value().size())) ||
+                     req.count(http::field::content_length) > 0)) {
+                    return Refuse(400, "unsupported Transfer-Encoding (only chunked)");
+                }
+            }
+            if (!parser_->is_done()) {
+                if (!parser_->got_some()) reading_ = true;
+                return ReadSome();
+            }
+            if (std::distance(req.begin(), req.end()) > static_cast<std::ptrdiff_t>(kMaxFields))
+                return Refuse(431, "too many header fields");
+            Handle(req);
+        }
+
+        void Handle(http::request<http::string_body>& req) {
+            started_ = std::chrono::steady_clock::now();
+            method_ = std::string(req.method_string());
+            target_ = std::string(req.target());
+            version_ = req.version();
+            keepAlive_ = req.keep_alive();
+            std::string forwarded;
+            if (!server_.proxies.Empty()) {
+                auto range = req.equal_range("X-Forwarded-For");
+                for (auto it = range.first; it != range.second; ++it) {
+                    if (!forwarded.empty()) forwarded += ',';
+                    forwarded += std::string(it->value());
+                }
+            }
+            client_ = server_.proxies.ClientAddress(peer_, forwarded);
+            HttpRequestView view{method_, target_,
                                  std::string_view(req[http::field::authorization].data(),
                                                   req[http::field::authorization].size()),
-                                 req.body(), peer_};
-            HttpReply reply;
-            try {
-                if (!t_conn) t_conn = server_.storage.Connect();
-                reply = Route(view, server_.shared, *t_conn);
-            } catch (const std::exception& e) {
-                spdlog::error("storage failure: {}", e.what());
-                t_conn.reset();
-                reply = {503, backend::ApiError(503, "storage unavailable").body, 1};
+                                 req.body(), client_};
+            PreparedRequest prepared = Prepare(view, server_.shared);
+            if (prepared.reply) return Finish(std::move(*prepared.reply));
+            bool queued = server_.pool.Submit(
+                prepared.fairKey, std::move(prepared.work),
+                [self = shared_from_this()](HttpReply r) { self->FinishFromStorage(std::move(r)); });
+            if (!queued) {
+                server_.busyWarnings.Warn("storage queue full: requests answered 503");
+                HttpReply busy{
+                    503, backend::ApiError(503, "busy", "the server is busy; try again shortly").body, 1};
+                Finish(std::move(busy));
             }
-            if (server_.config.logRequests) {
-                double ms =
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-                        .count();
-                std::string_view target = view.target.substr(0, view.target.find('?'));
-                spdlog::info("{} {} {} {} {:.2f}ms", peer_, method, target, reply.status, ms);
+        }
+
+        void Finish(HttpReply reply) {
+            LogAnswer(reply.status);
+            keepAlive_ = keepAlive_ && !server_.stopping;
+            Send(reply.status, std::move(reply.body), reply.retryAfterSec, version_);
+        }
+
+        // Runs on the storage thread that made the answer. While a request is with storage
+        // the connection has no operation pending and its I/O thread leaves it alone, so
+        // the answer is written straight to the socket from here (it nearly always fits
+        // the socket's buffer), saving the wait for the I/O thread on every request; the
+        // I/O thread then goes on with the connection (the rest of a long answer, the next
+        // request, or closing).
+        void FinishFromStorage(HttpReply reply) {
+            LogAnswer(reply.status);
+            keepAlive_ = keepAlive_ && !server_.stopping;
+            auto out = std::make_shared<std::string>(Serialize(reply));
+            std::size_t sent = 0;
+            bool failed = false;
+            while (sent < out->size()) {
+                ssize_t n = ::send(stream_.socket().native_handle(), out->data() + sent, out->size() - sent,
+                                   MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) {
+                    sent += static_cast<std::size_t>(n);
+                } else if (n < 0 && errno == EINTR) {
+                    continue;
+                } else {
+                    failed = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+                    break;
+                }
             }
-            keepAlive_ = req.keep_alive() && !server_.stopping;
-            Send(reply.status, std::move(reply.body), reply.retryAfterSec, req.version());
+            asio::post(stream_.get_executor(), [self = shared_from_this(), out, sent, failed] {
+                if (failed) return self->Close();
+                if (sent == out->size()) return self->OnWrite({}, sent);
+                asio::async_write(self->stream_.socket(),
+                                  asio::buffer(out->data() + sent, out->size() - sent),
+                                  [self, out](beast::error_code ec, std::size_t n) { self->OnWrite(ec, n); });
+            });
+        }
+
+        std::string Serialize(const HttpReply& reply) const {
+            std::string out = version_ == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+            out += std::to_string(reply.status);
+            out += ' ';
+            beast::string_view reason = http::obsolete_reason(static_cast<http::status>(reply.status));
+            out.append(reason.data(), reason.size());
+            out += "\r\nServer: vorlane-server\r\nContent-Type: application/json\r\nContent-Length: ";
+            out += std::to_string(reply.body.size());
+            if (reply.retryAfterSec > 0) out += "\r\nRetry-After: " + std::to_string(reply.retryAfterSec);
+            if (version_ == 10 && keepAlive_) out += "\r\nConnection: keep-alive";
+            if (version_ != 10 && !keepAlive_) out += "\r\nConnection: close";
+            out += "\r\n\r\n";
+            out += reply.body;
+            return out;
+        }
+
+        void LogAnswer(int status) {
+            if (!server_.config.logRequests) return;
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+                            .count();
+            std::string_view target = std::string_view(target_).substr(0, target_.find('?'));
+            spdlog::info("{} {} {} {} {:.2f}ms", client_, method_, target, status, ms);
         }
 
         void Send(int status, std::string body, int retryAfter, unsigned version) {
@@ -176,7 +457,7 @@ struct HttpServer::Impl {
 
         // Answers a request that cannot be read and closes the connection after reading
         // (and dropping) what the client is still sending, so that it sees the answer
-        // rather than a reset.
+        // rather than a reset. Nothing after the refused request is ever run.
         void Refuse(int status, std::string_view message) {
             keepAlive_ = false;
             draining_ = true;
@@ -207,7 +488,13 @@ struct HttpServer::Impl {
         beast::flat_buffer buffer_;
         std::optional<http::request_parser<http::string_body>> parser_;
         http::response<http::string_body> res_;
-        std::string peer_;
+        std::string peer_;    // the TCP peer
+        std::string client_;  // the client behind a trusted proxy, else the peer
+        std::string method_, target_;
+        unsigned version_ = 11;
+        std::chrono::steady_clock::time_point started_;
+        std::size_t messageBytes_ = 0;
+        bool headerChecked_ = false;
         bool reading_ = false;
         bool keepAlive_ = true;
         bool draining_ = false;
@@ -215,18 +502,70 @@ struct HttpServer::Impl {
         char drainBuf_[16384];
     };
 
+    // Out of descriptors (or kernel memory): accepting again at once would fail again at
+    // once, so the acceptor rests; the connections it cannot take wait in the backlog.
+    static bool ResourceShortage(const beast::error_code& ec) {
+        return ec == asio::error::no_descriptors || ec.value() == ENFILE ||
+               ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+    }
+
     void Accept() {
         asio::io_context& target = *contexts[nextContext++ % contexts.size()];
         acceptor.async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
+            if (stopping || ec == asio::error::operation_aborted) return;
             if (ec) {
-                if (!stopping && ec != asio::error::operation_aborted) {
-                    spdlog::warn("accept: {}", ec.message());
-                    Accept();
+                if (ResourceShortage(ec)) {
+                    acceptWarnings.Warn("accept: " + ec.message() + "; pausing the acceptor");
+                    acceptPause.expires_after(100ms);
+                    acceptPause.async_wait([this](beast::error_code e) {
+                        if (!e && !stopping) Accept();
+                    });
+                    return;
                 }
+                acceptWarnings.Warn("accept: " + ec.message());
+                return Accept();
+            }
+            Admit(std::move(socket));
+            Accept();
+        });
+    }
+
+    // Takes the connection unless it would pass the total or the per-address cap.
+    void Admit(tcp::socket socket) {
+        beast::error_code ec;
+        auto ep = socket.remote_endpoint(ec);
+        if (ec) return;
+        std::string peer = ep.address().to_string();
+        const bool proxy = proxies.Contains(peer);
+        {
+            std::lock_guard lock(sessionsMutex);
+            int& mine = perAddress[peer];
+            if (static_cast<int>(sessions.size()) >= maxConnections ||
+                (!proxy && mine >= config.maxConnectionsPerAddress)) {
+                if (mine == 0) perAddress.erase(peer);
+                capWarnings.Warn("connection cap reached: connection refused (last from " + peer + ")");
+                socket.close(ec);
                 return;
             }
-            std::make_shared<Session>(*this, std::move(socket))->Start();
-            Accept();
+            ++mine;
+        }
+        std::make_shared<Session>(*this, std::move(socket), std::move(peer))->Start();
+    }
+
+    // The log drops its oldest lines rather than make a request thread wait; say how many.
+    void WatchLog() {
+        logWatch.expires_after(5s);
+        logWatch.async_wait([this](beast::error_code ec) {
+            if (ec || stopping) return;
+            if (auto tp = spdlog::thread_pool()) {
+                std::size_t dropped = tp->overrun_counter();
+                if (dropped > logDropped) {
+                    spdlog::warn("log: {} lines dropped (the log's reader is too slow)",
+                                 dropped - logDropped);
+                    logDropped = dropped;
+                }
+            }
+            WatchLog();
         });
     }
 
@@ -236,6 +575,8 @@ struct HttpServer::Impl {
         asio::post(ioc, [this] {
             beast::error_code ec;
             acceptor.close(ec);
+            acceptPause.cancel();
+            logWatch.cancel();
         });
         std::vector<std::shared_ptr<Session>> live;
         {
@@ -282,6 +623,12 @@ unsigned short HttpServer::Listen() {
     a.set_option(asio::socket_base::reuse_address(true));
     a.bind(ep);
     a.listen(asio::socket_base::max_listen_connections);
+    if (!ep.address().is_loopback() && impl_->proxies.Empty()) {
+        spdlog::warn(
+            "listening on {} in plain HTTP with no trusted proxy: put a TLS-terminating proxy in front and "
+            "name it with --trusted-proxy",
+            ep.address().to_string());
+    }
     return a.local_endpoint().port();
 }
 
@@ -292,16 +639,13 @@ void HttpServer::Run() {
         if (!ec) impl_->BeginShutdown();
     });
     s.Accept();
+    s.WatchLog();
     std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < s.contexts.size(); ++i) {
-        threads.emplace_back([&s, i] {
-            s.contexts[i]->run();
-            t_conn.reset();
-        });
-    }
+    for (std::size_t i = 1; i < s.contexts.size(); ++i)
+        threads.emplace_back([&s, i] { s.contexts[i]->run(); });
     s.ioc.run();
-    t_conn.reset();
     for (auto& t : threads) t.join();
+    s.pool.Stop();
     signals.cancel();
     spdlog::info("stopped");
 }

@@ -44,6 +44,13 @@ std::string ShownDb(const std::string& db) {
 int RunAdmin(const std::string& db, const std::string& action, const std::string& userId) {
     auto storage = backend::Storage::Open(db);
     auto conn = storage->Connect();
+    if (action == "hide" || action == "unhide") {
+        bool hide = action == "hide";
+        bool changed = conn->Hide(userId, hide);
+        std::printf("%s %s: %s\n", action.c_str(), userId.c_str(),
+                    changed ? "done" : (hide ? "no such visible object" : "no such hidden object"));
+        return changed ? 0 : 1;
+    }
     if (action == "stats") {
         backend::StorageStats st = conn->Stats();
         std::printf("storage: %s (schema version %d)\n", storage->Kind(), storage->SchemaVersion());
@@ -68,21 +75,70 @@ int main(int argc, char** argv) {
     std::string db = "sqlite:vorlane-server.db";
     ServerConfig config;
     bool quiet = false;
-    app.add_option("--listen", listen, "Address and port to serve (HOST:PORT; port 0 picks a free one)");
+    int statementTimeoutMs = 2000;
+    std::string sharedLimits = "auto";
+    // Every option can also come from the environment (the service's environment file).
+    app.add_option("--listen", listen, "Address and port to serve (HOST:PORT; port 0 picks a free one)")
+        ->envname("VORLANE_LISTEN");
     app.add_option("--db", db, "Database: sqlite:FILE or postgresql://...")->envname("VORLANE_DB");
-    app.add_option("--threads", config.threads, "Server threads (each with its own database connection)")
-        ->check(CLI::Range(1, 256));
+    app.add_option("--threads", config.threads,
+                   "I/O threads (parsing, checks, answers from memory; 0: one per CPU, at most 16)")
+        ->check(CLI::Range(0, 256))
+        ->envname("VORLANE_THREADS");
+    app.add_option("--storage-threads", config.storageThreads,
+                   "Storage threads, each with its own database connection")
+        ->check(CLI::Range(1, 512))
+        ->envname("VORLANE_STORAGE_THREADS");
+    app.add_option("--storage-queue", config.storageQueue, "Requests waiting for storage before 503")
+        ->check(CLI::Range(1, 1000000))
+        ->envname("VORLANE_STORAGE_QUEUE");
+    app.add_option("--statement-timeout", statementTimeoutMs,
+                   "Milliseconds a database statement may take before the request gets 503 (0: no limit)")
+        ->check(CLI::Range(0, 600000))
+        ->envname("VORLANE_STATEMENT_TIMEOUT_MS");
+    app.add_option("--max-connections", config.maxConnections,
+                   "Open connections in all (0: from the descriptor limit)")
+        ->check(CLI::Range(0, 10000000))
+        ->envname("VORLANE_MAX_CONNECTIONS");
+    app.add_option("--max-connections-per-address", config.maxConnectionsPerAddress,
+                   "Open connections from one address (trusted proxies are not capped)")
+        ->check(CLI::Range(1, 10000000))
+        ->envname("VORLANE_MAX_CONNECTIONS_PER_ADDRESS");
+    app.add_option("--trusted-proxy", config.trustedProxies,
+                   "Address or network (a.b.c.d/n) of a reverse proxy whose X-Forwarded-For is believed; "
+                   "repeat or separate with commas")
+        ->delimiter(',')
+        ->envname("VORLANE_TRUSTED_PROXIES");
     app.add_option("--session-ttl", config.limits.sessionTtlSec, "Lifetime of a session token in seconds")
-        ->check(CLI::Range(1, 365 * 24 * 3600));
+        ->check(CLI::Range(1, 365 * 24 * 3600))
+        ->envname("VORLANE_SESSION_TTL");
     app.add_option("--rate-address", config.limits.addressPerSecond,
-                   "Requests per second per address (0: off)");
-    app.add_option("--burst-address", config.limits.addressBurst, "Burst per address");
+                   "Requests per second per address, in this process (0: off)")
+        ->envname("VORLANE_RATE_ADDRESS");
+    app.add_option("--burst-address", config.limits.addressBurst, "Burst per address")
+        ->envname("VORLANE_BURST_ADDRESS");
     app.add_option("--rate-installation", config.limits.installationPerSecond,
-                   "Object requests per second per installation (0: off)");
-    app.add_option("--burst-installation", config.limits.installationBurst, "Burst per installation");
+                   "Object requests per second per installation (0: off)")
+        ->envname("VORLANE_RATE_INSTALLATION");
+    app.add_option("--burst-installation", config.limits.installationBurst, "Burst per installation")
+        ->envname("VORLANE_BURST_INSTALLATION");
     app.add_option("--rate-register", config.limits.registerPerMinute,
-                   "New installations per minute per address (0: off)");
-    app.add_flag("--quiet", quiet, "Do not log each request");
+                   "New installations per minute per address (0: off)")
+        ->envname("VORLANE_RATE_REGISTER");
+    app.add_option("--shared-limits", sharedLimits,
+                   "Count the installation and registration limits in the database, across every server "
+                   "process on it: on, off or auto (on for PostgreSQL)")
+        ->check(CLI::IsMember({"on", "off", "auto"}))
+        ->envname("VORLANE_SHARED_LIMITS");
+    app.add_option("--heroes-per-day", config.limits.heroesPerDay,
+                   "Heroes one installation may register in 24 hours (0: no limit)")
+        ->check(CLI::Range(0, 1000000))
+        ->envname("VORLANE_HEROES_PER_DAY");
+    app.add_option("--ranking-cache-ms", config.limits.rankingCacheMs,
+                   "Longest time the top 100 is answered from memory (0: always from the database)")
+        ->check(CLI::Range(0, 3600000))
+        ->envname("VORLANE_RANKING_CACHE_MS");
+    app.add_flag("--quiet", quiet, "Do not log each request")->envname("VORLANE_QUIET");
 
     // Moderation works on the database directly, never over the public port.
     auto* admin = app.add_subcommand("admin", "Operator commands on the database");
@@ -95,21 +151,30 @@ int main(int argc, char** argv) {
     auto* unban = admin->add_subcommand("unban", "Lift a ban");
     unban->add_option("USERID", userId, "The player's user id")->required();
     auto* stats = admin->add_subcommand("stats", "Print counts");
-    for (auto* sub : {ban, unban, stats}) sub->fallthrough();
+    auto* hide = admin->add_subcommand("hide", "Hide one hero or ranking entry from every query");
+    hide->add_option("OBJECTID", userId, "The object's id")->required();
+    auto* unhide = admin->add_subcommand("unhide", "Show a hidden object again");
+    unhide->add_option("OBJECTID", userId, "The object's id")->required();
+    for (auto* sub : {ban, unban, stats, hide, unhide}) sub->fallthrough();
 
     CLI11_PARSE(app, argc, argv);
     // Logs go to standard error; standard output carries only the "listening" line. One
     // background thread writes them, so that request threads never wait on each other
-    // for the log (a full queue makes them wait rather than lose lines).
-    spdlog::init_thread_pool(65536, 1);
+    // for the log; when its reader falls behind, the oldest queued lines are dropped (and
+    // counted) instead: the log never stops the server.
+    spdlog::init_thread_pool(8192, 1);
     spdlog::set_default_logger(std::make_shared<spdlog::async_logger>(
         "vorlane-server", std::make_shared<spdlog::sinks::stderr_color_sink_mt>(), spdlog::thread_pool(),
-        spdlog::async_overflow_policy::block));
+        spdlog::async_overflow_policy::overrun_oldest));
 
     try {
         if (admin->parsed()) {
             spdlog::set_level(spdlog::level::warn);
-            std::string action = ban->parsed() ? "ban" : unban->parsed() ? "unban" : "stats";
+            std::string action = ban->parsed()      ? "ban"
+                                 : unban->parsed()  ? "unban"
+                                 : hide->parsed()   ? "hide"
+                                 : unhide->parsed() ? "unhide"
+                                                    : "stats";
             (void)stats;
             return RunAdmin(db, action, userId);
         }
@@ -118,7 +183,12 @@ int main(int argc, char** argv) {
             return 2;
         }
         config.logRequests = !quiet;
-        auto storage = backend::Storage::Open(db);
+        RaiseDescriptorLimit();
+        backend::StorageOptions options;
+        options.statementTimeoutMs = statementTimeoutMs;
+        auto storage = backend::Storage::Open(db, options);
+        config.limits.sharedLimits =
+            sharedLimits == "on" || (sharedLimits == "auto" && std::string(storage->Kind()) == "postgresql");
         HttpServer server(config, *storage);
         unsigned short port = server.Listen();
         spdlog::info("storage {} ({}), schema version {}", storage->Kind(), ShownDb(db),

@@ -126,12 +126,12 @@ TEST_P(ObjectApiTest, RefusesBadInputAndChangesNothing) {
 TEST_P(ObjectApiTest, SqlInStringsIsOnlyEverData) {
     ObjectApi api(*conn_);
     json h = ValidHero();
-    h["HeroName"] = "');DROP TABLE bans--";
+    h["UserId"] = "');DROP TABLE bans--";
     ASSERT_EQ(api.Insert(me_, "HeroData_ja", h.dump()).status, 201);
     ApiReply f = api.Find("HeroData_ja", R"({"UserId":"' OR '1'='1"})", "", "");
     ASSERT_EQ(f.status, 200);
     EXPECT_TRUE(json::parse(f.body)["results"].empty());
-    f = api.Find("HeroData_ja", json({{"HeroName", "');DROP TABLE bans--"}}).dump(), "", "");
+    f = api.Find("HeroData_ja", json({{"UserId", "');DROP TABLE bans--"}}).dump(), "", "");
     EXPECT_EQ(json::parse(f.body)["results"].size(), 1u);
     EXPECT_EQ(conn_->Stats().bannedUsers, 0);  // the table is still there
 }

@@ -83,6 +83,7 @@ TEST_P(StorageTest, WindowQueryHasExclusiveBoundsHighestFirstAndALimit) {
 }
 
 TEST_P(StorageTest, RankingEntryIsUniquePerUserIdEvenWhenTwoFirstSendsRace) {
+    // The same installation racing itself gets Conflict; the other one does not own the id.
     std::atomic<int> ok{0}, conflict{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
@@ -91,7 +92,7 @@ TEST_P(StorageTest, RankingEntryIsUniquePerUserIdEvenWhenTwoFirstSendsRace) {
             StoredObject o;
             WriteStatus w = c->Insert(RankingClass(), t % 2 ? me_ : other_, Ranking("racer", 10 + t), &o);
             (w == WriteStatus::Ok ? ok : conflict)++;
-            EXPECT_TRUE(w == WriteStatus::Ok || w == WriteStatus::Conflict);
+            EXPECT_TRUE(w == WriteStatus::Ok || w == WriteStatus::Conflict || w == WriteStatus::UserIdTaken);
         });
     }
     for (auto& t : threads) t.join();
@@ -150,7 +151,7 @@ TEST_P(StorageTest, ReopeningKeepsDataAndTheSchemaVersion) {
     std::string key = conn_->SessionKey();
     conn_.reset();
     storage_ = Storage::Open(db_.Url());
-    EXPECT_EQ(storage_->SchemaVersion(), 1);
+    EXPECT_EQ(storage_->SchemaVersion(), 2);
     auto c = storage_->Connect();
     EXPECT_EQ(c->Stats().heroes, 1);
     EXPECT_EQ(c->SessionKey(), key);

@@ -17,6 +17,8 @@
 #include "backend/Storage.h"
 #include "server/ApiRouter.h"
 #include "tests/backend/StorageFixture.h"
+#include "tests/server/ApiFixtures.h"
+#include "tests/server/ServerProcess.h"
 
 namespace http = boost::beast::http;
 
@@ -70,6 +72,16 @@ const char* const kDictionary[] = {
     "Transfer-Encoding: chunked\r\n",
     "Content-Length: 99999999\r\n",
     "0\r\n\r\n",
+    "\"HeroName\"",
+    "\"Gold\"",
+    "-Gold",
+    "order=-Level",
+    "limit=100",
+    "Transfer-Encoding: gzip\r\n",
+    "Transfer-Encoding: chunked, identity\r\n",
+    "X-Forwarded-For: 203.0.113.9\r\n",
+    "X-A: b\r\nX-A: b\r\nX-A: b\r\nX-A: b\r\n",
+    "5\r\nabcde\r\n",
 };
 
 class Mutator {
@@ -115,6 +127,7 @@ TEST(RequestFuzz, EveryInputGetsAWellFormedAnswer) {
     auto conn = storage->Connect();
     ServerLimits limits;
     limits.addressPerSecond = limits.installationPerSecond = limits.registerPerMinute = 0;
+    limits.heroesPerDay = 0;
     RouterShared shared(limits);
     shared.sessionKey = conn->SessionKey();
     shared.storageKind = "sqlite";
@@ -133,6 +146,9 @@ TEST(RequestFuzz, EveryInputGetsAWellFormedAnswer) {
         Request("PUT", "/v1/classes/RankingData_ja/abcdefgh", R"({"Level":5})", token),
         Request("POST", "/v1/sessions", R"({"installationId":"1","secret":"s"})", ""),
         Request("GET", "/health", "", ""),
+        Request("GET", "/v1/classes/RankingData_ja?order=-Level&limit=100", "", token),
+        Request("POST", "/v1/classes/RankingData_ja",
+                R"({"UserId":"abc","HeroName":"n","Tanmatu":0,"Level":7})", token),
     };
 
     Mutator m(20240601);
@@ -166,6 +182,63 @@ TEST(RequestFuzz, EveryInputGetsAWellFormedAnswer) {
     }
     RecordProperty("runs", runs);
     EXPECT_GT(parsed, 100);
+}
+
+// The same mutations on the wire, against the real server process: whatever arrives, the
+// answers are HTTP with no 5xx, heroes appear only with a 201, and the server keeps serving.
+TEST(RequestFuzz, TheServerOnTheWireAnswersEveryInputAndStaysUp) {
+    testdb::Scratch db("sqlite");
+    testsrv::ServerProcess server(db.Url(),
+                                  {"--rate-address", "0", "--rate-installation", "0", "--heroes-per-day", "0",
+                                   "--max-connections-per-address", "100000"});
+    testsrv::Client setup(server.Port());
+    testsrv::Installation me = testsrv::Register(setup);
+    const std::string hero =
+        R"({"UserId":"wire","HeroName":"n","HeroSerihu":"s","Level":10,"StatusList":[1,2,3,4,5,6,7],"AkuseList":[-1,-10,-10,-10,-10,-10],"Gold":5})";
+    const std::vector<std::string> seeds = {
+        Request("POST", "/v1/classes/HeroData_ja", hero, me.token),
+        "POST /v1/classes/HeroData_ja HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + me.token +
+            "\r\nTransfer-Encoding: chunked\r\n\r\n" +
+            [&] {
+                char size[16];
+                std::snprintf(size, sizeof size, "%zx", hero.size());
+                return std::string(size);
+            }() +
+            "\r\n" + hero + "\r\n0\r\n\r\n",
+        Request("GET", "/v1/classes/RankingData_ja?order=-Level&limit=100", "", me.token),
+        Request("GET", "/health", "", ""),
+    };
+    Mutator m(20261225);
+    int created = 0, inputs = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::string input = m.Mutate(seeds[static_cast<std::size_t>(m.Pick(static_cast<int>(seeds.size())))]);
+        ++inputs;
+        boost::asio::io_context ioc;
+        boost::asio::ip::tcp::socket sock(ioc);
+        sock.connect({boost::asio::ip::make_address("127.0.0.1"), server.Port()});
+        boost::system::error_code ec;
+        boost::asio::write(sock, boost::asio::buffer(input), ec);
+        sock.shutdown(boost::asio::ip::tcp::socket::shutdown_send, ec);
+        // Read until the server closes (it does once the input ends) or 300 ms pass.
+        std::string out;
+        char buf[4096];
+        pollfd p{sock.native_handle(), POLLIN, 0};
+        while (::poll(&p, 1, 300) > 0) {
+            std::size_t n = sock.read_some(boost::asio::buffer(buf), ec);
+            if (ec || n == 0) break;
+            out.append(buf, n);
+        }
+        for (std::size_t at = out.find("HTTP/1.1 "); at != std::string::npos;
+             at = out.find("HTTP/1.1 ", at + 1)) {
+            ASSERT_NE(out[at + 9], '5') << input << "\n" << out;
+            if (out.compare(at + 9, 3, "201") == 0) ++created;
+        }
+        ASSERT_TRUE(out.empty() || out.rfind("HTTP/1.1 ", 0) == 0) << input << "\n" << out;
+    }
+    EXPECT_LE(testsrv::Heroes(db.Url()), created);
+    EXPECT_GT(inputs, 50);
+    EXPECT_EQ(setup.Call("GET", "/health").status, 200);
 }
 
 }  // namespace

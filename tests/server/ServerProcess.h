@@ -3,8 +3,10 @@
 // A real vorlane-server process on 127.0.0.1 for tests, and a small blocking HTTP client.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,10 +44,16 @@ inline std::string RunTool(const std::vector<std::string>& args, int* exitCode) 
     return out;
 }
 
+// How the process is started beyond its options.
+struct SpawnOptions {
+    std::vector<std::string> prefix;  // a command that runs the server (prlimit ...)
+    int stderrFd = -1;                // where its log goes (-1: /dev/null)
+};
+
 class ServerProcess {
 public:
-    ServerProcess(const std::string& dbUrl, std::vector<std::string> extra = {})
-        : db_(dbUrl), extra_(std::move(extra)) {
+    ServerProcess(const std::string& dbUrl, std::vector<std::string> extra = {}, SpawnOptions spawn = {})
+        : db_(dbUrl), extra_(std::move(extra)), spawn_(std::move(spawn)) {
         Start();
     }
     ~ServerProcess() { Kill(SIGKILL); }
@@ -53,8 +61,10 @@ public:
     void Start() {
         int fds[2];
         if (pipe(fds) != 0) throw std::runtime_error("pipe");
-        std::vector<std::string> args = {ServerBinary(), "--listen", "127.0.0.1:0", "--db", db_,
-                                         "--threads",    "2"};
+        std::vector<std::string> args = spawn_.prefix;
+        for (std::string a : {ServerBinary(), std::string("--listen"), std::string("127.0.0.1:0"),
+                              std::string("--db"), db_, std::string("--threads"), std::string("2")})
+            args.push_back(a);
         for (auto& e : extra_) args.push_back(e);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -63,7 +73,11 @@ public:
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
         posix_spawn_file_actions_addclose(&fa, fds[0]);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        if (spawn_.stderrFd >= 0) {
+            posix_spawn_file_actions_adddup2(&fa, spawn_.stderrFd, 2);
+        } else {
+            posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        }
         if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0)
             throw std::runtime_error("spawn");
         posix_spawn_file_actions_destroy(&fa);
@@ -96,6 +110,7 @@ public:
 private:
     std::string db_;
     std::vector<std::string> extra_;
+    SpawnOptions spawn_;
     pid_t pid_ = -1;
     unsigned short port_ = 0;
 };
@@ -104,6 +119,7 @@ struct Response {
     int status = 0;
     std::string body;
     std::string retryAfter;
+    bool closed = false;  // the server closed the connection after this answer
 };
 
 // One keep-alive connection.
@@ -115,10 +131,12 @@ public:
     }
 
     Response Call(const std::string& method, const std::string& target, const std::string& body = "",
-                  const std::string& token = "") {
+                  const std::string& token = "",
+                  const std::vector<std::pair<std::string, std::string>>& headers = {}) {
         namespace http = boost::beast::http;
         http::request<http::string_body> req{http::string_to_verb(method), target, 11};
         req.set(http::field::host, "127.0.0.1");
+        for (const auto& [name, value] : headers) req.insert(name, value);
         if (!token.empty()) req.set(http::field::authorization, "Bearer " + token);
         if (!body.empty()) req.set(http::field::content_type, "application/json");
         req.body() = body;
@@ -133,6 +151,25 @@ public:
         return ReadResponse();
     }
 
+    // Reads and writes that wait longer fail (so a stuck server fails a test, not hangs it).
+    void SetTimeout(std::chrono::milliseconds t) {
+        timeval tv{static_cast<time_t>(t.count() / 1000), static_cast<suseconds_t>(t.count() % 1000 * 1000)};
+        setsockopt(stream_.socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        setsockopt(stream_.socket().native_handle(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    }
+
+    void Send(const std::string& bytes) { boost::asio::write(stream_, boost::asio::buffer(bytes)); }
+    Response Read() { return ReadResponse(); }
+
+    // True when the server has closed the connection (reads end) within `wait`.
+    bool ClosedWithin(std::chrono::milliseconds wait) {
+        auto& sock = stream_.socket();
+        pollfd p{sock.native_handle(), POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
+        char c;
+        return ::recv(sock.native_handle(), &c, 1, MSG_PEEK) <= 0;
+    }
+
 private:
     Response ReadResponse() {
         namespace http = boost::beast::http;
@@ -140,7 +177,8 @@ private:
         parser.body_limit(64 * 1024 * 1024);
         http::read(stream_, buffer_, parser);
         auto& res = parser.get();
-        return {static_cast<int>(res.result_int()), res.body(), std::string(res[http::field::retry_after])};
+        return {static_cast<int>(res.result_int()), res.body(), std::string(res[http::field::retry_after]),
+                !res.keep_alive()};
     }
 
     boost::asio::io_context ioc_;

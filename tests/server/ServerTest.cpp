@@ -8,70 +8,13 @@
 #include "backend/Credentials.h"
 #include "backend/Storage.h"
 #include "tests/backend/StorageFixture.h"
+#include "tests/server/ApiFixtures.h"
 #include "tests/server/ServerProcess.h"
 
 using nlohmann::json;
-using testsrv::Client;
-using testsrv::Response;
-using testsrv::ServerProcess;
+using namespace testsrv;
 
 namespace {
-
-const std::string kHeroes = "/v1/classes/HeroData_ja";
-const std::string kRanking = "/v1/classes/RankingData_ja";
-
-json Hero(const std::string& userId, int level) {
-    return {{"UserId", userId},
-            {"HeroName", "name"},
-            {"HeroSerihu", "hi"},
-            {"Level", level},
-            {"StatusList", {1, 2, 3, 4, 5, 6, 7}},
-            {"BukiNumber", 0},
-            {"BouguNumber", 0},
-            {"BukiPlusAmount", 0},
-            {"BouguPlusAmount", 0},
-            {"AkuseList", {-1, -10, -10, -10, -10, -10}},
-            {"AkusePlusAmountList", {0, 0, 0, 0, 0, 0}},
-            {"GirlNumber", 0},
-            {"Gold", 10}};
-}
-
-json Rank(const std::string& userId, int level) {
-    json r = Hero(userId, level);
-    r.erase("HeroSerihu");
-    r["Tanmatu"] = 0;
-    return r;
-}
-
-struct Installation {
-    std::string id, secret, token;
-};
-
-Installation Register(Client& c) {
-    Response r = c.Call("POST", "/v1/installations");
-    EXPECT_EQ(r.status, 201) << r.body;
-    json j = json::parse(r.body);
-    Installation in{j["installationId"], j["secret"], ""};
-    Response s =
-        c.Call("POST", "/v1/sessions", json({{"installationId", in.id}, {"secret", in.secret}}).dump());
-    EXPECT_EQ(s.status, 200) << s.body;
-    in.token = json::parse(s.body)["sessionToken"];
-    return in;
-}
-
-std::string Where(const json& w) {
-    std::string out;
-    for (unsigned char ch : w.dump()) {
-        char buf[4];
-        std::snprintf(buf, sizeof buf, "%%%02X", ch);
-        out += std::isalnum(ch) ? std::string(1, static_cast<char>(ch)) : std::string(buf);
-    }
-    return "?where=" + out;
-}
-
-std::int64_t Heroes(const std::string& db) {
-    return backend::Storage::Open(db)->Connect()->Stats().heroes;
-}
 
 class ServerTest : public ::testing::TestWithParam<std::string> {
 protected:
@@ -106,7 +49,11 @@ TEST_P(ServerTest, OpponentWindowRankingAndOwnershipOverHttp) {
     // Another installation's credentials cannot change it, whatever user id they claim.
     Response stolen = c.Call("PUT", entry, R"({"Level":999999})", other.token);
     EXPECT_EQ(stolen.status, 403) << stolen.body;
-    EXPECT_EQ(c.Call("POST", kRanking, Rank("p1", 5).dump(), other.token).status, 409);
+    // The user id is the first writer's: another installation cannot take it over.
+    Response taken = c.Call("POST", kRanking, Rank("p1", 5).dump(), other.token);
+    EXPECT_EQ(taken.status, 403);
+    EXPECT_EQ(json::parse(taken.body)["code"], "user_id_taken");
+    EXPECT_EQ(c.Call("POST", kRanking, Rank("p1", 5).dump(), me.token).status, 409);
     json top = json::parse(c.Call("GET", kRanking + "?order=-Level&limit=100", "", me.token).body)["results"];
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(top[0]["Level"], 1200);
@@ -127,12 +74,17 @@ TEST_P(ServerTest, RefusesMissingForgedAndExpiredCredentials) {
         EXPECT_EQ(r.status, 401) << token << " " << r.body;
         EXPECT_TRUE(json::parse(r.body).contains("error"));
     }
-    EXPECT_EQ(
-        c.Call("POST", "/v1/sessions", json({{"installationId", me.id}, {"secret", "guess"}}).dump()).status,
-        401);
-    EXPECT_EQ(c.Call("POST", "/v1/sessions", json({{"installationId", "999"}, {"secret", me.secret}}).dump())
-                  .status,
-              401);
+    // A wrong secret and an unknown installation get the one answer the game registers
+    // again on; a refused token never says so.
+    Response wrong =
+        c.Call("POST", "/v1/sessions", json({{"installationId", me.id}, {"secret", "guess"}}).dump());
+    Response unknown =
+        c.Call("POST", "/v1/sessions", json({{"installationId", "999"}, {"secret", me.secret}}).dump());
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_EQ(json::parse(wrong.body)["code"], "unknown_installation");
+    EXPECT_EQ(unknown.status, 401);
+    EXPECT_EQ(unknown.body, wrong.body);
+    EXPECT_EQ(json::parse(c.Call("POST", kHeroes, body, expired).body)["code"], "session_expired");
     EXPECT_EQ(Heroes(db_.Url()), 0);
 }
 
@@ -158,6 +110,16 @@ TEST_P(ServerTest, RefusedRequestsGetA4xxJsonErrorAndChangeNothing) {
         {"update of an insert-only class", "PUT", kHeroes + "/abc", R"({"Level":1})", 405},
         {"delete", "DELETE", kHeroes, "", 405},
         {"unknown path", "GET", "/admin/ban", "", 404},
+        // Only the indexed fields the game uses: nothing can make storage scan or sort.
+        {"where on an unindexed field", "GET", kHeroes + Where({{"HeroName", "x"}}), "", 400},
+        {"order by an unindexed field", "GET", kHeroes + "?order=-Gold", "", 400},
+        {"hero without UserId", "POST", kHeroes,
+         [] {
+             json h = Hero("x", 5);
+             h.erase("UserId");
+             return h.dump();
+         }(),
+         400},
     };
     for (const Case& k : cases) {
         Response r = c.Call(k.method, k.target, k.body, me.token);
@@ -224,7 +186,8 @@ TEST_P(ServerTest, AdminBanHidesAndRefusesUntilUnban) {
 }
 
 TEST_P(ServerTest, SigtermFinishesTheAnswerAndAKilledServerKeepsAcknowledgedWrites) {
-    auto server = std::make_unique<ServerProcess>(db_.Url());
+    auto server =
+        std::make_unique<ServerProcess>(db_.Url(), std::vector<std::string>{"--heroes-per-day", "0"});
     std::atomic<int> acknowledged{0};
     {
         Client c(server->Port());
@@ -243,7 +206,7 @@ TEST_P(ServerTest, SigtermFinishesTheAnswerAndAKilledServerKeepsAcknowledgedWrit
         std::thread writer([&] {
             try {
                 for (int i = 0; i < 100000; ++i) {
-                    if (c.Call("POST", kHeroes, Hero("w", 5).dump(), me.token).status == 201) ++acknowledged;
+                    if (c.Call("POST", kHeroes, Hero("w2", 5).dump(), me.token).status == 201) ++acknowledged;
                 }
             } catch (...) {
             }

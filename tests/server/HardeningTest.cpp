@@ -1,0 +1,345 @@
+// The server under hostile load, through the real process: stalled storage, a full
+// descriptor table, a log nobody reads, smuggled and oversized requests, moderation and
+// limits that must hold across processes.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+#include <pqxx/pqxx>
+
+#include "tests/backend/StorageFixture.h"
+#include "tests/server/ApiFixtures.h"
+#include "tests/server/ServerProcess.h"
+
+using namespace testsrv;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double MsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// CPU seconds the process has used (user and system).
+double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int CountOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Holds the database so that writes to heroes wait: a write transaction on the SQLite
+// file, an exclusive table lock on PostgreSQL.
+class Stall {
+public:
+    explicit Stall(const testdb::Scratch& db) {
+        if (db.Kind() == "sqlite") {
+            sqlite3* raw = nullptr;
+            sqlite3_open(db.Url().substr(7).c_str(), &raw);
+            lite_.reset(raw);
+            sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        } else {
+            pg_ = std::make_unique<pqxx::connection>(db.Url().substr(11));
+            tx_ = std::make_unique<pqxx::work>(*pg_);
+            tx_->exec("LOCK TABLE hero_data IN ACCESS EXCLUSIVE MODE");
+        }
+    }
+    ~Stall() {
+        if (lite_) sqlite3_exec(lite_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (tx_) tx_->abort();
+    }
+
+private:
+    struct Closer {
+        void operator()(sqlite3* d) const { sqlite3_close(d); }
+    };
+    std::unique_ptr<sqlite3, Closer> lite_;
+    std::unique_ptr<pqxx::connection> pg_;
+    std::unique_ptr<pqxx::work> tx_;
+};
+
+class HardeningTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override { VORLANE_REQUIRE_DB(db_); }
+    testdb::Scratch db_{GetParam()};
+};
+
+TEST_P(HardeningTest, AStalledStorageAnswers503SoonAndHealthStaysFast) {
+    ServerProcess server(db_.Url(), {"--statement-timeout", "300", "--storage-threads", "2",
+                                     "--heroes-per-day", "0", "--rate-address", "0"});
+    Client setup(server.Port());
+    Installation me = Register(setup);
+    {
+        Stall stall(db_);
+        std::atomic<int> timedOut{0};
+        std::atomic<double> slowest{0};
+        std::vector<std::thread> writers;
+        for (int i = 0; i < 4; ++i) {
+            writers.emplace_back([&, i] {
+                Client c(server.Port());
+                auto t = Clock::now();
+                Response r = c.Call("POST", kHeroes, Hero("w" + std::to_string(i), 5).dump(), me.token);
+                double ms = MsSince(t);
+                if (ms > slowest) slowest = ms;
+                if (r.status == 503 && !r.retryAfter.empty() &&
+                    json::parse(r.body)["code"] == "storage_timeout")
+                    ++timedOut;
+            });
+        }
+        // While every storage thread waits on the database, /health is answered at once.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Client health(server.Port());
+        for (int i = 0; i < 5; ++i) {
+            auto t = Clock::now();
+            EXPECT_EQ(health.Call("GET", "/health").status, 200);
+            EXPECT_LT(MsSince(t), 150.0);
+        }
+        for (auto& w : writers) w.join();
+        EXPECT_EQ(timedOut.load(), 4);
+        EXPECT_LT(slowest.load(), 3000.0);
+    }
+    EXPECT_EQ(setup.Call("POST", kHeroes, Hero("after", 5).dump(), me.token).status, 201);
+}
+
+TEST_P(HardeningTest, OwnershipQuotaHidingAndARankingThatNeverDrops) {
+    ServerProcess server(db_.Url(), {"--heroes-per-day", "2"});
+    Client c(server.Port());
+    Installation a = Register(c), b = Register(c);
+
+    Response first = c.Call("POST", kHeroes, Hero("owner1", 1000).dump(), a.token);
+    ASSERT_EQ(first.status, 201);
+    // The user id is A's from its first use: B can take neither its ranking entry nor
+    // register heroes under it.
+    for (const auto& [target, body] :
+         {std::pair{kRanking, Rank("owner1", 5).dump()}, std::pair{kHeroes, Hero("owner1", 5).dump()}}) {
+        Response r = c.Call("POST", target, body, b.token);
+        EXPECT_EQ(r.status, 403) << target;
+        EXPECT_EQ(json::parse(r.body)["code"], "user_id_taken");
+    }
+    // Two heroes a day per installation.
+    EXPECT_EQ(c.Call("POST", kHeroes, Hero("owner1", 1001).dump(), a.token).status, 201);
+    Response over = c.Call("POST", kHeroes, Hero("owner1", 1002).dump(), a.token);
+    EXPECT_EQ(over.status, 429);
+    EXPECT_EQ(json::parse(over.body)["code"], "quota_exceeded");
+    EXPECT_EQ(c.Call("POST", kHeroes, Hero("bsown", 1003).dump(), b.token).status, 201);
+
+    // A moderator hides one hero; the other heroes of the player stay.
+    std::string id = json::parse(first.body)["objectId"];
+    auto levels = [&] {
+        std::vector<int> v;
+        Response r = c.Call("GET", kHeroes + "?order=-Level", "", b.token);
+        EXPECT_EQ(r.status, 200) << r.body;
+        json all = json::parse(r.body);
+        for (auto& h : all["results"]) v.push_back(h["Level"]);
+        return v;
+    };
+    int code = 0;
+    RunTool({"admin", "--db", db_.Url(), "hide", id}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(levels(), (std::vector<int>{1003, 1001}));
+    RunTool({"admin", "--db", db_.Url(), "hide", id}, &code);
+    EXPECT_EQ(code, 1);  // already hidden
+    RunTool({"admin", "--db", db_.Url(), "unhide", id}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(levels(), (std::vector<int>{1003, 1001, 1000}));
+
+    // A ranking entry never goes down; a rise shows in the top 100 at once.
+    Response entry = c.Call("POST", kRanking, Rank("owner1", 950).dump(), a.token);
+    ASSERT_EQ(entry.status, 201);
+    const std::string url = kRanking + "/" + json::parse(entry.body)["objectId"].get<std::string>();
+    auto top = [&] {
+        return json::parse(c.Call("GET", kRanking + "?order=-Level&limit=100", "", b.token).body)["results"];
+    };
+    EXPECT_EQ(top()[0]["Level"], 950);
+    EXPECT_EQ(c.Call("PUT", url, R"({"Level":1,"Gold":5})", a.token).status, 200);
+    EXPECT_EQ(top()[0]["Level"], 950);
+    EXPECT_EQ(top()[0]["Gold"], 10);
+    EXPECT_EQ(c.Call("PUT", url, R"({"Level":1200})", a.token).status, 200);
+    EXPECT_EQ(top()[0]["Level"], 1200);
+}
+
+TEST_P(HardeningTest, TwoProcessesShareOneInstallationsLimit) {
+    const std::vector<std::string> limits = {"--rate-installation", "0.5", "--burst-installation", "4",
+                                             "--shared-limits",     "on"};
+    ServerProcess one(db_.Url(), limits), two(db_.Url(), limits);
+    Client c1(one.Port()), c2(two.Port());
+    Installation me = Register(c1);
+    int ok = 0;
+    for (int i = 0; i < 12; ++i) {
+        Response r = (i % 2 ? c2 : c1).Call("GET", kHeroes + "?limit=1", "", me.token);
+        if (r.status == 200) ++ok;
+        if (r.status == 429) {
+            EXPECT_FALSE(r.retryAfter.empty());
+        }
+    }
+    // The burst of 4 once, not once per process (and at most one token refilled).
+    EXPECT_GE(ok, 4);
+    EXPECT_LE(ok, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, HardeningTest, ::testing::Values("sqlite", "postgresql"),
+                         testdb::KindName);
+
+class WireTest : public ::testing::Test {
+protected:
+    testdb::Scratch db_{"sqlite"};
+};
+
+TEST_F(WireTest, AFullDescriptorTableRestsTheAcceptorInsteadOfSpinning) {
+    if (!std::filesystem::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is missing";
+    std::filesystem::path log = std::filesystem::path(db_.Url().substr(7)).parent_path() / "server.log";
+    int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ServerProcess server(db_.Url(),
+                         {"--max-connections", "100000", "--max-connections-per-address", "100000",
+                          "--storage-threads", "1", "--rate-address", "0"},
+                         {{"/usr/bin/prlimit", "--nofile=48:48", "--"}, fd});
+    ::close(fd);
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 80; ++i) clients.push_back(std::make_unique<Client>(server.Port()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    double before = CpuSeconds(server.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(CpuSeconds(server.Pid()) - before, 0.25);
+    EXPECT_LE(CountOf(ReadFile(log), "accept:"), 3);
+    // Descriptors free again: the waiting connections are taken and served.
+    clients.erase(clients.begin(), clients.begin() + 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(clients.back()->Call("GET", "/health").status, 200);
+}
+
+TEST_F(WireTest, ConnectionsAreCappedPerAddress) {
+    ServerProcess server(db_.Url(), {"--max-connections-per-address", "3"});
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 5; ++i) {
+        clients.push_back(std::make_unique<Client>(server.Port()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(clients[static_cast<std::size_t>(i)]->Call("GET", "/health").status, 200);
+    for (int i = 3; i < 5; ++i)
+        EXPECT_TRUE(clients[static_cast<std::size_t>(i)]->ClosedWithin(std::chrono::seconds(2)));
+    clients.erase(clients.begin());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Client again(server.Port());
+    EXPECT_EQ(again.Call("GET", "/health").status, 200);
+}
+
+TEST_F(WireTest, ALogNobodyReadsNeverStopsTheServer) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ServerProcess server(db_.Url(), {"--rate-address", "0"}, {{}, fds[1]});
+    ::close(fds[1]);  // the read end stays open and is never read
+    // More requests (each one log line) than the pipe and the log's queue together hold.
+    constexpr int kThreads = 4, kBatches = 50, kBatch = 500;
+    std::string batch;
+    for (int i = 0; i < kBatch; ++i) batch += "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::atomic<int> answered{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            try {
+                Client c(server.Port());
+                c.SetTimeout(std::chrono::seconds(5));
+                for (int b = 0; b < kBatches; ++b) {
+                    c.Send(batch);
+                    for (int i = 0; i < kBatch; ++i) answered += c.Read().status == 200;
+                }
+            } catch (const std::exception&) {
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    ::close(fds[0]);
+    EXPECT_EQ(answered.load(), kThreads * kBatches * kBatch);
+}
+
+TEST_F(WireTest, OnlyPlainChunkedFramesABodyAndHeadersAreCapped) {
+    ServerProcess server(db_.Url());
+    Client setup(server.Port());
+    Installation me = Register(setup);
+    const std::string hero = Hero("smuggled", 5).dump();
+    const std::string smuggled = "POST " + kHeroes +
+                                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + me.token +
+                                 "\r\nContent-Length: " + std::to_string(hero.size()) + "\r\n\r\n" + hero;
+    for (std::string te : {"gzip", "identity", "xchunked", "chunked, gzip", "gzip, chunked",
+                           "chunked\r\nContent-Length: 0", "chunked\r\nTransfer-Encoding: chunked"}) {
+        Client c(server.Port());
+        Response r = c.Raw("POST " + kHeroes + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                           me.token + "\r\nTransfer-Encoding: " + te + "\r\n\r\n" + smuggled);
+        EXPECT_EQ(r.status, 400) << te;
+        EXPECT_TRUE(r.closed) << te;
+    }
+    EXPECT_EQ(Heroes(db_.Url()), 0);
+
+    auto chunked = [&](const std::string& trailer) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx", hero.size());
+        return "POST " + kHeroes + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + me.token +
+               "\r\nTransfer-Encoding: chunked\r\n\r\n" + size + "\r\n" + hero + "\r\n0\r\n" + trailer +
+               "\r\n";
+    };
+    Client ok(server.Port());
+    EXPECT_EQ(ok.Raw(chunked("")).status, 201);
+
+    std::string manyTrailers, manyFields;
+    for (int i = 0; i < 20000; ++i) manyTrailers += "X-" + std::to_string(i) + ": y\r\n";
+    for (int i = 0; i < 101; ++i) manyFields += "X-" + std::to_string(i) + ": y\r\n";
+    Client trailers(server.Port());
+    Response r = trailers.Raw(chunked(manyTrailers));
+    EXPECT_EQ(r.status, 431);
+    EXPECT_TRUE(r.closed);
+    Client fields(server.Port());
+    EXPECT_EQ(fields.Raw("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n" + manyFields + "\r\n").status, 431);
+    EXPECT_EQ(Heroes(db_.Url()), 1);
+    Client after(server.Port());
+    EXPECT_EQ(after.Call("GET", "/health").status, 200);
+}
+
+TEST_F(WireTest, BehindATrustedProxyEachClientHasItsOwnAddressLimit) {
+    ServerProcess proxied(db_.Url(), {"--rate-register", "1", "--trusted-proxy", "127.0.0.1,10.0.0.0/8"});
+    Client c(proxied.Port());
+    auto from = [&](const std::string& xff) {
+        return c.Call("POST", "/v1/installations", "", "", {{"X-Forwarded-For", xff}}).status;
+    };
+    EXPECT_EQ(from("203.0.113.5"), 201);
+    EXPECT_EQ(from("203.0.113.6"), 201);
+    EXPECT_EQ(from("203.0.113.5"), 429);
+    // What the client wrote before the proxy's own entries counts for nothing.
+    EXPECT_EQ(from("198.51.100.1, 203.0.113.5, 10.1.2.3"), 429);
+
+    // Without a trusted proxy the header is not believed: everyone here is 127.0.0.1.
+    testdb::Scratch other("sqlite");
+    ServerProcess direct(other.Url(), {"--rate-register", "1"});
+    Client d(direct.Port());
+    EXPECT_EQ(d.Call("POST", "/v1/installations", "", "", {{"X-Forwarded-For", "203.0.113.5"}}).status, 201);
+    EXPECT_EQ(d.Call("POST", "/v1/installations", "", "", {{"X-Forwarded-For", "203.0.113.6"}}).status, 429);
+}
+
+}  // namespace
