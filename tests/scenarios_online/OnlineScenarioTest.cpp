@@ -44,12 +44,12 @@ using online_steps::Game;
 using online_steps::OnlineService;
 using online_steps::WaitOnline;
 
-const std::string kTalk = "CommonCanvas/textPanel/boxButton/talkText";
-const std::string kTouroku = "CommonCanvas/tekitourokuPanel/box";
-const std::string kResults = "CommonCanvas/gameEndPanel/box";
-const std::string kVersus = "CommonCanvas/enemyHeroPanel";
-const std::string kRanking = "CommonCanvas/rankingPanel";
-const std::string kBattle = "CommonCanvas/battlePanel";
+using online_steps::kBattle;
+using online_steps::kRanking;
+using online_steps::kResults;
+using online_steps::kTalk;
+using online_steps::kTouroku;
+using online_steps::kVersus;
 
 bool IsPreset(const std::string& line) {
     for (const char* p : TekiTouroku::kPresetLines)

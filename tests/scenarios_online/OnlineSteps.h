@@ -26,6 +26,14 @@
 
 namespace online_steps {
 
+// The widgets the online scenarios touch.
+inline const std::string kTalk = "CommonCanvas/textPanel/boxButton/talkText";
+inline const std::string kTouroku = "CommonCanvas/tekitourokuPanel/box";
+inline const std::string kResults = "CommonCanvas/gameEndPanel/box";
+inline const std::string kVersus = "CommonCanvas/enemyHeroPanel";
+inline const std::string kRanking = "CommonCanvas/rankingPanel";
+inline const std::string kBattle = "CommonCanvas/battlePanel";
+
 // vorlane-server on a free loopback port, on a SQLite file of its own.
 class OnlineService {
 public:
