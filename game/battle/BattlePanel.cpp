@@ -1,6 +1,7 @@
 #include "game/battle/BattlePanel.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -9,6 +10,7 @@
 #include "engine/Time.h"
 #include "game/battle/BattleData.h"
 #include "game/battle/BattleHero.h"
+#include "game/battle/BattleLook.h"
 #include "game/battle/BattleLose.h"
 #include "game/battle/BattleRules.h"
 #include "game/battle/BattleText.h"
@@ -19,11 +21,18 @@
 #include "game/publisher/BrelmoADS.h"
 #include "game/shell/Pool.h"
 #include "game/shell/SaveData.h"
+#include "game/shell/ShellStyle.h"
 
 namespace {
 
 // Layout of the panel over the 540 x 960 canvas.
 constexpr Rect kPanel{0, 0, 540, 960};
+constexpr Rect kBackdrop{0, 0, 540, 640};  // the backdrop pictures' own size, drawn 1:1
+constexpr Rect kBelowBackdrop{0, 640, 540, 320};
+constexpr Color kPanelFill{34, 30, 60, 255};  // the backdrops end in this colour
+constexpr Rect kNamePlate{100, 40, 340, 50};
+constexpr Rect kDanger{50, 786, 440, 34};
+constexpr Rect kHeroStats{20, 852, 320, 76};
 constexpr Rect kGekirare{20, 96, 500, 40};
 constexpr Rect kEnemy{70, 140, 400, 330};
 constexpr Rect kEnemyStan{238, 150, 64, 32};
@@ -56,10 +65,24 @@ Vec2 InFrameOf(const Widget* w, Vec2 canvas) {
 }  // namespace
 
 BattlePanel::BattlePanel() : PanelParent("battlePanel") {
-    // One plain fill behind everything: each full-canvas fill or stretched picture costs
-    // milliseconds a frame in the software renderer, so the panel draws no other.
-    color = Color{34, 30, 60, 255};
+    // The backdrop over the top two thirds and one plain fill below it: each full-canvas
+    // fill or stretched picture costs milliseconds a frame in the software renderer, so the
+    // panel draws no more than one canvas of background.
+    color = Color::Clear();
     raycastTarget = true;
+    backdrop = AddChild<UIImage>("backdrop", kBackdrop, kPanelFill);
+    AddChild<UIImage>("belowBackdrop", kBelowBackdrop, kPanelFill);
+
+    namePlate = AddChild<UIImage>("namePlate", kNamePlate, Color{40, 30, 70, 230});
+    namePlate->sprite = Sprites::Load("UI/name_plate");
+    if (namePlate->sprite.Valid()) {
+        namePlate->color = Color::White();
+        namePlate->sliceBorder = 8;
+        namePlate->sliceScale = 2.0f;
+    }
+    enemyNameText = namePlate->AddChild<UIText>("enemyNameText", Rect{22, 0, 230, kNamePlate.h}, "", 24);
+    threatText = namePlate->AddChild<UIText>("threatText", Rect{230, 0, 92, kNamePlate.h}, "", 22);
+    threatText->align = TextAlign::Right;
 
     gekirareText = AddChild<UIText>("gekirareText", kGekirare, "", 34);
     gekirareText->align = TextAlign::Center;
@@ -89,11 +112,35 @@ BattlePanel::BattlePanel() : PanelParent("battlePanel") {
     deathEffect->SetActive(false);
 
     battleText = AddChild<BattleText>(kMessage);
+    dangerText = AddChild<UIText>("dangerText", kDanger, "", 22);
+    dangerText->textColor = Color{255, 110, 100, 255};
+    dangerText->SetActive(false);
+
+    // The hero's numbers in the strip under the message box, each behind a label plate.
+    auto* stats = AddChild<Widget>("heroStats", kHeroStats);
+    static const char* const kStatLabels[3] = {"攻击", "防御", "速度"};
+    for (std::size_t i = 0; i < heroStatTexts.size(); ++i) {
+        const float y = static_cast<float>(i % 2) * 38.0f;
+        const float x = static_cast<float>(i / 2) * 160.0f;
+        auto* plate =
+            stats->AddChild<UIImage>(std::string("statLabel") + std::to_string(i), Rect{x, y + 4, 56, 28});
+        ShellStyle::LabelPlate(*plate);
+        auto* label = plate->AddChild<UIText>("text", Rect{0, 0, 56, 28}, kStatLabels[i], 18);
+        label->align = TextAlign::Center;
+        heroStatTexts[i] = stats->AddChild<UIText>(std::string("statValue") + std::to_string(i),
+                                                   Rect{x + 62, y, 96, 36}, "", 22);
+    }
 
     nigeruButton = AddChild<UIButton>("nigeruButton", kNigeru, "逃跑", [this] { Nigeru(); });
-    nigeruButton->sprite = Sprites::Load("UI/button_red");
-    nigeruCostText = nigeruButton->AddChild<UIText>("nigeruCostText", Rect{10, 46, 150, 30}, "x 0", 20);
-    nigeruCostText->align = TextAlign::Center;
+    ShellStyle::Button(*nigeruButton, "UI/button_red");
+    nigeruButton->Label()->rect = Rect{0, 4, kNigeru.w, 44};
+    // The price in gold: the coin, then the amount.
+    auto* coin =
+        nigeruButton->AddChild<UIImage>("nigeruCoin", Rect{44, 48, 22, 22}, Color{255, 210, 60, 255});
+    coin->sprite = Sprites::Load("UI/gold");
+    if (coin->sprite.Valid()) coin->color = Color::White();
+    nigeruCostText = nigeruButton->AddChild<UIText>("nigeruCostText", Rect{70, 44, 90, 30}, "x 0", 20);
+    nigeruCostText->textColor = Color{255, 220, 120, 255};
     nigeruButton->SetActive(false);
 
     gggg = AddChild<Widget>("gggg", Rect{0, 0, 1, 1});
@@ -142,6 +189,7 @@ void BattlePanel::Init() {
     hukkatuStageName = hero.nowStageName;
     s_isTaisen = false;
     ResetForOpening();
+    std::string encounterName;
 
     SettingsStore::Current().SetInt(kBrelmoBattle, 1);
     gggg->SetActive(true);
@@ -151,6 +199,8 @@ void BattlePanel::Init() {
         gekirareText->SetActive(false);
         bEnemy->BossInit(BattleData::BossTableNumber(bossObject.Get()), save.nowEnemyLevel);
         battleText->SetText(BattleTexts::BossAppears());
+        const std::string image = bEnemy->bossMaster ? bEnemy->bossMaster->ImageString : std::string("0");
+        encounterName = BattleLook::BossName(std::atoi(image.c_str()));
     } else {
         BattleData::PlayBGM(kNormalBgm);
         int row = 0;
@@ -171,8 +221,12 @@ void BattlePanel::Init() {
         }
         bEnemy->EnemyInit(row, save.nowEnemyLevel);
         battleText->SetText(BattleTexts::EnemyAppears(save.nowEnemyLevel));
+        const std::string image =
+            bEnemy->enemyMaster ? bEnemy->enemyMaster->ImageString : std::to_string(row);
+        encounterName = BattleLook::EnemyName(std::atoi(image.c_str()));
     }
     BattleStatusInit();
+    ShowEncounter(save.nowEnemyLevel, encounterName);
 
     battleStartButton->SetActive(true);
     nigeruButton->SetActive(false);
@@ -205,6 +259,7 @@ void BattlePanel::MbaasInitBegin() {
 void BattlePanel::MbaasInitEnd(int level, const std::string& heroName) {
     battleText->SetText(BattleTexts::TaisenAppears(level, heroName));
     BattleStatusInit();
+    ShowEncounter(level, heroName);
     battleStartButton->SetActive(true);
     nigeruButton->SetActive(false);
     nigeruCost = 0;  // fleeing a versus fight is free
@@ -217,6 +272,23 @@ void BattlePanel::MbaasInitEnd(int level, const std::string& heroName) {
     BattleData::HoldField(false);  // the panel covers the field from here
 }
 
+void BattlePanel::ShowEncounter(int level, const std::string& name) {
+    const Sprite picture = Sprites::Load("Battle/" + BattleLook::SceneTheme());
+    backdrop->sprite = picture;
+    backdrop->color = picture.Valid() ? Color::White() : kPanelFill;
+    enemyNameText->SetText("Lv." + std::to_string(level) + "  " + name);
+    const BattleLook::Threat threat = BattleLook::Judge(battleStatus, *bHero->status, *bEnemy->status);
+    threatText->SetText(BattleLook::ThreatLabel(threat));
+    threatText->textColor = BattleLook::ThreatColour(threat);
+    const bool danger = threat == BattleLook::Threat::Danger;
+    dangerText->SetText(danger ? "危险：这个敌人比你更强，可以逃跑。" : "");
+    dangerText->SetActive(danger);
+    const CharaStatus& hero = *bHero->status;
+    heroStatTexts[0]->SetText(std::to_string(hero.statusList[1]));
+    heroStatTexts[1]->SetText(std::to_string(hero.statusList[2]));
+    heroStatTexts[2]->SetText(std::to_string(hero.statusList[3]));
+}
+
 void BattlePanel::BattleStatusInit() {
     battleStatus = BattleRules::MakeBattleStatus(*bHero->status, *bEnemy->status);
 }
@@ -226,6 +298,7 @@ void BattlePanel::BattleStart() {
     battleStartButton->SetActive(false);
     nigeruButton->SetActive(true);
     battleText->SetActive(false);
+    dangerText->SetActive(false);
 }
 
 void BattlePanel::Nigeru() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +49,12 @@ public:
     UIButton* nigeruButton = nullptr;
     UIText* nigeruCostText = nullptr;
     UIText* gekirareText = nullptr;
+    UIImage* backdrop = nullptr;   // the floor's battle backdrop
+    UIImage* namePlate = nullptr;  // the enemy's name and level
+    UIText* enemyNameText = nullptr;
+    UIText* threatText = nullptr;            // how the enemy compares to the hero
+    UIText* dangerText = nullptr;            // the warning under the encounter text
+    std::array<UIText*, 3> heroStatTexts{};  // the hero's attack, defence and speed
     std::int64_t nigeruCost = 0;
     BattleStatus battleStatus;
     Pool* textPool = nullptr;
@@ -112,6 +119,8 @@ private:
     // Both openings (a field battle, a versus fight) start from the waiting view: no fight
     // running, no result view, both combatants shown, the hero's side set up afresh.
     void ResetForOpening();
+    // The backdrop of the scene's floor, the enemy's plate and the danger cue.
+    void ShowEncounter(int level, const std::string& name);
     bool Closable() const;
     void MbaasInitBegin();
     void MbaasInitEnd(int level, const std::string& heroName);
