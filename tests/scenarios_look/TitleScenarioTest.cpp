@@ -1,0 +1,27 @@
+// The title: its picture, and its own music unless the player turned music off.
+#include <gtest/gtest.h>
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/UIImage.h"
+#include "game/shell/SaveData.h"
+#include "game/shell/ShellScenes.h"
+#include "tests/support/ScenarioGame.h"
+
+namespace {
+
+TEST(Title, ShowsItsArtAndPlaysItsMusicUnlessMusicIsOff) {
+    for (int music : {1, 0}) {
+        SCOPED_TRACE(music ? "music on" : "music off");
+        ScenarioGame game({.name = "title_music",
+                           .prepare = [music](SaveData& s) { s.bgmBoolInt = music; },
+                           .firstScene = kTitleSceneName,
+                           .bootFrames = 3});
+        auto* art = game.Get<UIImage>("TitleCanvas/titleArt");
+        ASSERT_NE(art, nullptr);
+        EXPECT_TRUE(art->sprite.Valid());
+        EXPECT_EQ(Engine::Get().Audio().MusicPlaying(), music == 1);
+    }
+}
+
+}  // namespace
