@@ -23,6 +23,7 @@ public:
     UIText* statusNameText = nullptr;
     UIText* noText = nullptr;
     UIText* statusText = nullptr;
+    UIText* ownedText = nullptr;  // 已拥有 / 未获得
 
     void SetGirlContent(int index);
     void PressSelfGirl();
