@@ -15,6 +15,8 @@ constexpr Color kModalDim{4, 4, 12, 170};
 
 namespace ShellStyle {
 
+void Frame(UIImage& image);
+
 void Button(UIButton& button) {
     Button(button, "UI/button");
 }
@@ -40,12 +42,9 @@ void Panel(UIImage& image) {
 }
 
 void TalkBox(UIButton& box) {
-    const Sprite talk = Sprites::Load("UI/talkbox");
-    if (!talk.Valid()) return;
-    box.sprite = talk;
-    box.pressedSprite = talk;
-    box.sliceBorder = kSliceBorder;
-    box.color = Color::White();
+    // The opaque framed box: nothing of the field or the HUD shows through what is said.
+    Frame(box);
+    box.pressedSprite = box.sprite;
 }
 
 void Frame(UIImage& image) {
