@@ -5,6 +5,7 @@
 
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/SaveData.h"
+#include "game/shell/ShellStyle.h"
 
 namespace {
 // Layout of the HUD strip at the top of the canvas.
@@ -12,6 +13,15 @@ constexpr Rect kStrip{0, 0, 540, 150};
 constexpr Color kStripColor{10, 14, 30, 200};
 constexpr Color kGaugeBack{60, 20, 20, 255};
 constexpr Color kGaugeFill{230, 70, 50, 255};
+
+// A small plate with a label on it.
+Widget* Label(Widget& parent, const char* name, Rect r, const char* text) {
+    auto* plate = parent.AddChild<UIImage>(name, r);
+    ShellStyle::LabelPlate(*plate);
+    auto* t = plate->AddChild<UIText>("text", Rect{0, 0, r.w, r.h}, text, 15);
+    t->align = TextAlign::Center;
+    return plate;
+}
 }  // namespace
 
 Header::Header() : Widget("header", kStrip) {
@@ -20,17 +30,22 @@ Header::Header() : Widget("header", kStrip) {
     heroImage->preserveAspect = true;
     levelText = AddChild<UIText>("levelText", Rect{90, 6, 150, 36}, "Lv.1", 28);
     endCountText = AddChild<UIText>("endCountText", Rect{250, 6, 140, 36}, "", 26);
+    // Labels say what the bare numbers are: the level of this area's enemies, the heroines
+    // met here out of those to meet, and the gauge that opens the next battle.
+    enemyLabel = Label(*this, "enemyLabel", Rect{392, 12, 50, 24}, "敌人");
     tekiseiLevelText = AddChild<UIText>("tekiseiLevelText", Rect{390, 6, 145, 36}, "---", 22);
     tekiseiLevelText->align = TextAlign::Right;
     AddChild<UIText>("goldLabel", Rect{90, 44, 40, 32}, "<color=yellow>G</color>", 24);
     goldText = AddChild<UIText>("goldText", Rect{125, 44, 170, 32}, "0", 24);
     AddChild<UIText>("crystalLabel", Rect{300, 44, 40, 32}, "<color=cyan>◆</color>", 24);
     crystalText = AddChild<UIText>("crystalText", Rect{335, 44, 120, 32}, "0", 24);
-    newCharacterText = AddChild<UIText>("newCharacterText", Rect{460, 44, 75, 32}, "0/0", 22);
+    Label(*this, "charaLabel", Rect{420, 50, 56, 24}, "女主角");
+    newCharacterText = AddChild<UIText>("newCharacterText", Rect{476, 44, 59, 32}, "0/0", 20);
     newCharacterText->align = TextAlign::Right;
     mapNameText = AddChild<UIText>("mapNameText", Rect{90, 80, 440, 30}, "", 22);
-    AddChild<UIImage>("limitBack", Rect{10, 118, 520, 20}, kGaugeBack);
-    limitFlag = AddChild<UIImage>("limitFlag", Rect{10, 118, 520, 20}, kGaugeFill);
+    Label(*this, "limitLabel", Rect{10, 116, 50, 24}, "遭遇");
+    AddChild<UIImage>("limitBack", Rect{66, 118, 464, 20}, kGaugeBack);
+    limitFlag = AddChild<UIImage>("limitFlag", Rect{66, 118, 464, 20}, kGaugeFill);
     limitFlag->SetLocalScale({0.0f, 1.0f});
 }
 
@@ -84,6 +99,7 @@ void Header::SetMapNameText(const std::string& mapName) {
 }
 
 void Header::SetTekiseiLevelText(int tekiseiLevel) {
+    enemyLabel->SetActive(true);
     tekiseiLevelText->SetText(tekiseiLevel <= 0 ? std::string("---") : "Lv." + std::to_string(tekiseiLevel));
 }
 
@@ -95,6 +111,7 @@ void Header::SetBattleLimitText(float limit) {
 void Header::SetTengokuText() {
     endCountText->SetText("---");
     tekiseiLevelText->SetText("Lv. --- 领域");
+    enemyLabel->SetActive(false);  // heaven has no enemies; its line needs the room
     limitFlag->SetLocalScale({0.0f, 1.0f});
 }
 

@@ -22,6 +22,7 @@ public:
     UIText* tekiseiLevelText = nullptr;
     UIImage* limitFlag = nullptr;  // its horizontal scale shows the gauge
     UIText* newCharacterText = nullptr;
+    Widget* enemyLabel = nullptr;  // "敌人" before the area's enemy level
     int getCharaCount = 0;
     int allCharaCount = 0;
 
