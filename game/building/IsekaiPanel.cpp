@@ -49,6 +49,9 @@ IsekaiPanel::IsekaiPanel() : PanelParent("isekaiPanel") {
     goldGetButton =
         MakeButton(*box, "goldGetButton", Rect{20, 370, 460, 110},
                    "兑换金币\n" + std::to_string(goldButtonCost) + " 水晶", [this] { PressGoldButton(); });
+    // The crystal draws in gold, as the rare prizes they give.
+    ShellStyle::Button(*rareButton, "UI/button_gold");
+    ShellStyle::Button(*rare10Button, "UI/button_gold");
     getGoldText = box->AddChild<UIText>("getGoldText", Rect{20, 490, 460, 40}, "", 28);
     getGoldText->align = TextAlign::Center;
     auto* close = MakeButton(*box, "closeButton", Rect{120, 652, 260, 70}, "关闭", [this] { SelfClose(); });
