@@ -46,7 +46,8 @@ OptionPanel::OptionPanel() : PanelParent("optionPanel") {
                                            [this] { OpenAkirameruPanel(); });
     auto* close =
         box->AddChild<UIButton>("closeButton", Rect{40, 560, 380, 60}, "关闭", [this] { SelfClose(); });
-    for (UIButton* b : {credit, giveUp, close}) ShellStyle::Button(*b);
+    for (UIButton* b : {credit, close}) ShellStyle::Button(*b);
+    ShellStyle::Button(*giveUp, "UI/button_red");  // ends the life: the warning colour
 
     UIImage* giveUpBox = nullptr;
     akirameruPanel = SubPanel(*this, "akirameruPanel", Rect{60, 320, 420, 300}, giveUpBox,
