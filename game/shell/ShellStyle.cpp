@@ -56,6 +56,7 @@ void Frame(UIImage& image) {
     image.sprite = frame;
     image.sliceBorder = kFrameBorder;
     image.sliceScale = 1.0f;
+    image.sliceCentre = kFrameBody;  // the picture's body is this one colour
     image.color = Color::White();
 }
 
