@@ -111,7 +111,9 @@ GirlPanel::GirlPanel() : PanelParent("girlPanel") {
     kakuninPanel->raycastTarget = true;
     auto* kakuninBox = kakuninPanel->AddChild<UIImage>("box", Rect{40, 330, 460, 300});
     ShellStyle::Frame(*kakuninBox);
-    kakuninNameText = kakuninPanel->AddChild<UIText>("kakuninNameText", Rect{60, 370, 420, 120}, "", 32);
+    kakuninImage = kakuninPanel->AddChild<UIImage>("kakuninImage", Rect{70, 370, 120, 120});
+    kakuninImage->preserveAspect = true;
+    kakuninNameText = kakuninPanel->AddChild<UIText>("kakuninNameText", Rect{200, 370, 280, 120}, "", 32);
     kakuninNameText->align = TextAlign::Center;
     auto* yes = kakuninPanel->AddChild<UIButton>("yesButton", Rect{80, 530, 160, 70}, "决定",
                                                  [this] { DecideButton(); });
@@ -152,8 +154,12 @@ void GirlPanel::SetParentHeight() {
 
 void GirlPanel::OpenKakuninPane(int selectNum) {
     selectGirlNumber = selectNum;
-    kakuninNameText->SetText(
-        CommonCanvas::s_CommonCanvas->girlMasterTable.masters[static_cast<std::size_t>(selectNum)].Name_ja);
+    const GirlMaster& girl =
+        CommonCanvas::s_CommonCanvas->girlMasterTable.masters[static_cast<std::size_t>(selectNum)];
+    kakuninNameText->SetText(girl.Name_ja);
+    // Her portrait beside her name.
+    kakuninImage->sprite = Sprites::Load("Hero/" + girl.ImageString);
+    kakuninImage->SetActive(kakuninImage->sprite.Valid());
     kakuninPanel->SetActive(true);
 }
 

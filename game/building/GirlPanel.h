@@ -49,6 +49,7 @@ public:
     UIScrollList* contentParent = nullptr;
     Widget* kakuninPanel = nullptr;
     UIText* kakuninNameText = nullptr;
+    UIImage* kakuninImage = nullptr;
     Widget* timeLeapObject = nullptr;
 
     void Init() override;

@@ -88,6 +88,7 @@ void Header::SetEndCountText() {
     const SaveData& s = SaveData::Instance();
     if (s.heroSaveData.nowStageName == "Tengoku") {
         endCountText->SetText("---");
+        enemyLabel->SetActive(false);  // no enemies in heaven
         return;
     }
     const int days = CommonCanvas::s_CommonCanvas ? CommonCanvas::s_CommonCanvas->CalcEndCount() : 0;
@@ -99,7 +100,7 @@ void Header::SetMapNameText(const std::string& mapName) {
 }
 
 void Header::SetTekiseiLevelText(int tekiseiLevel) {
-    enemyLabel->SetActive(true);
+    enemyLabel->SetActive(SaveData::Instance().heroSaveData.nowStageName != "Tengoku");
     tekiseiLevelText->SetText(tekiseiLevel <= 0 ? std::string("---") : "Lv." + std::to_string(tekiseiLevel));
 }
 
