@@ -76,6 +76,14 @@ void Header::SetHeroImage() {
 
 void Header::SetLevelText(int level) {
     levelText->SetText("Lv." + std::to_string(level));
+    m_heroLevel = level;
+    ShowDanger();
+}
+
+void Header::ShowDanger() {
+    // The area's enemy level turns red while it is above the hero's level.
+    tekiseiLevelText->textColor =
+        m_areaLevel > 0 && m_heroLevel < m_areaLevel ? Color{255, 96, 90, 255} : Color::White();
 }
 
 void Header::SetMoneyText() {
@@ -102,6 +110,9 @@ void Header::SetMapNameText(const std::string& mapName) {
 void Header::SetTekiseiLevelText(int tekiseiLevel) {
     enemyLabel->SetActive(SaveData::Instance().heroSaveData.nowStageName != "Tengoku");
     tekiseiLevelText->SetText(tekiseiLevel <= 0 ? std::string("---") : "Lv." + std::to_string(tekiseiLevel));
+    m_areaLevel = tekiseiLevel;
+    m_heroLevel = SaveData::Instance().heroSaveData.saveLevel;
+    ShowDanger();
 }
 
 void Header::SetBattleLimitText(float limit) {
@@ -112,6 +123,8 @@ void Header::SetBattleLimitText(float limit) {
 void Header::SetTengokuText() {
     endCountText->SetText("---");
     tekiseiLevelText->SetText("Lv. --- 领域");
+    m_areaLevel = 0;
+    ShowDanger();
     enemyLabel->SetActive(false);  // heaven has no enemies; its line needs the room
     limitFlag->SetLocalScale({0.0f, 1.0f});
 }

@@ -39,4 +39,9 @@ public:
     void SetBattleLimitText(float limit);
     void SetTengokuText();
     void SetAllText();
+
+private:
+    void ShowDanger();
+    int m_areaLevel = 0;  // the level of this area's enemies (0: none)
+    int m_heroLevel = 1;
 };

@@ -11,6 +11,7 @@
 #include "game/battle/BattlePanel.h"
 #include "game/battle/BattleWin.h"
 #include "game/field/CharaStatus.h"
+#include "game/shell/Header.h"
 #include "game/shell/SaveData.h"
 #include "tests/support/FieldGame.h"
 
@@ -105,6 +106,21 @@ TEST(BattleLook, TheDangerCueComparesTimesToWin) {
     EXPECT_EQ(BattleLook::ThemeOf(""), "dungeon1");
     EXPECT_EQ(BattleLook::EnemyName(1), "蝙蝠");
     EXPECT_EQ(BattleLook::EnemyName(13), "大蝙蝠");
+}
+
+}  // namespace
+
+namespace {
+
+// The HUD shows the area's danger too: its enemy level is red while above the hero's.
+TEST(BattleLook, TheHudsEnemyLevelTurnsRedAboveTheHero) {
+    FieldGame game;
+    game.Enter("Floor3");
+    Header& hud = *Header::s_header;
+    ASSERT_GT(SaveData::Instance().nowEnemyLevel, 1);
+    EXPECT_EQ(hud.tekiseiLevelText->textColor.g, 96) << "a level-1 hero among stronger enemies";
+    hud.SetLevelText(SaveData::Instance().nowEnemyLevel + 1);
+    EXPECT_EQ(hud.tekiseiLevelText->textColor.g, 255);
 }
 
 }  // namespace
