@@ -153,6 +153,7 @@ void BattleEnemy::Damage(bool isCritical, std::int64_t damage) {
     if (BattleRules::Evades(Random::Range(0.0f, 100.0f), bs.enemyKaihi)) {
         BattleData::PlaySE(17);
         m_panel->ShowDamageText(enemyImage, "Miss!");
+        m_panel->LogBlow(true, true, false, 0);
         return;
     }
     if (BattleRules::Stuns(Random::Range(0.0f, 100.0f), bs.enemyStanRate)) {
@@ -168,6 +169,7 @@ void BattleEnemy::Damage(bool isCritical, std::int64_t damage) {
         BattleData::PlaySE(9);
         m_panel->ShowDamageText(damageTextPoint, std::to_string(damage));
     }
+    m_panel->LogBlow(true, false, isCritical, damage);
     status->nowHp -= damage;
     if (status->nowHp <= 0) status->nowHp = 0;
     CalcHpBar();

@@ -78,6 +78,7 @@ void BattleHero::Damage(bool isCritical, std::int64_t damage) {
     const BattleStatus& bs = m_panel->battleStatus;
     if (BattleRules::Evades(Random::Range(0.0f, 100.0f), bs.heroKaihi)) {
         m_panel->ShowDamageText(heroImage, "Miss!");
+        m_panel->LogBlow(false, true, false, 0);
         return;
     }
     if (BattleRules::Stuns(Random::Range(0.0f, 100.0f), bs.heroStanRate)) {
@@ -92,6 +93,7 @@ void BattleHero::Damage(bool isCritical, std::int64_t damage) {
     } else {
         m_panel->ShowDamageText(heroImage, std::to_string(damage));
     }
+    m_panel->LogBlow(false, false, isCritical, damage);
     status->nowHp -= damage;
     if (status->nowHp < 0) status->nowHp = 0;
     CalcHpBar();

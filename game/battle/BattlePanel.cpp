@@ -112,6 +112,11 @@ BattlePanel::BattlePanel() : PanelParent("battlePanel") {
     deathEffect->SetActive(false);
 
     battleText = AddChild<BattleText>(kMessage);
+    fightLog = AddChild<Widget>("fightLog", kMessage);
+    ShellStyle::Frame(*fightLog->AddChild<UIImage>("frame", Rect{0, 0, kMessage.w, kMessage.h}));
+    fightLogText = fightLog->AddChild<UIText>("text", Rect{24, 14, kMessage.w - 48, kMessage.h - 28}, "", 22);
+    fightLogText->centerVertically = false;
+    fightLog->SetActive(false);
     dangerText = AddChild<UIText>("dangerText", kDanger, "", 22);
     dangerText->textColor = Color{255, 110, 100, 255};
     dangerText->SetActive(false);
@@ -175,6 +180,7 @@ BattlePanel::BattlePanel() : PanelParent("battlePanel") {
 
 void BattlePanel::ResetForOpening() {
     isBattling = false;
+    fightLog->SetActive(false);
     m_fled = false;
     battleLose->SetActive(false);
     battleWin->SetActive(false);
@@ -299,6 +305,27 @@ void BattlePanel::BattleStart() {
     nigeruButton->SetActive(true);
     battleText->SetActive(false);
     dangerText->SetActive(false);
+    m_log.clear();
+    fightLogText->SetText("<color=#B8B4DC>战斗开始！速度条满时自动攻击。</color>");
+    fightLog->SetActive(true);
+}
+
+void BattlePanel::LogBlow(bool byHero, bool missed, bool critical, std::int64_t damage) {
+    constexpr std::size_t kLines = 4;
+    std::string line = byHero ? "勇者的攻击！" : "敌人的攻击！";
+    if (missed) {
+        line += byHero ? "敌人闪开了。" : "勇者闪开了。";
+    } else {
+        if (critical) line += "<color=orange>暴击！</color>";
+        line += byHero ? "敌人受到" : "勇者受到";
+        line +=
+            (byHero ? "<color=#FFE070>" : "<color=#FF7A70>") + std::to_string(damage) + "</color>点伤害。";
+    }
+    m_log.push_back(std::move(line));
+    if (m_log.size() > kLines) m_log.erase(m_log.begin());
+    std::string text;
+    for (const std::string& l : m_log) text += (text.empty() ? "" : "\n") + l;
+    fightLogText->SetText(text);
 }
 
 void BattlePanel::Nigeru() {
@@ -327,6 +354,7 @@ void BattlePanel::CloseEvent() {
     isBattling = false;
     nigeruButton->SetActive(false);
     battleText->SetActive(true);
+    fightLog->SetActive(false);
     save.Save();
     BattleData::GirlListInit();
 }
@@ -442,6 +470,7 @@ void BattlePanel::Hukkatu() {
     battleLose->SetActive(false);
     nigeruButton->SetActive(true);
     battleText->SetActive(false);
+    fightLog->SetActive(true);
     save.Save();
 }
 

@@ -9,6 +9,7 @@
 #include "game/battle/BattleHero.h"
 #include "game/battle/BattleLook.h"
 #include "game/battle/BattlePanel.h"
+#include "game/battle/BattleText.h"
 #include "game/battle/BattleWin.h"
 #include "game/field/CharaStatus.h"
 #include "game/shell/Header.h"
@@ -65,6 +66,11 @@ TEST(BattleLook, TheEnemyBreathesAndBothSidesLungeAndFlash) {
     }
     EXPECT_TRUE(heroLunged);
     EXPECT_TRUE(enemyFlashed);
+    // The fight's log shows the blows while the message box is away.
+    EXPECT_TRUE(panel.fightLog->ActiveInHierarchy());
+    EXPECT_FALSE(panel.battleText->ActiveSelf());
+    EXPECT_NE(panel.fightLogText->GetText().find("勇者的攻击！"), std::string::npos)
+        << panel.fightLogText->GetText();
 }
 
 TEST(BattleLook, AWinWithoutLootSaysSo) {
