@@ -3,9 +3,11 @@
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/NullAudio.h"
 #include "engine/UIImage.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellScenes.h"
+#include "game/shell/SoundManager.h"
 #include "tests/support/ScenarioGame.h"
 
 namespace {
@@ -22,6 +24,19 @@ TEST(Title, ShowsItsArtAndPlaysItsMusicUnlessMusicIsOff) {
         EXPECT_TRUE(art->sprite.Valid());
         EXPECT_EQ(Engine::Get().Audio().MusicPlaying(), music == 1);
     }
+}
+
+TEST(Title, ItsMusicGivesWayToTheTownsWhenTheGameStarts) {
+    ScenarioGame game({.name = "title_to_town", .firstScene = kTitleSceneName, .bootFrames = 3});
+    auto& audio = dynamic_cast<NullAudio&>(Engine::Get().Audio());
+    const ClipId title = audio.MusicClip();
+    ASSERT_NE(title, 0);
+    ASSERT_TRUE(game.Tap("TitleCanvas/startButton"));
+    game.Frames(10);
+    ASSERT_EQ(game.Driver().SceneName(), "Town1");
+    EXPECT_TRUE(audio.MusicPlaying());
+    EXPECT_NE(audio.MusicClip(), title);
+    EXPECT_EQ(SoundManager::Instance()->MusicNumber(), 0);
 }
 
 }  // namespace
