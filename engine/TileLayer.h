@@ -31,6 +31,9 @@ public:
     // `solidGids`, or every non-empty cell when it is empty.
     void MakeWalls(const std::set<std::uint32_t>& solidGids);
 
+    // The tilesets the layer's cells come from, in the map's order.
+    const std::vector<Tileset>& Tilesets() const { return m_tilesets; }
+
     float opacity = 1.0f;
     // Draws the cells in view. The engine draws the tile layers under everything else once
     // into a cached background and reuses it while the camera stays (see Engine::Render).

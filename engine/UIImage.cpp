@@ -34,6 +34,10 @@ void UIImage::DrawWidget(Renderer& r) {
         const float dy[4] = {dst.y, dst.y + d, dst.y + dst.h - d, dst.y + dst.h};
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
+                if (row == 1 && col == 1 && sliceCentre.a > 0) {
+                    r.FillRect({dx[1], dy[1], dx[2] - dx[1], dy[2] - dy[1]}, sliceCentre);
+                    continue;
+                }
                 r.DrawTexture(sprite.texture,
                               {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]},
                               {dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]}, color, false);
@@ -55,5 +59,6 @@ std::unique_ptr<GameObject> UIImage::Instantiate() const {
     copy->preserveAspect = preserveAspect;
     copy->sliceBorder = sliceBorder;
     copy->sliceScale = sliceScale;
+    copy->sliceCentre = sliceCentre;
     return copy;
 }

@@ -14,6 +14,10 @@ public:
     // size (times `sliceScale` canvas pixels each), the middle stretches. 0: stretch all.
     int sliceBorder = 0;
     float sliceScale = 3.0f;
+    // For a nine-slice picture whose middle is one plain colour: the middle is filled with
+    // this colour instead of stretching the picture (much cheaper for large boxes on the
+    // software renderer). Alpha 0: the picture's middle is drawn.
+    Color sliceCentre = Color::Clear();
 
     void DrawWidget(Renderer& r) override;
     std::string Describe() const override;

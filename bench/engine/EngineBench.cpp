@@ -18,6 +18,7 @@
 #include "app/GameDriver.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "game/shell/SaveData.h"
 
 extern char** environ;
 
@@ -49,6 +50,11 @@ std::unique_ptr<GameDriver> BootIntoTown(const std::filesystem::path& dir, bool 
     GameDriver::Options o;
     o.dataDir = (dir / "data").string();
     o.seed = 1;
+    // A returning player's town: the first visit's movement tutorial (a panel over the
+    // town) has been seen.
+    GameDriver::StoreSave(o.dataDir, [](SaveData& s) {
+        for (int& seen : s.tutorialBoolInt) seen = 1;
+    });
     o.render = true;
     o.drawEachFrame = drawEachFrame;
     auto game = std::make_unique<GameDriver>(o);

@@ -81,14 +81,39 @@ SdlRenderer::~SdlRenderer() {
     if (m_surface) SDL_FreeSurface(m_surface);
 }
 
+namespace {
+// True when no pixel of the picture lets what is behind it show through.
+bool AllOpaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool opaque = true;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const auto* row =
+            static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return opaque;
+}
+}  // namespace
+
 TextureId SdlRenderer::LoadTexture(const std::string& file) {
     SDL_Surface* s = IMG_Load(file.c_str());
     if (!s) return 0;
+    const bool opaque = AllOpaque(s);
     SDL_Texture* t = SDL_CreateTextureFromSurface(m_renderer, s);
     SDL_FreeSurface(s);
     if (!t) return 0;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     m_textures.push_back(t);
+    m_opaque.push_back(opaque ? 1 : 0);
     return static_cast<TextureId>(m_textures.size());
 }
 
@@ -111,9 +136,17 @@ void SdlRenderer::DrawTexture(TextureId id, Rect src, Rect dst, Color tint, bool
     SDL_Texture* t = m_textures[static_cast<std::size_t>(id) - 1];
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, tint.a);
+    const std::size_t i = static_cast<std::size_t>(id) - 1;
+    // An opaque picture drawn at full strength is a copy: no blending, whole rows at once.
+    if (i < m_opaque.size() && m_opaque[i] >= 0)
+        SDL_SetTextureBlendMode(t,
+                                m_opaque[i] == 1 && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_Rect s = ToSdl(src);
     const SDL_Rect d = ToSdl(dst);
-    SDL_RenderCopyEx(m_renderer, t, &s, &d, 0.0, nullptr, flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    if (flipX)
+        SDL_RenderCopyEx(m_renderer, t, &s, &d, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+    else
+        SDL_RenderCopy(m_renderer, t, &s, &d);
 }
 
 void SdlRenderer::FillRect(Rect dst, Color color) {
@@ -189,6 +222,7 @@ TextureId SdlRenderer::CreateTarget(int w, int h, bool opaque) {
     if (!t) return 0;
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     m_textures.push_back(t);
+    m_opaque.push_back(-1);
     return static_cast<TextureId>(m_textures.size());
 }
 

@@ -44,4 +44,7 @@ private:
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SdlFonts> m_fonts;
     std::vector<SDL_Texture*> m_textures;
+    // Per texture: 1 every pixel is opaque, so a draw at full strength copies instead of
+    // blending; 0 a picture with see-through pixels; -1 a target (keeps its own blend mode).
+    std::vector<signed char> m_opaque;
 };

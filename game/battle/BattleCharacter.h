@@ -32,6 +32,16 @@ public:
 
     BattlePanel* Panel() const { return m_panel; }
 
+    // Motion of the picture around its resting place: an idle sway (when `idleBob`), the
+    // lunge toward the other side on an attack, the red flash and jolt of a hit taken.
+    // The resting place is the picture's rect when SetHome was last called.
+    void SetHome();
+    // Back to the resting place, no lunge or flash running.
+    void ResetMotion();
+    void Flash();
+    void StepMotion(float dt);
+    bool idleBob = false;
+
 protected:
     // The bars and the picture, laid out inside the combatant's rect.
     void BuildBars(Rect speedRect, Rect hpRect);
@@ -45,5 +55,9 @@ protected:
     BattlePanel* m_panel;
     float m_speedBarWidth = 0.0f;
     float m_hpBarWidth = 0.0f;
-    float m_lungeDirection = 1.0f;
+    Vec2 m_lungeDirection{1.0f, 0.0f};  // canvas pixels per pixel of lunge, toward the foe
+    Rect m_home;
+    float m_idleTime = 0.0f;
+    float m_lungeTime = -1.0f;  // < 0: not lunging
+    float m_flashTime = -1.0f;  // < 0: not flashing
 };

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Time.h"
 #include "game/battle/BattleData.h"
 #include "game/battle/BattleHero.h"
 #include "game/battle/BattlePanel.h"
@@ -27,7 +28,8 @@ BattleEnemy::BattleEnemy(Rect area, BattlePanel* panel) : BattleCharacter("bEnem
     damageTextPoint = AddChild<Widget>("damageTextPoint", Rect{rect.w / 2 - 60, 60, 120, 40});
     hitEffectPoint = AddChild<Widget>("hitEffectPoint", Rect{rect.w / 2 - 48, 100, 96, 96});
     BuildBars(kSpeedBar, kHpBar);
-    m_lungeDirection = -1.0f;
+    m_lungeDirection = {-0.25f, 1.0f};  // down toward the hero
+    idleBob = true;
     status = &m_status;
 }
 
@@ -35,6 +37,7 @@ void BattleEnemy::ShowSprite(const Sprite& sprite, float side) {
     enemyImage->sprite = sprite;
     enemyImage->color = sprite.Valid() ? Color::White() : Color{120, 60, 140, 255};
     enemyImage->rect = Rect{(rect.w - side) / 2, 20 + (kImageMaxSide - side) / 2, side, side};
+    SetHome();
 }
 
 void BattleEnemy::DropRoll(float dropRate, int dropSyuruiColumn, int dropNumberColumn) {
@@ -134,6 +137,7 @@ void BattleEnemy::TaisenInitRest(int girlNumber, std::int64_t gold, int bukiNumb
 }
 
 void BattleEnemy::Update() {
+    StepMotion(Time::DeltaTime());
     if (StepTimers(isStan, stanTimer, m_panel ? m_panel->enemyStanObject : nullptr)) Atk();
 }
 
@@ -149,6 +153,7 @@ void BattleEnemy::Damage(bool isCritical, std::int64_t damage) {
     if (BattleRules::Evades(Random::Range(0.0f, 100.0f), bs.enemyKaihi)) {
         BattleData::PlaySE(17);
         m_panel->ShowDamageText(enemyImage, "Miss!");
+        m_panel->LogBlow(true, true, false, 0);
         return;
     }
     if (BattleRules::Stuns(Random::Range(0.0f, 100.0f), bs.enemyStanRate)) {
@@ -156,6 +161,7 @@ void BattleEnemy::Damage(bool isCritical, std::int64_t damage) {
         isStan = true;  // a running stun keeps its timer
     }
     m_panel->ShowHitEffect(hitEffectPoint);
+    Flash();
     if (isCritical) {
         BattleData::PlaySE(10);
         m_panel->ShowCriDamageText(damageTextPoint, std::to_string(damage));
@@ -163,6 +169,7 @@ void BattleEnemy::Damage(bool isCritical, std::int64_t damage) {
         BattleData::PlaySE(9);
         m_panel->ShowDamageText(damageTextPoint, std::to_string(damage));
     }
+    m_panel->LogBlow(true, false, isCritical, damage);
     status->nowHp -= damage;
     if (status->nowHp <= 0) status->nowHp = 0;
     CalcHpBar();

@@ -25,6 +25,8 @@ BattleHero::BattleHero(Rect area, BattlePanel* panel) : BattleCharacter("bHero",
     anim = heroImage;
     hpText = AddChild<UIText>("hpText", kHpText, "", 24);
     BuildBars(kSpeedBar, kHpBar);
+    m_lungeDirection = {0.6f, -1.0f};  // up and right, toward the enemy
+    SetHome();
 }
 
 void BattleHero::Init() {
@@ -44,6 +46,7 @@ void BattleHero::Init() {
     }
     heroImage->sprite = imageList[static_cast<std::size_t>(spriteNum & 3)];
     heroImage->color = heroImage->sprite.Valid() ? Color::White() : Color{90, 140, 220, 255};
+    ResetMotion();
     status = &BattleData::HeroStatus();
     status->HeroStatusInit();
     CalcSpeedBar();
@@ -60,6 +63,7 @@ void BattleHero::Update() {
             heroImage->sprite = imageList[static_cast<std::size_t>(spriteNum)];
         }
     }
+    StepMotion(Time::DeltaTime());
     if (StepTimers(isStan, stanTimer, m_panel ? m_panel->heroStanObject : nullptr)) Atk();
 }
 
@@ -74,6 +78,7 @@ void BattleHero::Damage(bool isCritical, std::int64_t damage) {
     const BattleStatus& bs = m_panel->battleStatus;
     if (BattleRules::Evades(Random::Range(0.0f, 100.0f), bs.heroKaihi)) {
         m_panel->ShowDamageText(heroImage, "Miss!");
+        m_panel->LogBlow(false, true, false, 0);
         return;
     }
     if (BattleRules::Stuns(Random::Range(0.0f, 100.0f), bs.heroStanRate)) {
@@ -81,12 +86,14 @@ void BattleHero::Damage(bool isCritical, std::int64_t damage) {
         isStan = true;
     }
     m_panel->ShowHitEffect(heroImage);
+    Flash();
     BattleData::PlaySE(11);
     if (isCritical) {
         m_panel->ShowCriDamageText(heroImage, std::to_string(damage));
     } else {
         m_panel->ShowDamageText(heroImage, std::to_string(damage));
     }
+    m_panel->LogBlow(false, false, isCritical, damage);
     status->nowHp -= damage;
     if (status->nowHp < 0) status->nowHp = 0;
     CalcHpBar();

@@ -5,6 +5,7 @@
 #include "game/battle/BattleEnemy.h"
 #include "game/battle/BattlePanel.h"
 #include "game/shell/SaveData.h"
+#include "game/shell/ShellStyle.h"
 
 namespace {
 constexpr Rect kItemBlock{90, 110, 300, 170};
@@ -20,16 +21,16 @@ BattleLose::BattleLose(Rect area, BattlePanel* panel)
 
     hukkatuButton = AddChild<UIButton>("hukkatuButton", Rect{40, 325, 190, 75}, "水晶复活",
                                        [this] { battlePanel->Hukkatu(); });
-    hukkatuButton->sprite = Sprites::Load("UI/button_gold");
+    ShellStyle::Button(*hukkatuButton, "UI/button_gold");
     movieButton = AddChild<UIButton>("movieButton", Rect{250, 325, 190, 75}, "视频复活",
                                      [this] { battlePanel->Moviefuhuo(); });
-    movieButton->sprite = Sprites::Load("UI/button");
+    ShellStyle::Button(*movieButton, "UI/button");
     shopButton =
         AddChild<UIButton>("shopButton", Rect{40, 410, 190, 75}, "商店", [this] { PressShopButton(); });
-    shopButton->sprite = Sprites::Load("UI/button");
+    ShellStyle::Button(*shopButton, "UI/button");
     closeButton = AddChild<UIButton>("closeButton", Rect{250, 410, 190, 75}, "关闭",
                                      [this] { battlePanel->SelfClose(); });
-    closeButton->sprite = Sprites::Load("UI/button_red");
+    ShellStyle::Button(*closeButton, "UI/button_red");
 }
 
 void BattleLose::RefreshCrystal() {

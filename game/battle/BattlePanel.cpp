@@ -1,6 +1,7 @@
 #include "game/battle/BattlePanel.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -9,6 +10,7 @@
 #include "engine/Time.h"
 #include "game/battle/BattleData.h"
 #include "game/battle/BattleHero.h"
+#include "game/battle/BattleLook.h"
 #include "game/battle/BattleLose.h"
 #include "game/battle/BattleRules.h"
 #include "game/battle/BattleText.h"
@@ -19,11 +21,18 @@
 #include "game/publisher/BrelmoADS.h"
 #include "game/shell/Pool.h"
 #include "game/shell/SaveData.h"
+#include "game/shell/ShellStyle.h"
 
 namespace {
 
 // Layout of the panel over the 540 x 960 canvas.
 constexpr Rect kPanel{0, 0, 540, 960};
+constexpr Rect kBackdrop{0, 0, 540, 640};  // the backdrop pictures' own size, drawn 1:1
+constexpr Rect kBelowBackdrop{0, 640, 540, 320};
+constexpr Color kPanelFill{34, 30, 60, 255};  // the backdrops end in this colour
+constexpr Rect kNamePlate{100, 40, 340, 50};
+constexpr Rect kDanger{50, 786, 440, 34};
+constexpr Rect kHeroStats{20, 852, 320, 76};
 constexpr Rect kGekirare{20, 96, 500, 40};
 constexpr Rect kEnemy{70, 140, 400, 330};
 constexpr Rect kEnemyStan{238, 150, 64, 32};
@@ -56,10 +65,24 @@ Vec2 InFrameOf(const Widget* w, Vec2 canvas) {
 }  // namespace
 
 BattlePanel::BattlePanel() : PanelParent("battlePanel") {
-    // One plain fill behind everything: each full-canvas fill or stretched picture costs
-    // milliseconds a frame in the software renderer, so the panel draws no other.
-    color = Color{34, 30, 60, 255};
+    // The backdrop over the top two thirds and one plain fill below it: each full-canvas
+    // fill or stretched picture costs milliseconds a frame in the software renderer, so the
+    // panel draws no more than one canvas of background.
+    color = Color::Clear();
     raycastTarget = true;
+    backdrop = AddChild<UIImage>("backdrop", kBackdrop, kPanelFill);
+    AddChild<UIImage>("belowBackdrop", kBelowBackdrop, kPanelFill);
+
+    namePlate = AddChild<UIImage>("namePlate", kNamePlate, Color{40, 30, 70, 230});
+    namePlate->sprite = Sprites::Load("UI/name_plate");
+    if (namePlate->sprite.Valid()) {
+        namePlate->color = Color::White();
+        namePlate->sliceBorder = 8;
+        namePlate->sliceScale = 2.0f;
+    }
+    enemyNameText = namePlate->AddChild<UIText>("enemyNameText", Rect{22, 0, 230, kNamePlate.h}, "", 24);
+    threatText = namePlate->AddChild<UIText>("threatText", Rect{230, 0, 92, kNamePlate.h}, "", 22);
+    threatText->align = TextAlign::Right;
 
     gekirareText = AddChild<UIText>("gekirareText", kGekirare, "", 34);
     gekirareText->align = TextAlign::Center;
@@ -89,11 +112,40 @@ BattlePanel::BattlePanel() : PanelParent("battlePanel") {
     deathEffect->SetActive(false);
 
     battleText = AddChild<BattleText>(kMessage);
+    fightLog = AddChild<Widget>("fightLog", kMessage);
+    ShellStyle::Frame(*fightLog->AddChild<UIImage>("frame", Rect{0, 0, kMessage.w, kMessage.h}));
+    fightLogText = fightLog->AddChild<UIText>("text", Rect{24, 14, kMessage.w - 48, kMessage.h - 28}, "", 22);
+    fightLogText->centerVertically = false;
+    fightLog->SetActive(false);
+    dangerText = AddChild<UIText>("dangerText", kDanger, "", 22);
+    dangerText->textColor = Color{255, 110, 100, 255};
+    dangerText->SetActive(false);
+
+    // The hero's numbers in the strip under the message box, each behind a label plate.
+    auto* stats = AddChild<Widget>("heroStats", kHeroStats);
+    static const char* const kStatLabels[3] = {"攻击", "防御", "速度"};
+    for (std::size_t i = 0; i < heroStatTexts.size(); ++i) {
+        const float y = static_cast<float>(i % 2) * 38.0f;
+        const float x = static_cast<float>(i / 2) * 160.0f;
+        auto* plate =
+            stats->AddChild<UIImage>(std::string("statLabel") + std::to_string(i), Rect{x, y + 4, 56, 28});
+        ShellStyle::LabelPlate(*plate);
+        auto* label = plate->AddChild<UIText>("text", Rect{0, 0, 56, 28}, kStatLabels[i], 18);
+        label->align = TextAlign::Center;
+        heroStatTexts[i] = stats->AddChild<UIText>(std::string("statValue") + std::to_string(i),
+                                                   Rect{x + 62, y, 96, 36}, "", 22);
+    }
 
     nigeruButton = AddChild<UIButton>("nigeruButton", kNigeru, "逃跑", [this] { Nigeru(); });
-    nigeruButton->sprite = Sprites::Load("UI/button_red");
-    nigeruCostText = nigeruButton->AddChild<UIText>("nigeruCostText", Rect{10, 46, 150, 30}, "x 0", 20);
-    nigeruCostText->align = TextAlign::Center;
+    ShellStyle::Button(*nigeruButton, "UI/button_red");
+    nigeruButton->Label()->rect = Rect{0, 4, kNigeru.w, 44};
+    // The price in gold: the coin, then the amount.
+    auto* coin =
+        nigeruButton->AddChild<UIImage>("nigeruCoin", Rect{44, 48, 22, 22}, Color{255, 210, 60, 255});
+    coin->sprite = Sprites::Load("UI/gold");
+    if (coin->sprite.Valid()) coin->color = Color::White();
+    nigeruCostText = nigeruButton->AddChild<UIText>("nigeruCostText", Rect{70, 44, 90, 30}, "x 0", 20);
+    nigeruCostText->textColor = Color{255, 220, 120, 255};
     nigeruButton->SetActive(false);
 
     gggg = AddChild<Widget>("gggg", Rect{0, 0, 1, 1});
@@ -128,6 +180,7 @@ BattlePanel::BattlePanel() : PanelParent("battlePanel") {
 
 void BattlePanel::ResetForOpening() {
     isBattling = false;
+    fightLog->SetActive(false);
     m_fled = false;
     battleLose->SetActive(false);
     battleWin->SetActive(false);
@@ -142,6 +195,7 @@ void BattlePanel::Init() {
     hukkatuStageName = hero.nowStageName;
     s_isTaisen = false;
     ResetForOpening();
+    std::string encounterName;
 
     SettingsStore::Current().SetInt(kBrelmoBattle, 1);
     gggg->SetActive(true);
@@ -151,6 +205,8 @@ void BattlePanel::Init() {
         gekirareText->SetActive(false);
         bEnemy->BossInit(BattleData::BossTableNumber(bossObject.Get()), save.nowEnemyLevel);
         battleText->SetText(BattleTexts::BossAppears());
+        const std::string image = bEnemy->bossMaster ? bEnemy->bossMaster->ImageString : std::string("0");
+        encounterName = BattleLook::BossName(std::atoi(image.c_str()));
     } else {
         BattleData::PlayBGM(kNormalBgm);
         int row = 0;
@@ -171,8 +227,12 @@ void BattlePanel::Init() {
         }
         bEnemy->EnemyInit(row, save.nowEnemyLevel);
         battleText->SetText(BattleTexts::EnemyAppears(save.nowEnemyLevel));
+        const std::string image =
+            bEnemy->enemyMaster ? bEnemy->enemyMaster->ImageString : std::to_string(row);
+        encounterName = BattleLook::EnemyName(std::atoi(image.c_str()));
     }
     BattleStatusInit();
+    ShowEncounter(save.nowEnemyLevel, encounterName);
 
     battleStartButton->SetActive(true);
     nigeruButton->SetActive(false);
@@ -180,8 +240,8 @@ void BattlePanel::Init() {
     nigeruCostText->SetText(BattleTexts::NigeruCost(nigeruCost));
     battleText->SetActive(true);
 
-    save.playerSaveData.totalBattleCount += 1;
-    hero.battleCount += 1;
+    save.playerSaveData.totalBattleCount = SaveData::SaturatingAdd(save.playerSaveData.totalBattleCount, 1);
+    hero.battleCount = SaveData::SaturatingAdd(hero.battleCount, 1);
     hero.endCount -= 1;  // every battle costs a day
 
     const Vec2 pos = BattleData::HeroPosition();
@@ -205,6 +265,7 @@ void BattlePanel::MbaasInitBegin() {
 void BattlePanel::MbaasInitEnd(int level, const std::string& heroName) {
     battleText->SetText(BattleTexts::TaisenAppears(level, heroName));
     BattleStatusInit();
+    ShowEncounter(level, heroName);
     battleStartButton->SetActive(true);
     nigeruButton->SetActive(false);
     nigeruCost = 0;  // fleeing a versus fight is free
@@ -217,6 +278,23 @@ void BattlePanel::MbaasInitEnd(int level, const std::string& heroName) {
     BattleData::HoldField(false);  // the panel covers the field from here
 }
 
+void BattlePanel::ShowEncounter(int level, const std::string& name) {
+    const Sprite picture = Sprites::Load("Battle/" + BattleLook::SceneTheme());
+    backdrop->sprite = picture;
+    backdrop->color = picture.Valid() ? Color::White() : kPanelFill;
+    enemyNameText->SetText("Lv." + std::to_string(level) + "  " + name);
+    const BattleLook::Threat threat = BattleLook::Judge(battleStatus, *bHero->status, *bEnemy->status);
+    threatText->SetText(BattleLook::ThreatLabel(threat));
+    threatText->textColor = BattleLook::ThreatColour(threat);
+    const bool danger = threat == BattleLook::Threat::Danger;
+    dangerText->SetText(danger ? "危险：这个敌人比你更强，可以逃跑。" : "");
+    dangerText->SetActive(danger);
+    const CharaStatus& hero = *bHero->status;
+    heroStatTexts[0]->SetText(std::to_string(hero.statusList[1]));
+    heroStatTexts[1]->SetText(std::to_string(hero.statusList[2]));
+    heroStatTexts[2]->SetText(std::to_string(hero.statusList[3]));
+}
+
 void BattlePanel::BattleStatusInit() {
     battleStatus = BattleRules::MakeBattleStatus(*bHero->status, *bEnemy->status);
 }
@@ -226,6 +304,28 @@ void BattlePanel::BattleStart() {
     battleStartButton->SetActive(false);
     nigeruButton->SetActive(true);
     battleText->SetActive(false);
+    dangerText->SetActive(false);
+    m_log.clear();
+    fightLogText->SetText("<color=#B8B4DC>战斗开始！速度条满时自动攻击。</color>");
+    fightLog->SetActive(true);
+}
+
+void BattlePanel::LogBlow(bool byHero, bool missed, bool critical, std::int64_t damage) {
+    constexpr std::size_t kLines = 4;
+    std::string line = byHero ? "勇者的攻击！" : "敌人的攻击！";
+    if (missed) {
+        line += byHero ? "敌人闪开了。" : "勇者闪开了。";
+    } else {
+        if (critical) line += "<color=orange>暴击！</color>";
+        line += byHero ? "敌人受到" : "勇者受到";
+        line +=
+            (byHero ? "<color=#FFE070>" : "<color=#FF7A70>") + std::to_string(damage) + "</color>点伤害。";
+    }
+    m_log.push_back(std::move(line));
+    if (m_log.size() > kLines) m_log.erase(m_log.begin());
+    std::string text;
+    for (const std::string& l : m_log) text += (text.empty() ? "" : "\n") + l;
+    fightLogText->SetText(text);
 }
 
 void BattlePanel::Nigeru() {
@@ -254,6 +354,7 @@ void BattlePanel::CloseEvent() {
     isBattling = false;
     nigeruButton->SetActive(false);
     battleText->SetActive(true);
+    fightLog->SetActive(false);
     save.Save();
     BattleData::GirlListInit();
 }
@@ -280,20 +381,22 @@ void BattlePanel::Win() {
     SaveData& save = SaveData::Instance();
     ShowDeathEffectAt(bEnemy->enemyImage);
     bEnemy->SetActive(false);
-    save.playerSaveData.totalEnemyCount += 1;
+    save.playerSaveData.totalEnemyCount = SaveData::SaturatingAdd(save.playerSaveData.totalEnemyCount, 1);
     if (isBossBool) {
         const int bossNum = BattleData::BossTableNumber(bossObject.Get());
         save.bossGekihaNumber += 1;
-        if (bEnemy->bossMaster) save.heroSaveData.endCount += bEnemy->bossMaster->PlusCount;
+        if (bEnemy->bossMaster)
+            save.heroSaveData.endCount =
+                SaveData::SaturatingAdd(save.heroSaveData.endCount, bEnemy->bossMaster->PlusCount);
         if (bossNum >= 0 && bossNum < static_cast<int>(save.bossGekihaList.size())) {
             save.bossGekihaList[static_cast<std::size_t>(bossNum)] = 1;
         }
-        save.heroSaveData.bossCount += 1;
-        save.playerSaveData.totalBossCount += 1;
+        save.heroSaveData.bossCount = SaveData::SaturatingAdd(save.heroSaveData.bossCount, 1);
+        save.playerSaveData.totalBossCount = SaveData::SaturatingAdd(save.playerSaveData.totalBossCount, 1);
         BattleData::CreateHomeKaidan(bossObject.Get());
     }
-    save.moneyData.gold += bEnemy->goldAmount;
-    save.heroSaveData.totalExp += bEnemy->expAmount;
+    save.AddGold(bEnemy->goldAmount);
+    save.heroSaveData.totalExp = SaveData::SaturatingAdd(save.heroSaveData.totalExp, bEnemy->expAmount);
     const int beforeLevel = BattleData::HeroLevel();
     const int newLevel = BattleData::CalcHeroLevel();
     save.playerSaveData.maxLevel = std::max(newLevel, save.playerSaveData.maxLevel);
@@ -319,7 +422,7 @@ void BattlePanel::Lose() {
     } else {
         SaveData& save = SaveData::Instance();
         save.heroSaveData.endCount -= 2;  // with the day of the opening, a defeat costs three
-        save.heroSaveData.loseCount += 1;
+        save.heroSaveData.loseCount = SaveData::SaturatingAdd(save.heroSaveData.loseCount, 1);
         battleText->SetText(MakeResultLoseText());
         if (BattleData::CalcEndCount() <= 0) BattleData::SetSceneData("Tengoku");
     }
@@ -358,7 +461,8 @@ void BattlePanel::Hukkatu() {
         BattleData::PlayBGM(kNormalBgm);
     } else {
         BattleData::PlayBGM(isBossBool ? kBossBgm : kNormalBgm);
-        save.heroSaveData.endCount += 2;  // the defeat's two days come back
+        // the defeat's two days come back
+        save.heroSaveData.endCount = SaveData::SaturatingAdd(save.heroSaveData.endCount, 2);
         save.heroSaveData.nowStageName = hukkatuStageName;
     }
     BattleData::HudEndCount();
@@ -369,6 +473,7 @@ void BattlePanel::Hukkatu() {
     battleLose->SetActive(false);
     nigeruButton->SetActive(true);
     battleText->SetActive(false);
+    fightLog->SetActive(true);
     save.Save();
 }
 
@@ -381,7 +486,7 @@ void BattlePanel::Moviefuhuo() {
         if (!panel->battleLose->ActiveSelf() || !panel->ActiveSelf()) return;
         SettingsStore::Current().SetInt(kBrelmoBattle, 0);
         panel->gggg->SetActive(false);
-        SaveData::Instance().moneyData.crystal += 1;
+        SaveData::Instance().AddCrystal(1);
         panel->Hukkatu();
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +49,14 @@ public:
     UIButton* nigeruButton = nullptr;
     UIText* nigeruCostText = nullptr;
     UIText* gekirareText = nullptr;
+    UIImage* backdrop = nullptr;   // the floor's battle backdrop
+    UIImage* namePlate = nullptr;  // the enemy's name and level
+    UIText* enemyNameText = nullptr;
+    UIText* threatText = nullptr;            // how the enemy compares to the hero
+    UIText* dangerText = nullptr;            // the warning under the encounter text
+    std::array<UIText*, 3> heroStatTexts{};  // the hero's attack, defence and speed
+    Widget* fightLog = nullptr;              // the last blows, shown while the fight runs
+    UIText* fightLogText = nullptr;
     std::int64_t nigeruCost = 0;
     BattleStatus battleStatus;
     Pool* textPool = nullptr;
@@ -105,6 +114,8 @@ public:
     void ShowDamageText(Widget* anchor, const std::string& amountString);
     void ShowCriDamageText(Widget* anchor, const std::string& amountString);
     void ShowHitEffect(Widget* anchor);
+    // One blow in the fight's log: who struck, and the damage (a miss when `missed`).
+    void LogBlow(bool byHero, bool missed, bool critical, std::int64_t damage);
 
     void Update() override;
 
@@ -112,6 +123,8 @@ private:
     // Both openings (a field battle, a versus fight) start from the waiting view: no fight
     // running, no result view, both combatants shown, the hero's side set up afresh.
     void ResetForOpening();
+    // The backdrop of the scene's floor, the enemy's plate and the danger cue.
+    void ShowEncounter(int level, const std::string& name);
     bool Closable() const;
     void MbaasInitBegin();
     void MbaasInitEnd(int level, const std::string& heroName);
@@ -119,6 +132,7 @@ private:
     static const std::string& NameOf(const std::string& s) { return s; }
     static std::string NameOf(const std::optional<std::string>& s) { return s.value_or(""); }
     bool m_fled = false;
+    std::vector<std::string> m_log;  // the newest last
     std::vector<Sprite> m_deathFrames;
     float m_deathTime = 0.0f;
 };

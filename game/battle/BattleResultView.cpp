@@ -1,11 +1,13 @@
 #include "game/battle/BattleResultView.h"
 
 #include "engine/Sprites.h"
+#include "game/shell/ShellStyle.h"
 
 BattleResultView::BattleResultView(const char* name, Rect area, BattlePanel* panel, const Layout& layout)
     : Widget(name, area), battlePanel(panel) {
-    color = Color{26, 24, 48, 255};
     raycastTarget = true;
+    // The framed box is a child drawn first, so the view's own rect stays a plain widget.
+    ShellStyle::Frame(*AddChild<UIImage>("frame", Rect{0, 0, rect.w, rect.h}));
     auto* title = AddChild<UIText>("title", Rect{0, 20, rect.w, 50}, layout.title, 40);
     title->align = TextAlign::Center;
     disc = AddChild<UIText>("disc", Rect{20, layout.captionY, rect.w - 40, 40}, layout.caption, 24);
@@ -17,7 +19,7 @@ BattleResultView::BattleResultView(const char* name, Rect area, BattlePanel* pan
     getImage = getObject->AddChild<UIImage>("getImage", Rect{110, 10, 80, 80}, Color::White());
     getImage->preserveAspect = true;
     newImageObject =
-        getObject->AddChild<UIImage>("newImageObject", Rect{196, -8, 48, 24}, Color{255, 80, 80, 255});
+        getObject->AddChild<UIImage>("newImageObject", Rect{196, 2, 48, 24}, Color{255, 80, 80, 255});
     newImageObject->sprite = Sprites::Load("UI/new");
     if (newImageObject->sprite.Valid()) newImageObject->color = Color::White();
     getName = getObject->AddChild<UIText>("getName", Rect{0, 110, layout.itemBlock.w, 40}, "", 26);

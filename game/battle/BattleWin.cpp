@@ -8,6 +8,7 @@
 #include "game/battle/BattleEnemy.h"
 #include "game/battle/BattlePanel.h"
 #include "game/shell/SaveData.h"
+#include "game/shell/ShellStyle.h"
 
 namespace {
 
@@ -25,18 +26,23 @@ BattleWin::BattleWin(Rect area, BattlePanel* panel)
     getSunatokei->sprite = Sprites::Load("UI/hourglass");
     if (getSunatokei->sprite.Valid()) getSunatokei->color = Color::White();
 
+    nothingText = AddChild<UIText>("nothingText", Rect{20, 190, rect.w - 40, 60}, "这次没有获得物品。", 24);
+    nothingText->align = TextAlign::Center;
+    nothingText->textColor = Color{190, 186, 220, 255};
+
     closeButton =
         AddChild<UIButton>("closeButton", Rect{rect.w / 2 - 100, rect.h - 110, 200, 80}, "关闭", [this] {
             battlePanel->SelfClose();
             battlePanel->PressWinCloseButton();
         });
-    closeButton->sprite = Sprites::Load("UI/button");
+    ShellStyle::Button(*closeButton);
 }
 
 void BattleWin::Init() {
     SaveData& save = SaveData::Instance();
     const BattleEnemy& enemy = *battlePanel->bEnemy;
     getSunatokei->SetActive(false);
+    nothingText->SetActive(false);
     if (enemy.isDrop) {
         const BattleData::Owned owned = BattleData::OwnedItem(enemy.dropSyurui, enemy.dropNumber, true);
         const BattleData::ItemView view = BattleData::DropItem(enemy.dropSyurui, enemy.dropNumber);
@@ -53,15 +59,18 @@ void BattleWin::Init() {
             getObject->SetActive(true);
         } else {
             getObject->SetActive(false);  // an item of another kind grants nothing
+            nothingText->SetActive(true);
         }
     } else {
         getObject->SetActive(false);
         const float r = Random::Range(0.0f, 100.0f);
         const float chance = BattlePanel::s_gekirareBool ? kCrystalChanceGekirare : kCrystalChance;
         if (r <= chance) {
-            save.moneyData.crystal += 1;
+            save.AddCrystal(1);
             getSunatokei->SetActive(true);
             save.Save();
+        } else {
+            nothingText->SetActive(true);
         }
     }
     SetActive(true);

@@ -16,6 +16,7 @@ public:
 
     UIImage* getSunatokei = nullptr;  // a gained crystal
     UIButton* closeButton = nullptr;
+    UIText* nothingText = nullptr;  // says so when the win brought no item
 
     void Init();
 };

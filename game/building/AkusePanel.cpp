@@ -46,12 +46,21 @@ UIText* Text(Widget& parent, const char* name, Rect r, int size, TextAlign align
 
 DetailAkuseStatus::DetailAkuseStatus(std::string name, Rect r)
     : UIButton(std::move(name), r, {}, [this] { PressAkuseButton(); }) {
-    color = Color{40, 50, 90, 230};
+    color = Color{40, 50, 90, 255};
+    // An empty box invites a tap: the dashed slot with its plus, and a line saying what it does.
+    emptySlot = AddChild<UIImage>("emptySlot", Rect{(rect.w - 64) / 2, 6, 64, 64}, Color{70, 80, 130, 255});
+    emptySlot->sprite = Sprites::Load("UI/slot_empty");
+    if (emptySlot->sprite.Valid()) emptySlot->color = Color::White();
+    emptySlot->SetActive(false);
     akuseImage = AddChild<UIImage>("akuseImage", Rect{(rect.w - 64) / 2, 6, 64, 64});
     akuseFrame = AddChild<UIImage>("akuseFrame", Rect{(rect.w - 72) / 2, 2, 72, 72}, Color::Clear());
     plusAmountText = Text(*this, "plusAmountText", Rect{rect.w - 70, 4, 66, 22}, 16, TextAlign::Right);
     statusNameText = Text(*this, "statusNameText", Rect{4, 74, rect.w - 8, 22}, 16, TextAlign::Center);
     amountText = Text(*this, "amountText", Rect{4, 96, rect.w - 8, 22}, 16, TextAlign::Center);
+    hintText = Text(*this, "hintText", Rect{4, 74, rect.w - 8, 22}, 16, TextAlign::Center);
+    hintText->SetText("点击装备饰品");
+    hintText->textColor = Color{170, 180, 230, 255};
+    hintText->SetActive(false);
 }
 
 void DetailAkuseStatus::SetAkuseStatus(int akuseBoxNumber) {
@@ -63,13 +72,17 @@ void DetailAkuseStatus::SetAkuseStatus(int akuseBoxNumber) {
     const auto& table = Canvas().akuseMasterTable.masters;
     if (EmptyBox(n) || n < 0 || static_cast<std::size_t>(n) >= table.size()) {
         akuseImage->SetActive(false);
+        emptySlot->SetActive(true);
         akuseFrame->sprite = Sprite{};
         plusAmountText->SetText({});
         statusNameText->SetText({});
+        hintText->SetActive(true);
         amountText->SetText({});
         return;
     }
     const AkuseMaster& row = table[static_cast<std::size_t>(n)];
+    emptySlot->SetActive(false);
+    hintText->SetActive(false);
     akuseImage->SetActive(true);
     akuseImage->sprite = SpriteAt(Canvas().akuseImageList, row.SortIndex);
     plusAmountText->SetText(PlusAmountText(Record(n).plusAmount));
@@ -86,7 +99,15 @@ void DetailAkuseStatus::PressAkuseButton() {
 
 AkuseContent::AkuseContent(std::string name, Rect r) : Widget(std::move(name), r) {
     thisImage = AddChild<UIImage>("thisImage", Rect{2, 2, rect.w - 4, rect.h - 4});
+    // The accessory in the box being edited: a gold frame round the whole entry.
     outLine = AddChild<UIImage>("outLine", Rect{0, 0, rect.w, 4}, Color{255, 220, 0, 255});
+    outLine->sprite = Sprites::Load("UI/slot_selected");
+    if (outLine->sprite.Valid()) {
+        outLine->rect = Rect{0, 0, rect.w, rect.h};
+        outLine->color = Color::White();
+        outLine->sliceBorder = 5;
+        outLine->sliceScale = 1.4f;
+    }
     thisButton = AddChild<UIButton>("thisButton", Rect{2, 2, rect.w - 4, rect.h - 4}, std::string{},
                                     [this] { PressSelfAkuse(); });
     thisButton->color = Color::Clear();
@@ -213,7 +234,7 @@ void AkuseContent::ResetSoubi() {
 // --- the list ---------------------------------------------------------------------------
 
 AkusePanel::AkusePanel() : PanelParent("akusePanel") {
-    color = Color{10, 15, 35, 250};
+    color = Color{10, 15, 35, 255};
     auto* title = AddChild<UIText>("title", Rect{0, 90, 540, 40}, "饰品", 32);
     title->align = TextAlign::Center;
     goldText = Text(*this, "goldText", Rect{20, 140, 500, 34}, 26);

@@ -27,6 +27,8 @@ public:
     void PressAkuseButton();
 
     UIImage* akuseImage = nullptr;
+    UIImage* emptySlot = nullptr;  // shown while the box holds nothing
+    UIText* hintText = nullptr;    // 点击装备饰品 on an empty box
     UIImage* akuseFrame = nullptr;
     UIText* plusAmountText = nullptr;
     UIText* statusNameText = nullptr;

@@ -99,9 +99,11 @@ void GatyaContent::Init(const Gatya& gatya) {
 }
 
 GatyaPanel::GatyaPanel() : PanelParent("gatyaPanel") {
-    color = Color{0, 0, 0, 235};
-    TextParent = AddChild<UIImage>("TextParent", Rect{20, 40, 500, 140}, Color{25, 35, 70, 245});
-    resultText = TextParent->AddChild<UIText>("resultText", Rect{10, 10, 480, 120}, "", 22);
+    color = Color{6, 6, 16, 250};
+    auto* textBox = AddChild<UIImage>("TextParent", Rect{20, 40, 500, 140});
+    ShellStyle::Frame(*textBox);
+    TextParent = textBox;
+    resultText = TextParent->AddChild<UIText>("resultText", Rect{22, 12, 456, 116}, "", 22);
     gatyaBigEffect = AddChild<UIImage>("gatyaBigEffect", Rect{0, 0, 540, 960}, Color{255, 240, 160, 120});
     gatyaBigEffect->SetActive(false);
     for (int i = 0; i < kCards; ++i) {

@@ -40,7 +40,9 @@ GirlContent::GirlContent() : Widget("girlContent") {
     noText = AddChild<UIText>("noText", Rect{90, 4, 80, 26}, "", 18);
     statusNameText = AddChild<UIText>("statusNameText", Rect{170, 4, 240, 30}, "", 24);
     plusAmountText = AddChild<UIText>("plusAmountText", Rect{410, 4, 80, 30}, "", 22);
-    statusText = AddChild<UIText>("statusText", Rect{90, 40, 400, 36}, "", 22);
+    statusText = AddChild<UIText>("statusText", Rect{90, 40, 310, 36}, "", 22);
+    ownedText = AddChild<UIText>("ownedText", Rect{390, 42, 100, 32}, "", 20);
+    ownedText->align = TextAlign::Right;
 }
 
 std::string GirlContent::SetStatusText(const GirlMaster& g) {
@@ -72,13 +74,20 @@ void GirlContent::SetGirlContent(int index) {
         thisImage->color = Color{255, 255, 255, 255};
         thisButton->interactable = true;
         statusText->SetText(SetStatusText(row));
+        for (UIText* t : {noText, statusNameText, statusText}) t->textColor = Color::White();
+        ownedText->SetText("已拥有");
+        ownedText->textColor = Color{140, 235, 120, 255};
     } else {
         statusNameText->SetText("?????");
         statusText->SetText("???????");
         plusAmountText->SetActive(false);
         girlImage->sprite = canvas.hatenaSprite;
-        thisImage->color = Color{200, 200, 200, 255};
+        // Not met yet: the entry is dimmed and says so.
+        thisImage->color = Color{120, 120, 135, 255};
         thisButton->interactable = false;
+        for (UIText* t : {noText, statusNameText, statusText}) t->textColor = Color{160, 160, 175, 255};
+        ownedText->SetText("未获得");
+        ownedText->textColor = Color{170, 170, 185, 255};
     }
     noText->SetText("No." + std::to_string(index));
 }
@@ -91,18 +100,25 @@ void GirlContent::PressSelfGirl() {
 GirlPanel::GirlPanel() : PanelParent("girlPanel") {
     color = Color{0, 0, 0, 160};
     auto* box = AddChild<UIImage>("box", Rect{10, 40, 520, 880}, Color{25, 35, 70, 245});
-    ShellStyle::Panel(*box);
+    ShellStyle::Frame(*box);
     auto* title = box->AddChild<UIText>("title", Rect{0, 14, 520, 40}, "选择女主角", 32);
     title->align = TextAlign::Center;
     contentParent = AddChild<UIScrollList>("contentParent", kList);
 
-    kakuninPanel = AddChild<UIImage>("kakuninPanel", Rect{40, 330, 460, 300}, Color{20, 30, 60, 240});
-    kakuninNameText = kakuninPanel->AddChild<UIText>("kakuninNameText", Rect{20, 40, 420, 120}, "", 32);
+    // The confirmation: a dim over the list, and the framed question on it.
+    kakuninPanel = AddChild<Widget>("kakuninPanel", Rect{0, 0, kCanvasWidth, kCanvasHeight});
+    ShellStyle::ModalDim(*kakuninPanel);
+    kakuninPanel->raycastTarget = true;
+    auto* kakuninBox = kakuninPanel->AddChild<UIImage>("box", Rect{40, 330, 460, 300});
+    ShellStyle::Frame(*kakuninBox);
+    kakuninImage = kakuninPanel->AddChild<UIImage>("kakuninImage", Rect{70, 370, 120, 120});
+    kakuninImage->preserveAspect = true;
+    kakuninNameText = kakuninPanel->AddChild<UIText>("kakuninNameText", Rect{200, 370, 280, 120}, "", 32);
     kakuninNameText->align = TextAlign::Center;
-    auto* yes = kakuninPanel->AddChild<UIButton>("yesButton", Rect{40, 200, 160, 70}, "决定",
+    auto* yes = kakuninPanel->AddChild<UIButton>("yesButton", Rect{80, 530, 160, 70}, "决定",
                                                  [this] { DecideButton(); });
     ShellStyle::Button(*yes);
-    auto* no = kakuninPanel->AddChild<UIButton>("noButton", Rect{260, 200, 160, 70}, "取消",
+    auto* no = kakuninPanel->AddChild<UIButton>("noButton", Rect{300, 530, 160, 70}, "取消",
                                                 [this] { CloseKakuninPanel(); });
     ShellStyle::Button(*no);
     kakuninPanel->SetActive(false);
@@ -138,8 +154,12 @@ void GirlPanel::SetParentHeight() {
 
 void GirlPanel::OpenKakuninPane(int selectNum) {
     selectGirlNumber = selectNum;
-    kakuninNameText->SetText(
-        CommonCanvas::s_CommonCanvas->girlMasterTable.masters[static_cast<std::size_t>(selectNum)].Name_ja);
+    const GirlMaster& girl =
+        CommonCanvas::s_CommonCanvas->girlMasterTable.masters[static_cast<std::size_t>(selectNum)];
+    kakuninNameText->SetText(girl.Name_ja);
+    // Her portrait beside her name.
+    kakuninImage->sprite = Sprites::Load("Hero/" + girl.ImageString);
+    kakuninImage->SetActive(kakuninImage->sprite.Valid());
     kakuninPanel->SetActive(true);
 }
 

@@ -23,6 +23,7 @@ public:
     UIText* statusNameText = nullptr;
     UIText* noText = nullptr;
     UIText* statusText = nullptr;
+    UIText* ownedText = nullptr;  // 已拥有 / 未获得
 
     void SetGirlContent(int index);
     void PressSelfGirl();
@@ -48,6 +49,7 @@ public:
     UIScrollList* contentParent = nullptr;
     Widget* kakuninPanel = nullptr;
     UIText* kakuninNameText = nullptr;
+    UIImage* kakuninImage = nullptr;
     Widget* timeLeapObject = nullptr;
 
     void Init() override;

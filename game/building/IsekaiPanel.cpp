@@ -29,8 +29,9 @@ UIButton* MakeButton(Widget& parent, const char* name, Rect r, const std::string
 
 IsekaiPanel::IsekaiPanel() : PanelParent("isekaiPanel") {
     color = Color{0, 0, 0, 160};
-    auto* box = AddChild<UIImage>("box", Rect{20, 60, 500, 840}, Color{25, 35, 70, 245});
-    ShellStyle::Panel(*box);
+    // Below the HUD's strip, so the gold and crystals to spend stay in sight.
+    auto* box = AddChild<UIImage>("box", Rect{20, 158, 500, 742}, Color{25, 35, 70, 245});
+    ShellStyle::Frame(*box);
     auto* title = box->AddChild<UIText>("title", Rect{0, 14, 500, 40}, "异世界抽选", 32);
     title->align = TextAlign::Center;
     normalButton =
@@ -48,9 +49,12 @@ IsekaiPanel::IsekaiPanel() : PanelParent("isekaiPanel") {
     goldGetButton =
         MakeButton(*box, "goldGetButton", Rect{20, 370, 460, 110},
                    "兑换金币\n" + std::to_string(goldButtonCost) + " 水晶", [this] { PressGoldButton(); });
+    // The crystal draws in gold, as the rare prizes they give.
+    ShellStyle::Button(*rareButton, "UI/button_gold");
+    ShellStyle::Button(*rare10Button, "UI/button_gold");
     getGoldText = box->AddChild<UIText>("getGoldText", Rect{20, 490, 460, 40}, "", 28);
     getGoldText->align = TextAlign::Center;
-    auto* close = MakeButton(*box, "closeButton", Rect{120, 740, 260, 70}, "关闭", [this] { SelfClose(); });
+    auto* close = MakeButton(*box, "closeButton", Rect{120, 652, 260, 70}, "关闭", [this] { SelfClose(); });
     (void)close;
     goldGetEffect = AddChild<UIImage>("goldGetEffect", Rect{0, 0, 540, 960}, Color{255, 215, 0, 90});
     goldGetEffect->SetActive(false);
@@ -87,7 +91,7 @@ void IsekaiPanel::PressGoldButton() {
     PlaySE(4);
     MoneyData& money = SaveData::Instance().moneyData;
     money.crystal -= goldButtonCost;
-    money.gold += getGoldAmount;
+    SaveData::Instance().AddGold(getGoldAmount);
     goldGetEffect->SetActive(true);
     goldGetEffect->After(1.0f, [this] { goldGetEffect->SetActive(false); });
     SetDisableButton();

@@ -22,7 +22,7 @@ void Click() {
 MenuPanel::MenuPanel() : PanelParent("menuPanel") {
     color = Color{0, 0, 0, 120};
     auto* box = AddChild<UIImage>("box", kBox, Color{25, 35, 70, 245});
-    ShellStyle::Panel(*box);
+    ShellStyle::Frame(*box);
     auto* title = box->AddChild<UIText>("title", Rect{0, 14, kBox.w, 40}, "菜单", 30);
     title->align = TextAlign::Center;
     statusButton = box->AddChild<UIButton>("statusButton", Rect{40, 70, 320, 60}, "能力值",

@@ -23,6 +23,7 @@ void Effect(int n) {
 Widget* SubPanel(Widget& parent, const char* name, Rect box, UIImage*& inner, std::function<void()> close) {
     auto* panel = parent.AddChild<PromptPanel>(name, box, std::move(close));
     inner = panel->box;
+    ShellStyle::Frame(*inner);
     return panel;
 }
 }  // namespace
@@ -30,7 +31,7 @@ Widget* SubPanel(Widget& parent, const char* name, Rect box, UIImage*& inner, st
 OptionPanel::OptionPanel() : PanelParent("optionPanel") {
     color = Color{0, 0, 0, 160};
     auto* box = AddChild<UIImage>("box", kBox, Color{25, 35, 70, 245});
-    ShellStyle::Panel(*box);
+    ShellStyle::Frame(*box);
     auto* title = box->AddChild<UIText>("title", Rect{0, 14, kBox.w, 40}, "设置", 30);
     title->align = TextAlign::Center;
     bgmToggle = box->AddChild<UIToggle>("bgmToggle", Rect{40, 80, 380, 60}, "音乐", true);
@@ -45,7 +46,8 @@ OptionPanel::OptionPanel() : PanelParent("optionPanel") {
                                            [this] { OpenAkirameruPanel(); });
     auto* close =
         box->AddChild<UIButton>("closeButton", Rect{40, 560, 380, 60}, "关闭", [this] { SelfClose(); });
-    for (UIButton* b : {credit, giveUp, close}) ShellStyle::Button(*b);
+    for (UIButton* b : {credit, close}) ShellStyle::Button(*b);
+    ShellStyle::Button(*giveUp, "UI/button_red");  // ends the life: the warning colour
 
     UIImage* giveUpBox = nullptr;
     akirameruPanel = SubPanel(*this, "akirameruPanel", Rect{60, 320, 420, 300}, giveUpBox,

@@ -54,6 +54,15 @@ UIText* Text(Widget& parent, const char* name, Rect r, int size, TextAlign align
     return t;
 }
 
+// A stat label on its plate; the returned text is the label.
+UIText* LabelPlate(Widget& parent, const char* name, Rect r) {
+    auto* plate = parent.AddChild<UIImage>(name, r);
+    ShellStyle::LabelPlate(*plate);
+    auto* t = plate->AddChild<UIText>("text", Rect{0, 0, r.w, r.h}, std::string{}, 15);
+    t->align = TextAlign::Center;
+    return t;
+}
+
 }  // namespace
 
 std::string PlusAmountText(int plusAmount) {
@@ -128,10 +137,14 @@ SoubiContent::SoubiContent(std::string name, Rect r) : Widget(std::move(name), r
     noText = Text(*this, "noText", Rect{92, 4, 70, 24}, 18);
     soubiName = Text(*this, "soubiName", Rect{160, 4, 240, 28}, 22);
     plusAmountText = Text(*this, "plusAmountText", Rect{400, 4, 90, 28}, 20, TextAlign::Right);
-    statusText = Text(*this, "statusText", Rect{92, 34, 140, 24}, 18);
-    statusRateText = Text(*this, "statusRateText", Rect{232, 34, 110, 24}, 18);
-    status2Text = Text(*this, "status2Text", Rect{92, 58, 140, 24}, 18);
-    statusRate2Text = Text(*this, "statusRate2Text", Rect{232, 58, 110, 24}, 18);
+    statusLabel = LabelPlate(*this, "statusLabel", Rect{92, 35, 46, 22});
+    statusText = Text(*this, "statusText", Rect{144, 34, 90, 24}, 18);
+    LabelPlate(*this, "statusRateLabel", Rect{236, 35, 46, 22})->SetText("加成");
+    statusRateText = Text(*this, "statusRateText", Rect{288, 34, 70, 24}, 18);
+    status2Label = LabelPlate(*this, "status2Label", Rect{92, 59, 46, 22});
+    status2Text = Text(*this, "status2Text", Rect{144, 58, 90, 24}, 18);
+    LabelPlate(*this, "statusRate2Label", Rect{236, 59, 46, 22})->SetText("加成");
+    statusRate2Text = Text(*this, "statusRate2Text", Rect{288, 58, 70, 24}, 18);
     valueText = Text(*this, "valueText", Rect{340, 46, 150, 30}, 22, TextAlign::Right);
     for (UIText* t : {noText, soubiName, plusAmountText, statusText, statusRateText, status2Text,
                       statusRate2Text, valueText})
@@ -152,6 +165,8 @@ void SoubiContent::SetContent(bool isBougu, int index) {
     const SoubiMaster& row = Table(isBougu)[static_cast<std::size_t>(index)];
     const SoubiSaveData& rec = Record(isBougu ? save.bouguSaveDataList : save.bukiSaveDataList, index);
     listIndex = index;
+    statusLabel->SetText(isBougu ? "防御" : "攻击");
+    status2Label->SetText(isBougu ? "敏捷" : "魔力");
     soubiImage->sprite = SpriteAt(isBougu ? Canvas().bouguImageList : Canvas().bukiImageList, index);
     isGotNumber = rec.getBoolInt;
     statusText->SetText(std::to_string(row.Status));
@@ -235,7 +250,7 @@ void SoubiContent::ResetSoubi() {
 
 SoubiPanel::SoubiPanel(std::string name, bool isBougu)
     : ListPanel(std::move(name), isBougu ? "防具" : "武器", Layout{}), m_isBougu(isBougu) {
-    color = Color{10, 15, 35, 250};
+    color = Color{10, 15, 35, 255};
     goldText = Text(*this, "goldText", Rect{20, 140, 500, 34}, 26);
     contentParent = Content();
 }
@@ -294,20 +309,29 @@ void SoubiPanel::SelfClose() {
 // --- the purchase dialog -------------------------------------------------------------------
 
 SoubiBuyPanel::SoubiBuyPanel() : PanelParent("soubiBuyPanel") {
-    color = Color{0, 0, 0, 140};
-    auto* box = AddChild<UIImage>("box", Rect{60, 320, 420, 320}, Color{25, 35, 70, 245});
-    ShellStyle::Panel(*box);
-    auto* title = box->AddChild<UIText>("title", Rect{0, 16, 420, 40}, "要购买吗？", 30);
+    ShellStyle::ModalDim(*this);
+    auto* box = AddChild<UIImage>("box", Rect{40, 270, 460, 420}, Color{25, 35, 70, 245});
+    ShellStyle::Frame(*box);
+    auto* title = box->AddChild<UIText>("title", Rect{0, 18, 460, 40}, "要购买吗？", 30);
     title->align = TextAlign::Center;
-    goldText = Text(*box, "goldText", Rect{20, 66, 380, 32}, 24, TextAlign::Center);
-    valueText = Text(*box, "valueText", Rect{20, 102, 380, 32}, 24, TextAlign::Center);
-    noMoneyText = Text(*box, "noMoneyText", Rect{20, 140, 380, 32}, 22, TextAlign::Center);
+    itemImage = box->AddChild<UIImage>("itemImage", Rect{40, 78, 72, 72});
+    itemImage->preserveAspect = true;
+    itemFrame = box->AddChild<UIImage>("itemFrame", Rect{36, 74, 80, 80}, Color::Clear());
+    itemNameText = Text(*box, "itemNameText", Rect{130, 76, 300, 36}, 26);
+    itemStatusText = Text(*box, "itemStatusText", Rect{130, 114, 300, 32}, 20);
+    itemStatusText->textColor = Color{200, 205, 235, 255};
+    LabelPlate(*box, "goldLabel", Rect{70, 172, 70, 30})->SetText("持有");
+    goldText = Text(*box, "goldText", Rect{150, 170, 240, 34}, 24, TextAlign::Right);
+    LabelPlate(*box, "valueLabel", Rect{70, 212, 70, 30})->SetText("价格");
+    valueText = Text(*box, "valueText", Rect{150, 210, 240, 34}, 24, TextAlign::Right);
+    valueText->textColor = Color{255, 214, 90, 255};
+    noMoneyText = Text(*box, "noMoneyText", Rect{20, 254, 420, 32}, 22, TextAlign::Center);
     noMoneyText->SetText("金币不足");
     noMoneyText->textColor = Color{255, 90, 90, 255};
-    buyButton = box->AddChild<UIButton>("buyButton", Rect{30, 210, 170, 70}, "购买", [this] { Buy(); });
-    ShellStyle::Button(*buyButton);
+    buyButton = box->AddChild<UIButton>("buyButton", Rect{30, 304, 190, 70}, "购买", [this] { Buy(); });
+    ShellStyle::Button(*buyButton, "UI/button_gold");
     ShellStyle::Button(
-        *box->AddChild<UIButton>("closeButton", Rect{220, 210, 170, 70}, "关闭", [this] { SelfClose(); }));
+        *box->AddChild<UIButton>("closeButton", Rect{240, 304, 190, 70}, "关闭", [this] { SelfClose(); }));
 }
 
 void SoubiBuyPanel::Init(int selectNumber, int indexNumber) {
@@ -316,13 +340,33 @@ void SoubiBuyPanel::Init(int selectNumber, int indexNumber) {
     const std::int64_t gold = SaveData::Instance().moneyData.gold;
     goldText->SetText(std::to_string(gold) + " G");
     const std::size_t i = static_cast<std::size_t>(indexNumber < 0 ? 0 : indexNumber);
+    itemImage->sprite = Sprite{};
+    itemFrame->sprite = Sprite{};
+    itemNameText->SetText({});
+    itemStatusText->SetText({});
     if (selectNumber == 2) {
         const auto& t = Canvas().akuseMasterTable.masters;
         thisValue = i < t.size() ? t[i].Value : 0;
+        if (i < t.size()) {
+            itemImage->sprite = SpriteAt(Canvas().akuseImageList, t[i].SortIndex);
+            itemFrame->sprite = FrameFor(t[i].StarRate);
+            itemNameText->SetText(t[i].Name_ja);
+        }
     } else {
-        const auto& t = Table(selectNumber == 1);
+        const bool isBougu = selectNumber == 1;
+        const auto& t = Table(isBougu);
         thisValue = i < t.size() ? t[i].Value : 0;
+        if (i < t.size()) {
+            const SoubiMaster& row = t[i];
+            itemImage->sprite =
+                SpriteAt(isBougu ? Canvas().bouguImageList : Canvas().bukiImageList, row.SortIndex);
+            itemFrame->sprite = FrameFor(row.StarRate);
+            itemNameText->SetText(row.Name_ja);
+            itemStatusText->SetText(std::string(isBougu ? "防御 +" : "攻击 +") + std::to_string(row.Status) +
+                                    "   加成 " + std::to_string(row.StatusRate) + " %");
+        }
     }
+    itemImage->color = itemImage->sprite.Valid() ? Color::White() : Color::Clear();
     valueText->SetText(std::to_string(thisValue) + "G");
     const bool poor = gold < thisValue;
     buyButton->interactable = !poor;
@@ -367,7 +411,7 @@ void SoubiBuyPanel::SelfClose() {
 // --- the overview ------------------------------------------------------------------------
 
 SoubiStatusPanel::SoubiStatusPanel() : PanelParent("soubiStatusPanel") {
-    color = Color{10, 15, 35, 245};
+    color = Color{10, 15, 35, 255};
     auto* title = AddChild<UIText>("title", Rect{0, 90, 540, 40}, "装备", 32);
     title->align = TextAlign::Center;
     bukiButton =

@@ -71,6 +71,9 @@ public:
     UIText* statusRateText = nullptr;
     UIText* status2Text = nullptr;
     UIText* statusRate2Text = nullptr;
+    // The labels beside the numbers (攻击 / 防御, 魔力 / 敏捷, and 加成 for the rates).
+    UIText* statusLabel = nullptr;
+    UIText* status2Label = nullptr;
     UIText* noText = nullptr;
     UIText* valueText = nullptr;
 
@@ -124,6 +127,11 @@ public:
     UIText* valueText = nullptr;
     UIText* noMoneyText = nullptr;
     UIButton* buyButton = nullptr;
+    // What is being bought: its picture in its rarity frame, its name and its numbers.
+    UIImage* itemImage = nullptr;
+    UIImage* itemFrame = nullptr;
+    UIText* itemNameText = nullptr;
+    UIText* itemStatusText = nullptr;
 
 private:
     int selectNum = 0;

@@ -27,7 +27,7 @@ void Effect(int n) {
 StatusPanel::StatusPanel() : PanelParent("statusPanel") {
     color = Color{0, 0, 0, 160};
     auto* box = AddChild<UIImage>("box", kBox, Color{25, 35, 70, 245});
-    ShellStyle::Panel(*box);
+    ShellStyle::Frame(*box);
     heroImage = box->AddChild<UIImage>("heroImage", Rect{20, 20, 120, 120});
     levelText = box->AddChild<UIText>("levelText", Rect{160, 20, 200, 40}, "", 28);
     box->AddChild<UIText>("pointLabel", Rect{160, 70, 140, 36}, "剩余点数", 22);

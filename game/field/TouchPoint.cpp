@@ -70,9 +70,15 @@ Vec2 TouchPoint::StickPosition() const {
     return Input::Stick();
 }
 
+bool TouchPoint::FieldTouchHeld() {
+    // The touch layer sits under the interface: a finger that went down on a widget (地图,
+    // 菜单, the talk box) belongs to that widget and neither walks the hero nor fills the gauge.
+    return Input::TouchHeld() && !Input::PointerOverWidget();
+}
+
 bool TouchPoint::StickHeld() const {
     const Vec2 keys = Input::Stick();
-    return Input::TouchHeld() || keys.x != 0.0f || keys.y != 0.0f;
+    return FieldTouchHeld() || keys.x != 0.0f || keys.y != 0.0f;
 }
 
 void TouchPoint::FixedUpdate() {
@@ -92,7 +98,7 @@ void TouchPoint::FixedUpdate() {
     const Vec2 here = m_hero->Position();
     Vec2 next = here;
     if (SaveData::Instance().heroMoveBoolInt != 0) {
-        isMoving = Input::TouchHeld();
+        isMoving = FieldTouchHeld();
         FieldRules::MoveToward(next.x, next.y, vec.x, vec.y, speed / 100.0f);
         if (body) body->SetVelocity((next - here) / dt);
         if ((vec - next).Length() < FieldRules::TAP_ARRIVE_DISTANCE) {
@@ -115,7 +121,7 @@ void TouchPoint::LateUpdate() {
     if (!m_hero || !isMoving || FieldShell::IsSomeThingPanelOpen()) return;
     m_hero->CalcBattleLimit(25.0f, Time::DeltaTime());
     if (SaveData::Instance().heroMoveBoolInt != 0) {
-        if (Input::TouchHeld()) {
+        if (FieldTouchHeld()) {
             vec = mainCamera ? mainCamera->ScreenToWorld(Input::PointerPosition()) : vec;
             if (nextPoint) {
                 nextPoint->SetPosition(vec);

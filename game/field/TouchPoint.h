@@ -51,5 +51,7 @@ public:
 private:
     Hero* m_hero = nullptr;
     Joystick* FindJoystick() const;
+    // A finger is down and it went down on the field, not on a widget.
+    static bool FieldTouchHeld();
     bool StickHeld() const;
 };

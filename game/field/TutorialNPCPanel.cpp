@@ -6,12 +6,15 @@
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "game/field/FieldShell.h"
+#include "game/shell/ShellStyle.h"
 
 TutorialNPCPanel::TutorialNPCPanel() : PanelParent("tutorialNPCPanel") {
-    AddChild<UIImage>("back", Rect{30, 280, 480, 400}, Color{20, 36, 40, 235});
+    ShellStyle::ModalDim(*this);
+    ShellStyle::Frame(*AddChild<UIImage>("back", Rect{30, 280, 480, 400}));
     contentText = AddChild<UIText>("contentText", Rect{60, 310, 420, 260}, "", 24);
     contentText->centerVertically = false;
-    AddChild<UIButton>("closeButton", Rect{170, 590, 200, 70}, "关闭", [this] { SelfClose(); });
+    ShellStyle::Button(
+        *AddChild<UIButton>("closeButton", Rect{170, 586, 200, 70}, "关闭", [this] { SelfClose(); }));
 }
 
 TutorialNPCPanel* TutorialNPCPanel::Find() {

@@ -8,15 +8,18 @@
 #include "game/field/FieldShell.h"
 #include "game/shell/LocalizeTextBox.h"
 #include "game/shell/SaveData.h"
+#include "game/shell/ShellStyle.h"
 
 TutorialPanel::TutorialPanel() : PanelParent("tutorialPanel") {
-    AddChild<UIImage>("back", Rect{30, 250, 480, 460}, Color{16, 28, 56, 235});
+    ShellStyle::ModalDim(*this);
+    ShellStyle::Frame(*AddChild<UIImage>("back", Rect{30, 250, 480, 460}));
     titleText = AddChild<UIText>("titleText", Rect{50, 270, 440, 60}, "", 32);
     titleText->align = TextAlign::Center;
     titleText->textColor = Color{255, 220, 120, 255};
     discText = AddChild<UIText>("discText", Rect{60, 340, 420, 260}, "", 24);
     discText->centerVertically = false;
-    AddChild<UIButton>("closeButton", Rect{170, 620, 200, 70}, "关闭", [this] { CloseAnimation(); });
+    ShellStyle::Button(
+        *AddChild<UIButton>("closeButton", Rect{170, 612, 200, 70}, "关闭", [this] { CloseAnimation(); }));
 }
 
 TutorialPanel* TutorialPanel::Find() {

@@ -22,6 +22,7 @@ public:
     UIText* tekiseiLevelText = nullptr;
     UIImage* limitFlag = nullptr;  // its horizontal scale shows the gauge
     UIText* newCharacterText = nullptr;
+    Widget* enemyLabel = nullptr;  // "敌人" before the area's enemy level
     int getCharaCount = 0;
     int allCharaCount = 0;
 
@@ -38,4 +39,9 @@ public:
     void SetBattleLimitText(float limit);
     void SetTengokuText();
     void SetAllText();
+
+private:
+    void ShowDanger();
+    int m_areaLevel = 0;  // the level of this area's enemies (0: none)
+    int m_heroLevel = 1;
 };

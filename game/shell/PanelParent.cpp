@@ -1,6 +1,7 @@
 #include "game/shell/PanelParent.h"
 
 #include "game/shell/PanelHost.h"
+#include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
 
 PanelParent::PanelParent(std::string name)
@@ -8,6 +9,9 @@ PanelParent::PanelParent(std::string name)
 
 PanelParent::PanelParent(std::string name, Rect r) : Widget(std::move(name), r) {
     raycastTarget = true;
+    // A panel over the whole canvas dims what is behind it (the field, the HUD) unless it
+    // sets a look of its own.
+    if (r.x == 0 && r.y == 0 && r.w == kCanvasWidth && r.h == kCanvasHeight) ShellStyle::ModalDim(*this);
     SetActive(false);
 }
 

@@ -19,11 +19,12 @@ struct SoundVolume {
 };
 
 // Plays the game's music and effects by number: one looping music channel and six effect
-// channels. Music n is "Sound/bgm/<n>" (0-10), effect n is "Sound/se/<n>" (0-18).
+// channels. Music n is "Sound/bgm/<n>" (0-11), effect n is "Sound/se/<n>" (0-18).
 // One instance for the run (tag "SoundManager"); a second one destroys itself.
 class SoundManager : public GameObject {
 public:
-    static constexpr int kMusicCount = 11;
+    static constexpr int kMusicCount = 12;
+    static constexpr int kTitleBgm = 11;  // played by the title itself, before the manager exists
     static constexpr int kEffectCount = 19;
     static constexpr int kEffectChannels = AudioDevice::kEffectChannels;
 

@@ -12,12 +12,14 @@ void PlaySE(int n) {
 }  // namespace
 
 TextPanel::TextPanel() : PanelParent("textPanel") {
-    boxButton = AddChild<UIButton>("boxButton", Rect{20, 690, 500, 250}, "", [this] { PressBoxButton(); });
-    boxButton->color = Color{15, 20, 45, 235};
+    // A light dim over the field; the box reaches past the HUD's buttons on every side.
+    color = Color{0, 0, 0, 70};
+    boxButton = AddChild<UIButton>("boxButton", Rect{10, 676, 520, 278}, "", [this] { PressBoxButton(); });
+    boxButton->color = Color{15, 20, 45, 255};
     ShellStyle::TalkBox(*boxButton);
-    talkText = boxButton->AddChild<UIText>("talkText", Rect{24, 16, 452, 218}, "", 28);
+    talkText = boxButton->AddChild<UIText>("talkText", Rect{30, 24, 460, 230}, "", 28);
     talkText->centerVertically = false;
-    msgText = boxButton->AddChild<UIText>("msgText", Rect{24, 16, 452, 218}, "", 28);
+    msgText = boxButton->AddChild<UIText>("msgText", Rect{30, 24, 460, 230}, "", 28);
     msgText->centerVertically = false;
     msgText->SetActive(false);
 }

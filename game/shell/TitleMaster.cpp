@@ -4,9 +4,13 @@
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
 #include "engine/SettingsStore.h"
+#include "engine/Sprites.h"
+#include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "game/shell/SaveData.h"
 #include "game/shell/ShellGates.h"
 #include "game/shell/ShellStyle.h"
+#include "game/shell/SoundManager.h"
 
 namespace {
 constexpr Color kBackground{16, 22, 48, 255};
@@ -16,10 +20,27 @@ constexpr Color kPanelText{30, 30, 40, 255};
 
 TitleMaster::TitleMaster() : UICanvas("TitleCanvas") {
     color = kBackground;
-    auto* title = AddChild<UIText>("titleText", Rect{0, 220, 540, 120}, "<color=#FFD24A>Vorlane</color>", 64);
-    title->align = TextAlign::Center;
-    auto* sub = AddChild<UIText>("subText", Rect{0, 340, 540, 50}, "在十天之内变得更强", 28);
-    sub->align = TextAlign::Center;
+    // The key art over the whole canvas; its open sky (y 180-400) carries the name.
+    auto* art = AddChild<UIImage>("titleArt", Rect{0, 0, kCanvasWidth, kCanvasHeight}, kBackground);
+    art->sprite = Sprites::Load("UI/title_art");
+    if (art->sprite.Valid()) art->color = Color::White();
+    // The name and its line, each over a dark copy of itself one step down-right.
+    auto shadowed = [this](const char* name, Rect r, const std::string& text, int size, Color colour) {
+        auto* shadow =
+            AddChild<UIText>(std::string(name) + "Shadow", Rect{r.x + 3, r.y + 4, r.w, r.h}, text, size);
+        shadow->align = TextAlign::Center;
+        shadow->textColor = Color{10, 8, 30, 200};
+        auto* t = AddChild<UIText>(name, r, text, size);
+        t->align = TextAlign::Center;
+        t->textColor = colour;
+    };
+    shadowed("titleText", Rect{0, 210, 540, 120}, "Vorlane", 72, Color{255, 210, 74, 255});
+    shadowed("subText", Rect{0, 330, 540, 50}, "在十天之内变得更强", 28, Color::White());
+    // The title's own music, unless the player turned music off.
+    if (SaveData::Instance().bgmBoolInt != 0) {
+        if (ClipId music = AudioClips::Load("Sound/bgm/" + std::to_string(SoundManager::kTitleBgm)))
+            Engine::Get().Audio().PlayMusic(music, true);
+    }
     ShellStyle::Button(
         *AddChild<UIButton>("startButton", Rect{120, 600, 300, 90}, "开始游戏", [this] { OpenGameScene(); }));
     auto* prapori =

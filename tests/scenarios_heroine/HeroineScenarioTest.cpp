@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -238,6 +239,26 @@ TEST(HeroineScenario, ChoosingAHeroineInHeavenStartsTheNewLifeWithHer) {
     EXPECT_EQ(game.Canvas().nowGirlImageList[0].path.rfind("Hero/1", 0), 0u);
     EXPECT_FALSE(d.IsActive("CommonCanvas/girlPanel"));
     EXPECT_FALSE(CommonCanvas::isSomeThingPanelOpen);
+}
+
+}  // namespace
+
+namespace {
+
+// Gold near the 64-bit limit plus an exchange stays at the limit (it used to wrap negative
+// and be saved).
+TEST(LotteryScenario, AnExchangeAtTheGoldLimitStopsThereInsteadOfWrapping) {
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    HeroineGame game("gold_limit", [](SaveData& s) {
+        s.playerSaveData.maxLevel = 300;
+        s.moneyData.gold = kMax - 10;
+        s.moneyData.crystal = 100;
+    });
+    game.OpenLottery();
+    ASSERT_TRUE(game.Tap(kLottery + "goldGetButton"));
+    EXPECT_EQ(game.Save().moneyData.gold, kMax);
+    game.Reboot();
+    EXPECT_EQ(game.Save().moneyData.gold, kMax);
 }
 
 }  // namespace

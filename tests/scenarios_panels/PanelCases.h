@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/field/FieldHandover.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/GoHomePanel.h"
 #include "game/shell/PanelHost.h"

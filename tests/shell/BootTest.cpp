@@ -97,6 +97,7 @@ TEST_F(ShellTest, MapButtonTwiceKeepsTheFieldCoveredForAMoment) {
 
 TEST_F(ShellTest, GoHomeYesReturnsToTownAndNoGivesTheFieldBack) {
     Boot();
+    SaveData::Instance().tutorialBoolInt[0] = 1;  // no movement tutorial over the prompt
     LetSoundsEnd();
     GoHomePanel* panel = Canvas().goHomePanel;
     panel->Init();
