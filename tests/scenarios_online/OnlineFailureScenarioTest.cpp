@@ -35,17 +35,7 @@
 
 namespace {
 
-using online_steps::EndLifeAt;
-using online_steps::Game;
-using online_steps::OnlineService;
-using online_steps::WaitOnline;
-
-using online_steps::kBattle;
-using online_steps::kRanking;
-using online_steps::kResults;
-using online_steps::kTalk;
-using online_steps::kTouroku;
-using online_steps::kVersus;
+using namespace online_steps;  // the shared steps and widget paths
 
 // A loopback address where nothing listens (a port just given up by the system).
 std::string ClosedLoopbackUrl() {

@@ -39,17 +39,7 @@
 
 namespace {
 
-using online_steps::EndLifeAt;
-using online_steps::Game;
-using online_steps::OnlineService;
-using online_steps::WaitOnline;
-
-using online_steps::kBattle;
-using online_steps::kRanking;
-using online_steps::kResults;
-using online_steps::kTalk;
-using online_steps::kTouroku;
-using online_steps::kVersus;
+using namespace online_steps;  // the shared steps and widget paths
 
 bool IsPreset(const std::string& line) {
     for (const char* p : TekiTouroku::kPresetLines)
