@@ -229,12 +229,17 @@ TEST(RequestFuzz, TheServerOnTheWireAnswersEveryInputAndStaysUp) {
             if (ec || n == 0) break;
             out.append(buf, n);
         }
-        for (std::size_t at = out.find("HTTP/1.1 "); at != std::string::npos;
-             at = out.find("HTTP/1.1 ", at + 1)) {
-            ASSERT_NE(out[at + 9], '5') << input << "\n" << out;
-            if (out.compare(at + 9, 3, "201") == 0) ++created;
+        // An answer is HTTP/1.1, or HTTP/1.0 to a request that said HTTP/1.0.
+        for (const char* version : {"HTTP/1.1 ", "HTTP/1.0 "}) {
+            for (std::size_t at = out.find(version); at != std::string::npos;
+                 at = out.find(version, at + 1)) {
+                ASSERT_NE(out[at + 9], '5') << input << "\n" << out;
+                if (out.compare(at + 9, 3, "201") == 0) ++created;
+            }
         }
-        ASSERT_TRUE(out.empty() || out.rfind("HTTP/1.1 ", 0) == 0) << input << "\n" << out;
+        ASSERT_TRUE(out.empty() || out.rfind("HTTP/1.1 ", 0) == 0 || out.rfind("HTTP/1.0 ", 0) == 0)
+            << input << "\n"
+            << out;
     }
     EXPECT_LE(testsrv::Heroes(db.Url()), created);
     EXPECT_GT(inputs, 50);
