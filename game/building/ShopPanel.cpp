@@ -1,8 +1,5 @@
 #include "game/building/ShopPanel.h"
 
-#include <algorithm>
-
-#include "engine/Log.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
@@ -34,7 +31,8 @@ ShopPanel::ShopPanel() : PanelParent("shopPanel") {
         const auto n = static_cast<std::size_t>(i);
         const float y = 60.0f + static_cast<float>(i) * 76.0f;
         box->AddChild<UIText>("pack" + std::to_string(i), Rect{30, y, 180, 64}, kPackNames[n], 24);
-        text[n] = box->AddChild<UIText>("price" + std::to_string(i), Rect{210, y, 100, 64}, "", 22);
+        // Until the store answers with its price table, a pack's price reads as unknown.
+        text[n] = box->AddChild<UIText>("price" + std::to_string(i), Rect{210, y, 100, 64}, kNoPrice, 22);
         buyButtons[n] = box->AddChild<UIButton>("buyButton" + std::to_string(i), Rect{320, y + 4, 110, 56},
                                                 "购买", [this, i] { PressKakin(i); });
         ShellStyle::Button(*buyButtons[n]);
@@ -53,10 +51,6 @@ ShopPanel::ShopPanel() : PanelParent("shopPanel") {
 }
 
 void ShopPanel::Init() {
-    if (!maplist && !m_loggedNoStore) {
-        Log::Info("shop: no store answered with prices; the packs show none");
-        m_loggedNoStore = true;
-    }
     NewKakinManager::s_notice = std::string();
     RefreshStore();
     PanelParent::Init();
@@ -103,8 +97,7 @@ void ShopPanel::SelfClose() {
 void ShopPanel::MovieReward(const std::string& message) {
     if (!BrelmoADS::IsRewardMessage(message)) return;
     SaveData& save = SaveData::Instance();
-    save.moneyData.crystal = static_cast<int>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(save.moneyData.crystal) + 1, NewKakinManager::kCrystalMax));
+    save.AddCrystal(1);
     save.dougaGetBoolInt = 1;
     save.Save();
 }

@@ -21,6 +21,8 @@ public:
     static constexpr const char* kPanelName = "ShopPanel";
     static constexpr int kPackCount = 5;
     static const std::array<const char*, kPackCount> kProductIds;
+    // A pack's price until the store's price table names it.
+    static constexpr const char* kNoPrice = "--";
 
     // One entry of the store's price table: product id and its price.
     using PairData = BrelmoMapData::PairData;
@@ -50,5 +52,4 @@ public:
 
 private:
     void RefreshStore();
-    bool m_loggedNoStore = false;
 };

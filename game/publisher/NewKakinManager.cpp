@@ -136,8 +136,7 @@ void NewKakinManager::ProcessPurchase(int i, int amount) {
     if (i == 4) SavePresentData(present4);
     if (i == 3) SavePresentData(present3);
     SaveData& save = SaveData::Instance();
-    const std::int64_t grown = static_cast<std::int64_t>(save.moneyData.crystal) + amount;
-    save.moneyData.crystal = static_cast<int>(std::min(grown, kCrystalMax));
+    save.AddCrystal(amount);
     save.Save();
     if (Header::s_header) Header::s_header->SetMoneyText();
 }

@@ -27,8 +27,6 @@ public:
     static const std::array<Pack, kPackCount> kPacks;
     // Settings store key: the store transactions already credited (a JSON array of ids).
     static constexpr const char* kProcessedKey = "brelmotransactions";
-    // Crystals never grow past this.
-    static constexpr std::int64_t kCrystalMax = 2147483647;
 
     static NewKakinManager& Instance();
 

@@ -1,13 +1,11 @@
 #include "game/publisher/brelmojishi.h"
 
-#include <algorithm>
 #include <charconv>
 
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "engine/Time.h"
 #include "game/publisher/BrelmoADS.h"
-#include "game/publisher/NewKakinManager.h"
 #include "game/shell/Header.h"
 #include "game/shell/SaveData.h"
 
@@ -47,9 +45,7 @@ void brelmojishi::movie() {
         if (!BrelmoADS::IsRewardMessage(message)) return;
         SettingsStore::Current().SetString(kWaitKey, std::to_string(Time::UnixSeconds()));
         SaveData& save = SaveData::Instance();
-        save.moneyData.crystal = static_cast<int>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(save.moneyData.crystal) + kRewardCrystals,
-                                   NewKakinManager::kCrystalMax));
+        save.AddCrystal(kRewardCrystals);
         save.dougaGetBoolInt = 1;
         save.Save();
         if (Header::s_header) Header::s_header->SetMoneyText();

@@ -332,13 +332,13 @@ TEST(MenuScenario, ShopPricesAndTheRewardVideo) {
     ASSERT_TRUE(game.Tap("CommonCanvas/menuButton"));
     ASSERT_TRUE(game.Tap(kMenu + "/shopButton"));
     ASSERT_TRUE(d.IsActive(kShop));
-    EXPECT_EQ(d.Text(kShop + "/price1"), "");  // no store answered
+    EXPECT_EQ(d.Text(kShop + "/price1"), ShopPanel::kNoPrice);  // no store answered
 
     ShopPanel::maplist = std::vector<ShopPanel::PairData>{
         {"com.brelmodev.Vorlane.crystal33", "12"}, {"com.other.product", "99"}, {std::nullopt, "5"}};
     d.Frames(1);
     EXPECT_EQ(d.Text(kShop + "/price1"), "12元");
-    for (int i : {0, 2, 3, 4}) EXPECT_EQ(d.Text(kShop + "/price" + std::to_string(i)), "");
+    for (int i : {0, 2, 3, 4}) EXPECT_EQ(d.Text(kShop + "/price" + std::to_string(i)), ShopPanel::kNoPrice);
     EXPECT_FALSE(ShopPanel::maplist.get().has_value());
     ASSERT_TRUE(game.Tap(kShop + "/closeButton"));
     ASSERT_TRUE(game.Tap(kMenu + "/shopButton"));

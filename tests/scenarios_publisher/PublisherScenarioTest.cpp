@@ -17,6 +17,7 @@
 #include "engine/Time.h"
 #include "engine/UIButton.h"
 #include "engine/UIText.h"
+#include "game/building/ShopPanel.h"
 #include "game/publisher/Base64.h"
 #include "game/publisher/BrelmoPayAndroidBridge.h"
 #include "game/publisher/BrelmoStartup.h"
@@ -135,7 +136,7 @@ TEST(PublisherStore, TheTitlesPriceTableFillsTheShopOnlyFromASandboxStore) {
         game.Frames(1);
         EXPECT_EQ(game.Text(kShop + "/price0"), "6元");
         EXPECT_EQ(game.Text(kShop + "/price4"), "328元");
-        EXPECT_EQ(game.Text(kShop + "/price1"), "");
+        EXPECT_EQ(game.Text(kShop + "/price1"), ShopPanel::kNoPrice);
         EXPECT_TRUE(game.Enabled(kShop + "/buyButton0"));
         EXPECT_NE(game.Text(kShop + "/storeText").find("不会收费"), std::string::npos);
     }
@@ -148,7 +149,7 @@ TEST(PublisherStore, TheTitlesPriceTableFillsTheShopOnlyFromASandboxStore) {
         OpenShop(game);
         game.Frames(1);
         for (int i = 0; i < 5; ++i) {
-            EXPECT_EQ(game.Text(kShop + "/price" + std::to_string(i)), "");
+            EXPECT_EQ(game.Text(kShop + "/price" + std::to_string(i)), ShopPanel::kNoPrice);
             EXPECT_FALSE(game.Enabled(kShop + "/buyButton" + std::to_string(i)));
         }
         EXPECT_EQ(game.Text(kShop + "/storeText"), "这个版本不能购买水晶");
