@@ -103,12 +103,14 @@ void DesktopHost::Configure(DesktopHostConfig config) {
 }
 
 std::string DesktopHost::Call(std::string_view operation, const std::vector<std::string>& args) {
-    m_calls.push_back({std::string(operation), args});
-    const bool yes = !args.empty() && args[0] == "true";
+    // Readiness questions change nothing and are asked every frame (the title's video
+    // button): they are answered without being recorded.
     // No video can start while another of the host's overlays is up.
     if (operation == "readyVideoAdIsReady")
         return m_config.videoAvailable && m_overlay == Overlay::None ? "true" : "false";
     if (operation == "intersAdIsReady") return "true";
+    m_calls.push_back({std::string(operation), args});
+    const bool yes = !args.empty() && args[0] == "true";
     if (operation == "readyVideoAdReady" || operation == "intersAdReady") return {};
     if (operation == "readyVideoAdShow") {
         if (!yes || m_overlay != Overlay::None) return {};

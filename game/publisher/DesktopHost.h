@@ -45,7 +45,8 @@ struct DesktopHostConfig {
 //  - The store sells nothing unless the sandbox is on; the sandbox confirms without charging.
 //  - Sharing saves the picture and the text to the pictures folder (or the data folder)
 //    and puts the text on the clipboard, and says where.
-// Every call is recorded, so tests can see what the game asked for.
+// Every call that asks the host to do something is recorded, so tests can see what the game
+// asked for (readiness questions are not).
 class DesktopHost : public HostBridge {
 public:
     static constexpr float kVideoSeconds = 5.0f;
