@@ -21,7 +21,6 @@ ListPanel::Layout PanelLayout() {
 }  // namespace
 
 EnemyHeroPanel::EnemyHeroPanel() : ListPanel("enemyHeroPanel", "对战", PanelLayout()) {
-    color = Color{10, 15, 35, 250};
     goldText = AddChild<UIText>("goldText", Rect{20, 120, 500, 36}, std::string{}, 26);
     emptyText = AddChild<UIText>("emptyText", Rect{20, 300, 500, 80}, "现在没有等级相近的对手。", 24);
     emptyText->align = TextAlign::Center;

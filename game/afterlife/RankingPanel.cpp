@@ -24,7 +24,6 @@ ListPanel::Layout PanelLayout() {
 }  // namespace
 
 RankingPanel::RankingPanel() : ListPanel("rankingPanel", "排行榜", PanelLayout()) {
-    color = Color{10, 15, 35, 250};
     offlineText = AddChild<UIText>("offlineText", Rect{20, 110, 500, 36}, std::string{}, 20);
     offlineText->align = TextAlign::Center;
     offlineText->textColor = Color{200, 200, 220, 255};

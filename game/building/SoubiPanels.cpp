@@ -250,7 +250,6 @@ void SoubiContent::ResetSoubi() {
 
 SoubiPanel::SoubiPanel(std::string name, bool isBougu)
     : ListPanel(std::move(name), isBougu ? "防具" : "武器", Layout{}), m_isBougu(isBougu) {
-    color = Color{10, 15, 35, 255};
     goldText = Text(*this, "goldText", Rect{20, 140, 500, 34}, 26);
     contentParent = Content();
 }

@@ -7,6 +7,8 @@
 
 ListPanel::ListPanel(std::string name, std::string title, Layout layout)
     : PanelParent(std::move(name)), m_layout(layout) {
+    // A list covers the whole screen: nothing of the field or the HUD shows through.
+    color = kBackground;
     titleText = AddChild<UIText>("title", m_layout.title, std::move(title), 32);
     titleText->align = TextAlign::Center;
     list = AddChild<UIScrollList>("list", m_layout.list);

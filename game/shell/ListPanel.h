@@ -33,6 +33,7 @@ public:
         float tail = 60.0f;  // room under the last row once the list scrolls
     };
     using RowBuilder = std::function<Widget*(Widget& content, int index, Rect cell)>;
+    static constexpr Color kBackground{10, 15, 35, 255};
 
     ListPanel(std::string name, std::string title, Layout layout);
 
