@@ -18,6 +18,9 @@ std::string HashSecret(std::string_view secret);
 // Compares in constant time, so that a guess learns nothing from the answer's timing.
 bool SameSecret(std::string_view storedHash, std::string_view secret);
 
+// 64 hex digits of HMAC-SHA-256 of `text` under `key`.
+std::string HmacSha256Hex(std::string_view key, std::string_view text);
+
 // "v1.<installation>.<expires unix seconds>.<HMAC-SHA-256 hex>".
 std::string MakeSessionToken(std::string_view key, std::int64_t installation, std::int64_t expiresAtSec);
 

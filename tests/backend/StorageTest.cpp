@@ -181,4 +181,29 @@ TEST(Credentials, TokensAreCheckedForFormSignatureAndExpiry) {
     EXPECT_FALSE(SameSecret(HashSecret("s"), "t"));
 }
 
+// The signature is checked on every request with a key state kept per thread; it must stay
+// HMAC-SHA-256 for keys shorter than, equal to and longer than a block, and when the key
+// changes on the same thread (vectors from RFC 4231 and a reference implementation).
+TEST(Credentials, SignaturesAreHmacSha256ForEveryKeyLength) {
+    struct Case {
+        std::string key, text, mac;
+    };
+    const Case cases[] = {
+        {std::string(20, '\x0b'), "Hi There",
+         "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"Jefe", "what do ya want for nothing?",
+         "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+        {std::string(64, 'k'), "v1.42.1000",
+         "ab635a73a7607a61eee79514b709e882982c280a33bf59a39dc1aef0337d85e0"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(HmacSha256Hex(c.key, c.text), c.mac) << c.text;
+        }
+    }
+    EXPECT_EQ(HmacSha256Hex("", ""), "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
+}
+
 }  // namespace
