@@ -309,32 +309,39 @@ private:
                 for (auto& [t, name] : prepared_) conn_.unprepare(name);
                 prepared_.clear();
             }
-            std::string name = "s" + std::to_string(nextName_++);
+            std::string name = "s";
+            name += std::to_string(nextName_++);
             conn_.prepare(name, sql::ForDialect(text, Dialect::Postgres));
             it = prepared_.emplace(text, name).first;
         }
         return tx.exec_prepared(it->second, pqxx::prepare::make_dynamic_params(p.Pointers()));
     }
 
+    // One field iterator walks the row: each field made by indexing would share (and
+    // count a reference to) the whole result, sixteen times a row.
     static StoredObject ReadObject(const pqxx::row& row, const ClassDef& cls) {
         StoredObject o;
-        o.objectId = row[0].c_str();
-        o.createdAtMs = row[1].as<std::int64_t>();
-        o.updatedAtMs = row[2].as<std::int64_t>();
+        auto f = row.begin();
+        o.objectId = std::string(f->c_str(), f->size());
+        ++f;
+        o.createdAtMs = f->as<std::int64_t>();
+        ++f;
+        o.updatedAtMs = f->as<std::int64_t>();
         o.values.resize(cls.fields.size());
         for (std::size_t i = 0; i < cls.fields.size(); ++i) {
-            const pqxx::field f = row[static_cast<pqxx::row::size_type>(i + 3)];
-            if (f.is_null()) continue;
+            ++f;
+            if (f->is_null()) continue;
             switch (cls.fields[i].type) {
                 case FieldType::Int:
-                    o.values[i] = f.as<std::int64_t>();
+                    o.values[i] = f->as<std::int64_t>();
                     break;
                 case FieldType::Text:
-                    o.values[i] = std::string(f.c_str(), f.size());
+                    o.values[i] = std::string(f->c_str(), f->size());
                     break;
                 case FieldType::IntList: {
                     std::vector<std::int64_t> l;
-                    if (DecodeIntList(std::string_view(f.c_str(), f.size()), &l)) o.values[i] = std::move(l);
+                    if (DecodeIntList(std::string_view(f->c_str(), f->size()), &l))
+                        o.values[i] = std::move(l);
                     break;
                 }
             }

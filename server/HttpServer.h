@@ -11,7 +11,7 @@ struct ServerConfig {
     std::string host = "127.0.0.1";
     unsigned short port = 8080;          // 0: any free port (the bound one is printed)
     int threads = 4;                     // I/O threads: parsing, checks, answers from memory
-    int storageThreads = 16;             // each with its own storage connection
+    int storageThreads = 24;             // each with its own storage connection, made on first use
     int storageQueue = 4096;             // requests waiting for a storage thread before 503
     int maxConnections = 0;              // open connections in all (0: from the descriptor limit)
     int maxConnectionsPerAddress = 256;  // from one peer address (trusted proxies: no cap)
