@@ -1,12 +1,13 @@
 #include "backend/Credentials.h"
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/params.h>
 #include <openssl/sha.h>
 
 #include <charconv>
 #include <chrono>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -23,61 +24,51 @@ std::string Hex(const unsigned char* p, std::size_t n) {
     return s;
 }
 
-// HMAC-SHA256 (RFC 2104). A session token is checked on every request, so each thread
-// keeps the key's inner and outer states (the padded key already hashed) and copies them
-// for each text, instead of setting up the digest and the key every time.
+// HMAC-SHA-256 under one key. A session token is checked on every request, so each thread
+// keys a MAC context once and only re-initialises it (keeping the key) for each text,
+// instead of fetching the algorithm and setting the key every time.
 class KeyedMac {
 public:
-    KeyedMac() : inner_(EVP_MD_CTX_new()), outer_(EVP_MD_CTX_new()), work_(EVP_MD_CTX_new()) {}
+    KeyedMac() : mac_(EVP_MAC_fetch(nullptr, "HMAC", nullptr)), ctx_(mac_ ? EVP_MAC_CTX_new(mac_) : nullptr) {
+        if (!ctx_) throw std::runtime_error("HMAC is not available");
+    }
     ~KeyedMac() {
-        EVP_MD_CTX_free(inner_);
-        EVP_MD_CTX_free(outer_);
-        EVP_MD_CTX_free(work_);
+        EVP_MAC_CTX_free(ctx_);
+        EVP_MAC_free(mac_);
         OPENSSL_cleanse(key_.data(), key_.size());
     }
     KeyedMac(const KeyedMac&) = delete;
     KeyedMac& operator=(const KeyedMac&) = delete;
 
     std::string Sign(std::string_view key, std::string_view text) {
-        if (!keyed_ || key.size() != key_.size() || CRYPTO_memcmp(key.data(), key_.data(), key.size()) != 0)
-            Rekey(key);
-        unsigned char inner[EVP_MAX_MD_SIZE];
+        const bool sameKey =
+            keyed_ && key.size() == key_.size() && CRYPTO_memcmp(key.data(), key_.data(), key.size()) == 0;
+        char digest[] = "SHA256";
+        OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                               OSSL_PARAM_construct_end()};
+        // An empty key must still be set: a null key means "keep the previous one".
+        static constexpr unsigned char kEmpty[1] = {0};
+        const auto* keyBytes = key.empty() ? kEmpty : reinterpret_cast<const unsigned char*>(key.data());
         unsigned char mac[EVP_MAX_MD_SIZE];
-        unsigned int innerLen = 0, len = 0;
-        if (!EVP_MD_CTX_copy_ex(work_, inner_) || !EVP_DigestUpdate(work_, text.data(), text.size()) ||
-            !EVP_DigestFinal_ex(work_, inner, &innerLen) || !EVP_MD_CTX_copy_ex(work_, outer_) ||
-            !EVP_DigestUpdate(work_, inner, innerLen) || !EVP_DigestFinal_ex(work_, mac, &len)) {
-            throw std::runtime_error("HMAC-SHA256 failed");
+        std::size_t len = 0;
+        if (!(sameKey ? EVP_MAC_init(ctx_, nullptr, 0, nullptr)
+                      : EVP_MAC_init(ctx_, keyBytes, key.size(), params)) ||
+            !EVP_MAC_update(ctx_, reinterpret_cast<const unsigned char*>(text.data()), text.size()) ||
+            !EVP_MAC_final(ctx_, mac, &len, sizeof mac)) {
+            keyed_ = false;
+            throw std::runtime_error("HMAC-SHA-256 failed");
+        }
+        if (!sameKey) {
+            OPENSSL_cleanse(key_.data(), key_.size());
+            key_.assign(key);
+            keyed_ = true;
         }
         return Hex(mac, len);
     }
 
 private:
-    static constexpr std::size_t kBlock = 64;  // SHA-256's block size
-
-    void Rekey(std::string_view key) {
-        unsigned char block[kBlock] = {};
-        if (key.size() > kBlock) {
-            SHA256(reinterpret_cast<const unsigned char*>(key.data()), key.size(), block);
-        } else {
-            std::memcpy(block, key.data(), key.size());
-        }
-        unsigned char pad[kBlock];
-        for (std::size_t i = 0; i < kBlock; ++i) pad[i] = block[i] ^ 0x36;
-        bool ok = EVP_DigestInit_ex(inner_, EVP_sha256(), nullptr) && EVP_DigestUpdate(inner_, pad, kBlock);
-        for (std::size_t i = 0; i < kBlock; ++i) pad[i] = block[i] ^ 0x5c;
-        ok = ok && EVP_DigestInit_ex(outer_, EVP_sha256(), nullptr) && EVP_DigestUpdate(outer_, pad, kBlock);
-        OPENSSL_cleanse(block, sizeof block);
-        OPENSSL_cleanse(pad, sizeof pad);
-        if (!ok) throw std::runtime_error("HMAC-SHA256 key set-up failed");
-        OPENSSL_cleanse(key_.data(), key_.size());
-        key_.assign(key);
-        keyed_ = true;
-    }
-
-    EVP_MD_CTX* inner_;
-    EVP_MD_CTX* outer_;
-    EVP_MD_CTX* work_;
+    EVP_MAC* mac_;
+    EVP_MAC_CTX* ctx_;
     std::string key_;
     bool keyed_ = false;
 };
