@@ -2,11 +2,13 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <istream>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "app/Composition.h"
@@ -308,6 +310,20 @@ int GameDriver::RunScript(std::istream& script, std::ostream& out, std::ostream&
             const std::string got = Text(args[0]);
             if (got != want)
                 return fail("expected " + args[0] + " to read \"" + want + "\", it reads \"" + got + "\"");
+        } else if (cmd == "wait-text") {
+            if (args.size() < 2) return fail("wait-text needs a widget path and a text");
+            const std::string want = rest().substr(args[0].size() + 1);
+            // Answers from the network come on the wall clock, not the game's: frames run
+            // with short pauses until the text reads as wanted, for at most 5 s.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (Text(args[0]) != want && std::chrono::steady_clock::now() < deadline) {
+                Frames(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            const std::string got = Text(args[0]);
+            if (got != want)
+                return fail("waited 5 s for " + args[0] + " to read \"" + want + "\", it reads \"" + got +
+                            "\"");
         } else if (cmd == "expect-scene") {
             if (args.size() != 1) return fail("expect-scene needs a scene name");
             if (SceneName() != args[0])

@@ -41,6 +41,7 @@ TEST(BootScenario, StartLeadsThroughLoadIntoTownWithTheHudAndAScreenshotShowsIt)
             "expect-text CommonCanvas/header/goldText 0\n"
             "expect-text CommonCanvas/header/crystalText 10\n"
             "expect-text CommonCanvas/header/tekiseiLevelText ---\n"
+            "wait-text CommonCanvas/header/levelText Lv.1\n"
             "screenshot " +
             shot.string() +
             "\n"
@@ -88,6 +89,8 @@ TEST(BootScenario, AFailingStepStopsTheScriptNamingItsLine) {
           Case{"expect-scene Town1\n", "script line 1: expected scene Town1, the game is in Title"},
           Case{"stick sideways 3\n", "script line 1: stick needs a direction"},
           Case{"fly 3\n", "script line 1: unknown step fly"},
+          Case{"wait-text TitleCanvas/startButton never\n",
+               "script line 1: waited 5 s for TitleCanvas/startButton"},
           Case{"screenshot /tmp/x.png\n", "could not be written"}}) {
         std::istringstream script(c.script);
         std::ostringstream out, err;
