@@ -6,6 +6,7 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "game/afterlife/EnemyHeroPanel.h"
 #include "game/afterlife/TengokuCanvas.h"
 #include "game/battle/FadeCanvas.h"
 #include "game/building/SoubiPanels.h"
@@ -106,7 +107,7 @@ void EnemyHeroContent::PressButton() {
         Log::Warn("versus: no battle transition in this run");
         return;
     }
-    if (PanelParent* panel = PanelHost::Find("EnemyHeroPanel")) panel->SetActive(false);
+    if (EnemyHeroPanel* panel = PanelHost::Get<EnemyHeroPanel>()) panel->SetActive(false);
     // The battle's texts show the name as plain text too.
     TourokuHeroData opponent = record;
     opponent.heroName = RichText::Escape(record.heroName.value_or(""));

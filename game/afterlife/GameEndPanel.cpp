@@ -44,15 +44,13 @@ void GameEndPanel::Init() {
     const int level = Hero::s_hero ? Hero::s_hero->status.level : SaveData::Instance().heroSaveData.saveLevel;
     tekitourokuButton->interactable = level >= TOUROKU_LIMIT;
     tekitourokuButton->SetLabel(level >= TOUROKU_LIMIT ? "登录角色" : "登录角色\n(等级1000起)");
-    if (!tekitourokuPanel) tekitourokuPanel = PanelHost::Get<TekiTouroku>();
-    if (tekitourokuPanel) tekitourokuPanel->SetActive(false);
+    if (TekiTouroku* registration = PanelHost::Get<TekiTouroku>()) registration->SetActive(false);
     gameResultPanel->Init();
     PanelParent::Init();
 }
 
 void GameEndPanel::OpenTekiTourokuPanel() {
-    if (!tekitourokuPanel) tekitourokuPanel = PanelHost::Get<TekiTouroku>();
-    if (tekitourokuPanel) tekitourokuPanel->Init();
+    if (TekiTouroku* registration = PanelHost::Get<TekiTouroku>()) registration->Init();
 }
 
 void GameEndPanel::PressTubuyaku() {

@@ -3,7 +3,6 @@
 #include "game/shell/PanelParent.h"
 
 class GameResult;
-class TekiTouroku;
 class UIButton;
 
 // The results of a life whose days ran out, over the field: the results view, the offer to
@@ -16,7 +15,6 @@ public:
     GameEndPanel();
 
     GameResult* gameResultPanel = nullptr;
-    TekiTouroku* tekitourokuPanel = nullptr;  // the registration panel (over the results)
     UIButton* tekitourokuButton = nullptr;
     UIButton* tubuyakuButton = nullptr;
     UIButton* moveTengokuButton = nullptr;

@@ -8,11 +8,6 @@
 
 TaisenNPC::TaisenNPC(const MapObjectData& data) : NPC(data) {}
 
-void TaisenNPC::Start() {
-    NPC::Start();
-    tengokuCanvas = TengokuCanvas::Current();
-}
-
 std::string TaisenNPC::NotLevelText() {
     return "唔，你还不够成熟！\n你需要至少1次到达<color=orange>等级" + std::to_string(TAISEN_LEVEL) +
            "</color>超过后，就可以\n和其他玩家对战！";
@@ -30,11 +25,7 @@ void TaisenNPC::HitedHero() {
         return;
     }
     if (TengokuCanvas::isGotDataBoolInt == 1) {
-        if (!tengokuCanvas) tengokuCanvas = TengokuCanvas::Current();
-        if (tengokuCanvas)
-            tengokuCanvas->OpenEnemyHeroPanel();
-        else
-            PanelHost::Open<EnemyHeroPanel>();
+        PanelHost::Open<EnemyHeroPanel>();
         return;
     }
     FieldShell::ShowTalk(notGetDataTextList);

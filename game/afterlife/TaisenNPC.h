@@ -5,8 +5,6 @@
 
 #include "game/field/NPC.h"
 
-class TengokuCanvas;
-
 // Heaven's versus character: a player whose best level reached TAISEN_LEVEL may fight one
 // hero that another player registered, once per life. Too weak: it says what is needed;
 // already fought in this life: its normal talk; opponents received: the versus list;
@@ -20,9 +18,7 @@ public:
     std::vector<std::string> notGetDataTextList{
         "唔……无法对战。\n好像与冥界的通信不太顺利。\n过一会儿再来吧。"};
     std::vector<std::string> notLevelTextList;
-    TengokuCanvas* tengokuCanvas = nullptr;
 
-    void Start() override;
     void HitedHero() override;
 
     // The words for a player who has not reached TAISEN_LEVEL yet.

@@ -10,9 +10,11 @@
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "game/afterlife/EnemyHeroPanel.h"
+#include "game/afterlife/GameEndPanel.h"
 #include "game/afterlife/MbaasManager.h"
 #include "game/afterlife/RankingPanel.h"
 #include "game/afterlife/TekiTouroku.h"
+#include "game/building/GirlPanel.h"
 #include "game/field/FieldEncounter.h"
 #include "game/field/Hero.h"
 #include "game/field/StartPoint.h"
@@ -74,8 +76,6 @@ TengokuCanvas::TengokuCanvas(const MapObjectData& d)
       m_startPointName(d.GetStringOr("startPoint", "")) {
     sortOrder = kSortOrder;
     BuildPanels();
-    enemyHeroPanel = PanelHost::Get<EnemyHeroPanel>();
-    rankingPanel = PanelHost::Get<RankingPanel>();
 }
 
 void TengokuCanvas::BuildPanels() {
@@ -136,7 +136,7 @@ void TengokuCanvas::Start() {
     save.Save();
 
     OpenReviewPanel();
-    if (PanelParent* results = PanelHost::Find("GameEndPanel")) results->SetActive(false);
+    if (GameEndPanel* results = PanelHost::Get<GameEndPanel>()) results->SetActive(false);
     dList.get().reset();
     GetTaisenData();
 }
@@ -270,19 +270,9 @@ void TengokuCanvas::CloseReStartPanel() {
 
 void TengokuCanvas::PressGameEnd() {
     restartPanel->SetActive(false);
-    if (PanelHost::Open("GirlPanel")) return;
+    if (PanelHost::Open<GirlPanel>()) return;
     // No heroine panel to choose from: the next life keeps the current heroine.
     DeleteSaveData();
-}
-
-void TengokuCanvas::OpenEnemyHeroPanel() {
-    if (!enemyHeroPanel) enemyHeroPanel = PanelHost::Get<EnemyHeroPanel>();
-    if (enemyHeroPanel) enemyHeroPanel->Init();
-}
-
-void TengokuCanvas::OpenRankingPanel() {
-    if (!rankingPanel) rankingPanel = PanelHost::Get<RankingPanel>();
-    if (rankingPanel) rankingPanel->Init();
 }
 
 void TengokuCanvas::TranditionGame() {

@@ -8,9 +8,7 @@
 #include "game/afterlife/TourokuHeroData.h"
 #include "game/shell/GameStatic.h"
 
-class EnemyHeroPanel;
 class MapObjectData;
-class RankingPanel;
 class StartPoint;
 
 // The heaven scene's controller (built from the Tengoku map's own properties): sets the
@@ -47,9 +45,6 @@ public:
     Widget* restartPanel = nullptr;
     Widget* reviewPanel = nullptr;
     Widget* dougaPanel = nullptr;
-    // The versus list and the ranking (panels of the run's canvas).
-    EnemyHeroPanel* enemyHeroPanel = nullptr;
-    RankingPanel* rankingPanel = nullptr;
     // Opponent waits that gave up in this visit.
     int mbaasCount = 0;
 
@@ -76,8 +71,6 @@ public:
     // at once with the current heroine.
     void PressGameEnd();
     void TranditionGame();
-    void OpenEnemyHeroPanel();
-    void OpenRankingPanel();
 
     // After a successful opponent fetch: the ranking record of a new best goes out, but
     // never one below the player's best (a best whose sends all failed must not be

@@ -1,9 +1,7 @@
 #include "game/building/AkusePanel.h"
 
-#include "engine/UIScrollList.h"
 #include "game/building/SoubiPanels.h"
 #include "game/shell/CommonCanvas.h"
-#include "game/shell/Header.h"
 #include "game/shell/ListPanel.h"
 #include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
@@ -92,7 +90,7 @@ void DetailAkuseStatus::SetAkuseStatus(int akuseBoxNumber) {
 }
 
 void DetailAkuseStatus::PressAkuseButton() {
-    if (AkusePanel::s_instance) AkusePanel::s_instance->AkusePanelInit(listIndex);
+    if (AkusePanel* list = PanelHost::Get<AkusePanel>()) list->AkusePanelInit(listIndex);
 }
 
 // --- one accessory of the list ----------------------------------------------------------------
@@ -203,7 +201,7 @@ void AkuseContent::PressSelfAkuse() {
         if (auto* buy = PanelHost::Get<SoubiBuyPanel>()) buy->Init(2, listIndex);
         return;
     }
-    AkusePanel* panel = AkusePanel::s_instance;
+    AkusePanel* panel = PanelHost::Get<AkusePanel>();
     const int box = panel ? panel->akuseBoxNumber : 0;
     if (AkuseContent* before = AkusePanel::s_beforeAkuseContentList[static_cast<std::size_t>(box)])
         before->ResetSoubi();
@@ -211,7 +209,8 @@ void AkuseContent::PressSelfAkuse() {
 }
 
 void AkuseContent::UsingAkuse() {
-    const int box = AkusePanel::s_instance ? AkusePanel::s_instance->akuseBoxNumber : 0;
+    AkusePanel* panel = PanelHost::Get<AkusePanel>();
+    const int box = panel ? panel->akuseBoxNumber : 0;
     thisImage->color = AkuseTint::kInBox;
     thisButton->interactable = false;
     outLine->SetActive(true);
@@ -233,32 +232,29 @@ void AkuseContent::ResetSoubi() {
 
 // --- the list ---------------------------------------------------------------------------
 
-AkusePanel::AkusePanel() : PanelParent("akusePanel") {
-    color = Color{10, 15, 35, 255};
-    auto* title = AddChild<UIText>("title", Rect{0, 90, 540, 40}, "饰品", 32);
-    title->align = TextAlign::Center;
+namespace {
+ListPanel::Layout AkuseLayout() {
+    ListPanel::Layout layout;
+    layout.rowHeight = 130.0f;  // three entries of 164 x 128 to a row
+    layout.perRow = 3;
+    return layout;
+}
+}  // namespace
+
+AkusePanel::AkusePanel() : ListPanel("akusePanel", "饰品", AkuseLayout()) {
     goldText = Text(*this, "goldText", Rect{20, 140, 500, 34}, 26);
-    auto* list = AddChild<UIScrollList>("list", Rect{20, 180, 500, 660});
-    contentParent = list->Content();
-    ShellStyle::Button(
-        *AddChild<UIButton>("closeButton", Rect{170, 860, 200, 70}, "关闭", [this] { SelfClose(); }));
+    contentParent = Content();
 }
 
 void AkusePanel::AkusePanelInit(int num) {
-    if (SoubiStatusPanel::s_instance) SoubiStatusPanel::s_instance->SetActive(false);
-    if (Header::s_header) Header::s_header->SetActive(false);
-    ChildDestroy();
     goldText->SetText("GOLD: " + std::to_string(SaveData::Instance().moneyData.gold) + " G");
     s_beforeAkuseContentList = {};
     akuseBoxNumber = num;
     const auto& table = Canvas().akuseMasterTable.masters;
-    count = static_cast<int>(table.size());
     const auto boxes = SaveData::Instance().heroSaveData.setAkuseNumberList;
-    for (int i = 0; i < count; ++i) {
-        const float x = static_cast<float>(i % 3) * 166.0f;
-        const float y = static_cast<float>(i / 3) * 130.0f;
+    Fill(static_cast<int>(table.size()), [&](Widget& content, int i, Rect cell) {
         auto* entry =
-            contentParent->AddChild<AkuseContent>("content" + std::to_string(i), Rect{x, y, 164, 128});
+            content.AddChild<AkuseContent>("content" + std::to_string(i), Rect{cell.x, cell.y, 164, 128});
         entry->SetAkuseContent(i);
         for (std::size_t b = 0; b < boxes.size(); ++b) {
             if (boxes[b] != i) continue;
@@ -267,30 +263,28 @@ void AkusePanel::AkusePanelInit(int num) {
             else
                 entry->OtherBoxAkuse();
         }
-    }
+        return entry;
+    });
     SaveData::Instance().Save();
-    SetParentHeight();
     PanelParent::Init();
 }
 
 void AkusePanel::ChildDestroy() {
-    for (std::size_t i = 0; i < contentParent->ChildCount(); ++i)
-        GameObject::Destroy(contentParent->Child(i));
+    Clear();
 }
 
 float AkusePanel::ContainerHeight(int entries, float current) {
-    // Three entries per row of 130.
-    return ListPanel::ContentHeight(entries, 3, 130.0f, 60.0f, current);
+    const ListPanel::Layout layout = AkuseLayout();
+    return ListPanel::ContentHeight(entries, layout.perRow, layout.rowHeight, layout.tail, current);
 }
 
-void AkusePanel::SetParentHeight() {
-    contentParent->rect.h = ContainerHeight(count, contentParent->rect.h);
+PanelParent* AkusePanel::OpensOver() const {
+    return PanelHost::Get<SoubiStatusPanel>();
 }
 
 void AkusePanel::SelfClose() {
-    if (Header::s_header) Header::s_header->SetActive(true);
+    // The totals of the boxes as they are now, for the overview uncovered by the close.
     if (Canvas().akuseAbility) Canvas().akuseAbility->SetAkuseAbility();
-    if (SoubiStatusPanel::s_instance) SoubiStatusPanel::s_instance->Init();
     PanelParent::SelfClose();
     ChildDestroy();
 }

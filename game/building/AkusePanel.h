@@ -7,7 +7,7 @@
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "game/shell/GameStatic.h"
-#include "game/shell/PanelParent.h"
+#include "game/shell/ListPanel.h"
 
 class AkuseMaster;
 
@@ -69,20 +69,22 @@ private:
     int isGotNumber = 0;
 };
 
-// The accessory list for one box.
-class AkusePanel : public PanelParent {
+// Akuse: accessory. The accessory list for one box, three to a row.
+class AkusePanel : public ListPanel {
 public:
     static constexpr const char* kPanelName = "AkusePanel";
     AkusePanel();
 
     void AkusePanelInit(int num);
     void ChildDestroy();
-    void SetParentHeight();
     void SelfClose() override;
+    // Opened from the equipment overview, which is refreshed when the list closes; the
+    // list takes the whole screen, HUD included.
+    PanelParent* OpensOver() const override;
+    bool HidesHeader() const override { return true; }
     // The list container's height for `entries` accessories (up to nine: left as it is).
     static float ContainerHeight(int entries, float current);
 
-    static inline GameStatic<AkusePanel*> s_instance{"AkusePanel::s_instance"};
     static inline GameStatic<std::array<AkuseContent*, 6>> s_beforeAkuseContentList{
         "AkusePanel::s_beforeAkuseContentList"};
 
@@ -92,7 +94,4 @@ public:
 
     // The entry of accessory `index` while the list is open (tests, the purchase dialog).
     AkuseContent* Entry(int index) const;
-
-private:
-    int count = 0;
 };

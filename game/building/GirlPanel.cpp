@@ -15,13 +15,25 @@
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/Header.h"
 #include "game/shell/ListPanel.h"
+#include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
 
 namespace {
 constexpr float kEntryHeight = 90.0f;
-constexpr Rect kList{20, 110, 500, 760};
+constexpr Rect kList{20, 110, 500, 690};
+
+ListPanel::Layout GirlLayout() {
+    ListPanel::Layout layout;
+    layout.box = Rect{10, 40, 520, 880};
+    layout.title = Rect{10, 54, 520, 40};
+    layout.list = kList;
+    layout.listName = "contentParent";
+    layout.closeButton = Rect{170, 818, 200, 70};
+    layout.rowHeight = kEntryHeight;
+    return layout;
+}
 
 void PlaySE(int n) {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySE(n);
@@ -94,16 +106,12 @@ void GirlContent::SetGirlContent(int index) {
 
 void GirlContent::PressSelfGirl() {
     PlaySE(0);
-    if (GirlPanel::s_girlPanel) GirlPanel::s_girlPanel->OpenKakuninPane(listIndex);
+    if (GirlPanel* panel = PanelHost::Get<GirlPanel>()) panel->OpenKakuninPane(listIndex);
 }
 
-GirlPanel::GirlPanel() : PanelParent("girlPanel") {
+GirlPanel::GirlPanel() : ListPanel("girlPanel", "选择女主角", GirlLayout()) {
     color = Color{0, 0, 0, 160};
-    auto* box = AddChild<UIImage>("box", Rect{10, 40, 520, 880}, Color{25, 35, 70, 245});
-    ShellStyle::Frame(*box);
-    auto* title = box->AddChild<UIText>("title", Rect{0, 14, 520, 40}, "选择女主角", 32);
-    title->align = TextAlign::Center;
-    contentParent = AddChild<UIScrollList>("contentParent", kList);
+    contentParent = list;
 
     // The confirmation: a dim over the list, and the framed question on it.
     kakuninPanel = AddChild<Widget>("kakuninPanel", Rect{0, 0, kCanvasWidth, kCanvasHeight});
@@ -125,31 +133,25 @@ GirlPanel::GirlPanel() : PanelParent("girlPanel") {
 
     timeLeapObject = AddChild<UIImage>("timeLeapObject", Rect{0, 0, 540, 960}, Color{255, 255, 255, 200});
     timeLeapObject->SetActive(false);
-    s_girlPanel = this;
 }
 
 void GirlPanel::Init() {
-    ChildDestroy();
-    count = static_cast<int>(CommonCanvas::s_CommonCanvas->girlMasterTable.masters.size());
-    for (int i = 0; i < count; ++i) {
-        auto* c = contentParent->Content()->AddChild<GirlContent>();
+    const int count = static_cast<int>(CommonCanvas::s_CommonCanvas->girlMasterTable.masters.size());
+    Fill(count, [](Widget& content, int i, Rect cell) {
+        auto* c = content.AddChild<GirlContent>();
         c->SetName("girlContent" + std::to_string(i));
         c->SetLocalScale({1, 1});
+        c->rect.x = cell.x;
+        c->rect.y = cell.y;
         c->SetGirlContent(i);
-    }
+        return c;
+    });
     SaveData::Instance().Save();
-    contentParent->LayoutVertical(6.0f);
-    SetParentHeight();
     PanelParent::Init();
 }
 
 void GirlPanel::ChildDestroy() {
-    Widget* content = contentParent->Content();
-    for (std::size_t i = 0; i < content->ChildCount(); ++i) GameObject::Destroy(content->Child(i));
-}
-
-void GirlPanel::SetParentHeight() {
-    contentParent->Content()->rect.h = ListPanel::ContentHeight(count, 1, kEntryHeight, 60.0f, kList.h);
+    Clear();
 }
 
 void GirlPanel::OpenKakuninPane(int selectNum) {

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "game/shell/GameStatic.h"
-#include "game/shell/PanelParent.h"
+#include "game/shell/ListPanel.h"
 
 class GirlMaster;
 class UIButton;
@@ -39,7 +38,7 @@ private:
 };
 
 // The choice of the heroine whose looks and bonus the next life takes (opened from heaven).
-class GirlPanel : public PanelParent {
+class GirlPanel : public ListPanel {
 public:
     static constexpr const char* kPanelName = "GirlPanel";
     static constexpr float kTimeLeapSeconds = 2.5f;
@@ -54,7 +53,6 @@ public:
 
     void Init() override;
     void ChildDestroy();
-    void SetParentHeight();
     void OpenKakuninPane(int selectNum);
     void CloseKakuninPanel();
     void DecideButton();
@@ -64,9 +62,7 @@ public:
     bool ClosesOnBack() const override { return !timeLeapObject->ActiveSelf(); }
 
     int SelectGirlNumber() const { return selectGirlNumber; }
-    static inline GameStatic<GirlPanel*> s_girlPanel{"GirlPanel::s_girlPanel"};
 
 private:
-    int count = 0;
     int selectGirlNumber = 0;
 };

@@ -6,6 +6,7 @@
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "game/building/GatyaPanel.h"
+#include "game/building/MenuPanel.h"
 #include "game/field/Hero.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/Header.h"
@@ -63,7 +64,6 @@ IsekaiPanel::IsekaiPanel() : PanelParent("isekaiPanel") {
 }
 
 void IsekaiPanel::Init() {
-    if (PanelParent* menu = PanelHost::Find("MenuPanel")) menu->SetActive(false);
     CheckButton();
     const int level = Hero::s_hero ? Hero::s_hero->status.level : SaveData::Instance().heroSaveData.saveLevel;
     getGoldAmount = level * 37 + 4000;
@@ -135,7 +135,6 @@ void IsekaiPanel::FinishPending() {
     CheckButton();
 }
 
-void IsekaiPanel::SelfClose() {
-    if (PanelParent* menu = PanelHost::Find("MenuPanel")) menu->SetActive(true);
-    PanelParent::SelfClose();
+PanelParent* IsekaiPanel::OpensOver() const {
+    return PanelHost::Get<MenuPanel>();
 }

@@ -42,7 +42,8 @@ public:
     void PressNormalButton();
     void PressNormal10Button();
     void SetDisableButton();
-    void SelfClose() override;
+    // Opened from the menu, and closed back to it.
+    PanelParent* OpensOver() const override;
 
 protected:
     // The exchange's effect and the buttons' short lock do not outlive the panel.

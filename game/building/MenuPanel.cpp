@@ -4,6 +4,8 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "game/building/SoubiPanels.h"
+#include "game/building/StatusPanel.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/IPCheck.h"
 #include "game/shell/PanelHost.h"
@@ -60,10 +62,10 @@ void MenuPanel::SelfClose() {
 
 void MenuPanel::OpenStatusPanel() {
     Click();
-    PanelHost::Open("StatusPanel");
+    PanelHost::Open<StatusPanel>();
 }
 
 void MenuPanel::OpenSoubiStatusPanel() {
     Click();
-    PanelHost::Open("SoubiStatusPanel");
+    PanelHost::Open<SoubiStatusPanel>();
 }

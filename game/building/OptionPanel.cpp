@@ -4,6 +4,7 @@
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "engine/UIToggle.h"
+#include "game/building/MenuPanel.h"
 #include "game/building/NewLife.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/PanelHost.h"
@@ -132,7 +133,7 @@ void OptionPanel::GameEnd() {
     NewLife::Start();
     akirameruPanel->SetActive(false);
     SetActive(false);
-    if (PanelParent* menu = PanelHost::Find("MenuPanel")) menu->SelfClose();
+    if (MenuPanel* menu = PanelHost::Get<MenuPanel>()) menu->SelfClose();
 }
 
 void OptionPanel::SelfClose() {

@@ -4,6 +4,7 @@
 #include "engine/UIScrollList.h"
 #include "game/building/AkusePanel.h"
 #include "game/building/GirlPanel.h"
+#include "game/building/MenuPanel.h"
 #include "game/field/CharaStatus.h"
 #include "game/field/Hero.h"
 #include "game/shell/CommonCanvas.h"
@@ -262,8 +263,6 @@ void SoubiPanel::BouguInit() {
 }
 
 void SoubiPanel::Open(bool isBougu) {
-    if (SoubiStatusPanel::s_instance) SoubiStatusPanel::s_instance->SetActive(false);
-    if (Header::s_header) Header::s_header->SetActive(false);
     const auto& table = Table(isBougu);
     std::vector<SoubiContent*>& entries = isBougu ? bouguList : bukiList;
     if (entries.empty()) {
@@ -299,10 +298,8 @@ void SoubiPanel::SetParentHeight() {
     contentParent->rect.h = ContainerHeight(count, contentParent->rect.h);
 }
 
-void SoubiPanel::SelfClose() {
-    if (Header::s_header) Header::s_header->SetActive(true);
-    if (SoubiStatusPanel::s_instance) SoubiStatusPanel::s_instance->Init();
-    PanelParent::SelfClose();
+PanelParent* SoubiPanel::OpensOver() const {
+    return PanelHost::Get<SoubiStatusPanel>();
 }
 
 // --- the purchase dialog -------------------------------------------------------------------
@@ -384,18 +381,18 @@ void SoubiBuyPanel::Buy() {
         auto& rec = list[static_cast<std::size_t>(indexNum)];
         if (!rec) rec = AkuseSaveData{};
         rec->getBoolInt = 1;
-        if (AkusePanel* panel = AkusePanel::s_instance) {
+        if (AkusePanel* panel = PanelHost::Get<AkusePanel>()) {
             save.heroSaveData.setAkuseNumberList[static_cast<std::size_t>(panel->akuseBoxNumber)] = indexNum;
             panel->AkusePanelInit(panel->akuseBoxNumber);
         }
     } else if (selectNum == 1) {
         Record(save.bouguSaveDataList, indexNum).getBoolInt = 1;
         save.heroSaveData.bougu_number = indexNum;
-        if (SoubiStatusPanel* s = SoubiStatusPanel::s_instance) s->bouguPanel->BouguInit();
+        if (BouguPanel* list = PanelHost::Get<BouguPanel>()) list->BouguInit();
     } else {
         Record(save.bukiSaveDataList, indexNum).getBoolInt = 1;
         save.heroSaveData.buki_number = indexNum;
-        if (SoubiStatusPanel* s = SoubiStatusPanel::s_instance) s->bukiPanel->BukiInit();
+        if (BukiPanel* list = PanelHost::Get<BukiPanel>()) list->BukiInit();
     }
     save.Save();
     if (Header::s_header) Header::s_header->SetMoneyText();
@@ -463,17 +460,15 @@ void SoubiStatusPanel::Init() {
         totalStatusTextList[i]->SetText(std::to_string(status.statusList[i]));
     // Shown without the opening sound: the overview also refreshes itself when a list closes.
     SetActive(true);
-    if (PanelParent* menu = PanelHost::Find("MenuPanel")) menu->SetActive(false);
 }
 
-void SoubiStatusPanel::SelfClose() {
-    PanelParent::SelfClose();
-    if (PanelParent* menu = PanelHost::Find("MenuPanel")) menu->SetActive(true);
+PanelParent* SoubiStatusPanel::OpensOver() const {
+    return PanelHost::Get<MenuPanel>();
 }
 
 void SoubiStatusPanel::OpenBukiPanel() {
-    bukiPanel->BukiInit();
+    if (BukiPanel* list = PanelHost::Get<BukiPanel>()) list->BukiInit();
 }
 void SoubiStatusPanel::OpenBouguPanel() {
-    bouguPanel->BouguInit();
+    if (BouguPanel* list = PanelHost::Get<BouguPanel>()) list->BouguInit();
 }

@@ -94,7 +94,10 @@ public:
     void BukiInit();
     void BouguInit();
     void SetParentHeight();
-    void SelfClose() override;
+    // Opened from the equipment overview, which is refreshed when the list closes; the
+    // list takes the whole screen, HUD included.
+    PanelParent* OpensOver() const override;
+    bool HidesHeader() const override { return true; }
     // The list container's height for a table of `rows` (while they fit: left as it is).
     static float ContainerHeight(int rows, float current);
 
@@ -110,6 +113,20 @@ private:
     int count = 0;
     std::vector<SoubiContent*> bukiList;
     std::vector<SoubiContent*> bouguList;
+};
+
+// Buki: weapon. The weapon list.
+class BukiPanel : public SoubiPanel {
+public:
+    static constexpr const char* kPanelName = "BukiPanel";
+    BukiPanel() : SoubiPanel("bukiPanel", false) {}
+};
+
+// Bougu: armour. The armour list.
+class BouguPanel : public SoubiPanel {
+public:
+    static constexpr const char* kPanelName = "BouguPanel";
+    BouguPanel() : SoubiPanel("bouguPanel", true) {}
 };
 
 // The purchase dialog over a list (weapon 0, armour 1, accessory 2).
@@ -147,15 +164,12 @@ public:
     SoubiStatusPanel();
 
     void Init() override;
-    void SelfClose() override;
+    // Opened from the menu, and closed back to it; a list closed over it refreshes it.
+    PanelParent* OpensOver() const override;
+    void Uncover() override { Init(); }
     void OpenBukiPanel();
     void OpenBouguPanel();
 
-    static inline GameStatic<SoubiStatusPanel*> s_instance{"SoubiStatusPanel::s_instance"};
-
-    SoubiPanel* bukiPanel = nullptr;
-    SoubiPanel* bouguPanel = nullptr;
-    AkusePanel* akusePanel = nullptr;
     DetailSoubiStatus* bukiButton = nullptr;
     DetailSoubiStatus* bouguButton = nullptr;
     std::array<DetailAkuseStatus*, 6> akuseList{};

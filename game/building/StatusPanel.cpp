@@ -6,6 +6,7 @@
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "engine/UIToggle.h"
+#include "game/building/MenuPanel.h"
 #include "game/building/StatusPanelContent.h"
 #include "game/field/Hero.h"
 #include "game/shell/CommonCanvas.h"
@@ -60,7 +61,6 @@ void StatusPanel::Init() {
     SaveData& save = SaveData::Instance();
     if (save.statusPanelBoolInt == 0) openToggle->SetIsOn(false, false);
     CommonCanvas* canvas = CommonCanvas::s_CommonCanvas;
-    if (PanelParent* menu = PanelHost::Find("MenuPanel")) menu->SetActive(false);
     if (canvas && !canvas->nowGirlImageList.empty()) heroImage->sprite = canvas->nowGirlImageList.front();
     s_nokoriPoint = save.heroSaveData.furiwakePoint;
     s_usePoint = 0;
@@ -122,7 +122,6 @@ void StatusPanel::ChangeOpenBool() {
     save.Save();
 }
 
-void StatusPanel::SelfClose() {
-    if (PanelParent* menu = PanelHost::Find("MenuPanel")) menu->SetActive(true);
-    PanelParent::SelfClose();
+PanelParent* StatusPanel::OpensOver() const {
+    return PanelHost::Get<MenuPanel>();
 }

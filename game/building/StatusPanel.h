@@ -50,7 +50,8 @@ public:
     void SetFuriwakeText();
     void CheckButtons();
     void ChangeOpenBool();
-    void SelfClose() override;
+    // Opened from the menu, and closed back to it (also when a won battle opened it).
+    PanelParent* OpensOver() const override;
 
     // The hero's current stats (the field hero's when there is one).
     const CharaStatus& Status() const;

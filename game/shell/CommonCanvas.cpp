@@ -159,6 +159,10 @@ void CommonCanvas::CalcPlusAmountData() {
     akuseAbility->SetAkuseAbility(akuseMasterTable.masters, save.heroSaveData, save.akuseSaveDataList);
 }
 
+CommonCanvas::PanelOpenFlag::operator bool() const {
+    return PanelHost::AnyOpen();
+}
+
 void CommonCanvas::OpenMenuPanel() {
     if (FieldGate* f = FieldGate::Installed()) f->StopHero();
     PanelHost::Open("MenuPanel");

@@ -34,10 +34,13 @@ public:
     ~CommonCanvas() override;
 
     static inline GameStatic<CommonCanvas*> s_CommonCanvas{"CommonCanvas::s_CommonCanvas"};
-    // A panel or the map view covers the field: the hero and the stick stand still. The
-    // panel host keeps it (a panel is shown, or the map view or a battle's transition holds
-    // the field).
-    static inline GameStatic<bool> isSomeThingPanelOpen{"CommonCanvas::isSomeThingPanelOpen", false};
+    // A panel or the map view covers the field: the hero and the stick stand still. Read
+    // from the panel host each time (a panel is shown, or the map view or a battle's
+    // transition holds the field); nothing sets it.
+    struct PanelOpenFlag {
+        operator bool() const;  // NOLINT: reads like the flag it is
+    };
+    static constexpr PanelOpenFlag isSomeThingPanelOpen{};
     // The scene is not a dungeon floor ("Town1", "Tengoku"): the gauge does not run.
     static inline GameStatic<bool> isNotField{"CommonCanvas::isNotField", false};
 

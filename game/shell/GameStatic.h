@@ -13,7 +13,7 @@
 #include <vector>
 
 // Every mutable static of the game is a GameStatic: it registers itself where it is
-// defined, under the name the game gives it ("CommonCanvas::isSomeThingPanelOpen"), and
+// defined, under the name the game gives it ("CommonCanvas::isNotField"), and
 // GameStatics::ResetAll() puts each one back to the value it started with. So a run (and
 // every test) starts clean, and there is no hand-kept list of statics to forget.
 //

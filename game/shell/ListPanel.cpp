@@ -1,18 +1,26 @@
 #include "game/shell/ListPanel.h"
 
 #include "engine/UIButton.h"
+#include "engine/UIImage.h"
 #include "engine/UIScrollList.h"
 #include "engine/UIText.h"
 #include "game/shell/ShellStyle.h"
 
 ListPanel::ListPanel(std::string name, std::string title, Layout layout)
     : PanelParent(std::move(name)), m_layout(layout) {
-    // A list covers the whole screen: nothing of the field or the HUD shows through.
-    color = kBackground;
+    if (m_layout.box.w > 0.0f && m_layout.box.h > 0.0f) {
+        // A list in a box: the dimmed screen around it.
+        ShellStyle::ModalDim(*this);
+        auto* box = AddChild<UIImage>("box", m_layout.box, Color{25, 35, 70, 245});
+        ShellStyle::Frame(*box);
+    } else {
+        // A list covers the whole screen: nothing of the field or the HUD shows through.
+        color = kBackground;
+    }
     titleText = AddChild<UIText>("title", m_layout.title, std::move(title), 32);
     titleText->align = TextAlign::Center;
-    list = AddChild<UIScrollList>("list", m_layout.list);
-    closeButton = AddChild<UIButton>("closeButton", m_layout.closeButton, "关闭", [this] { SelfClose(); });
+    list = AddChild<UIScrollList>(m_layout.listName, m_layout.list);
+    closeButton = AddChild<UIButton>("closeButton", m_layout.closeButton, "关闭", [this] { Back(); });
     ShellStyle::Button(*closeButton);
 }
 
@@ -32,9 +40,14 @@ void ListPanel::FitContent(int entries) {
         ContentHeight(entries, m_layout.perRow, m_layout.rowHeight, m_layout.tail, m_layout.list.h);
 }
 
-void ListPanel::Fill(int count, const RowBuilder& build) {
+void ListPanel::Clear() {
     Widget* content = Content();
     for (std::size_t i = content->ChildCount(); i-- > 0;) GameObject::Destroy(content->Child(i));
+}
+
+void ListPanel::Fill(int count, const RowBuilder& build) {
+    Clear();
+    Widget* content = Content();
     const int per = m_layout.perRow > 0 ? m_layout.perRow : 1;
     const float cellWidth = m_layout.list.w / static_cast<float>(per);
     for (int i = 0; i < count; ++i) {

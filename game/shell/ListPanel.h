@@ -11,7 +11,9 @@ class UIText;
 
 // A full panel holding one of the game's scrolling lists (weapons and armour, accessories,
 // heroines, versus opponents, the ranking): a title, the list and a close button, rows made
-// by a row builder per index, and one rule for the height of the list's content.
+// by a row builder per index, and one rule for the height of the list's content. Every list
+// has its close button, which does what Esc does (a list busy with something that must run
+// to its end, such as the heroine list's time leap, stays).
 //
 //     class RankingPanel : public ListPanel {
 //         RankingPanel() : ListPanel("rankingPanel", "排行榜", {}) {}
@@ -29,8 +31,12 @@ public:
         Rect list{20, 180, 500, 660};
         Rect closeButton{170, 860, 200, 70};
         float rowHeight = 90.0f;
-        int perRow = 1;      // entries side by side in a row
-        float tail = 60.0f;  // room under the last row once the list scrolls
+        int perRow = 1;                 // entries side by side in a row
+        float tail = 60.0f;             // room under the last row once the list scrolls
+        const char* listName = "list";  // the scrolling list's widget name
+        // A framed box behind the title, the list and the close button, on the dimmed
+        // screen; empty (the default): the list covers the whole screen.
+        Rect box{};
     };
     using RowBuilder = std::function<Widget*(Widget& content, int index, Rect cell)>;
     static constexpr Color kBackground{10, 15, 35, 255};
@@ -39,6 +45,8 @@ public:
 
     // Drops the rows and makes `count` new ones, each in its cell, and sizes the content.
     void Fill(int count, const RowBuilder& build);
+    // Drops the rows.
+    void Clear();
     // Sizes the content for `entries` entries (lists that make their rows themselves).
     void FitContent(int entries);
     Widget* Content() const;

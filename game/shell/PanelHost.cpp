@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/GameStatic.h"
+#include "game/shell/Header.h"
 #include "game/shell/PanelParent.h"
 
 namespace {
@@ -17,11 +18,17 @@ struct Made {
     std::string name;
     Ref<Widget> part;
 };
+// A panel shown over another: `below` is hidden until `over` closes.
+struct Cover {
+    Ref<PanelParent> over;
+    Ref<PanelParent> below;
+};
 
 GameStatic<std::vector<Kind>> s_kinds{"PanelHost::kinds"};
 GameStatic<std::vector<Made>> s_made{"PanelHost::made"};
 GameStatic<std::vector<Ref<PanelParent>>> s_stack{"PanelHost::stack"};
 GameStatic<std::vector<std::string>> s_holds{"PanelHost::holds"};
+GameStatic<std::vector<Cover>> s_covers{"PanelHost::covers"};
 
 void Prune() {
     auto& stack = s_stack.get();
@@ -40,6 +47,12 @@ void PanelHost::Register(std::string name, Factory make) {
         }
     }
     s_kinds->push_back(Kind{std::move(name), std::move(make)});
+}
+
+std::vector<std::string> PanelHost::RegisteredNames() {
+    std::vector<std::string> names;
+    for (const Kind& k : s_kinds.get()) names.push_back(k.name);
+    return names;
 }
 
 void PanelHost::BuildAll(CommonCanvas& canvas) {
@@ -83,7 +96,40 @@ void PanelHost::Push(PanelParent& panel) {
                                [&panel](const Ref<PanelParent>& p) { return !p || p.Get() == &panel; }),
                 stack.end());
     stack.push_back(&panel);
-    Refresh();
+    // Opened from another panel: that one is covered until this one closes (it goes back to
+    // it even when it was opened some other way, as the stat points after a battle do).
+    if (PanelParent* below = panel.OpensOver(); below && below != &panel) {
+        auto& covers = s_covers.get();
+        covers.erase(std::remove_if(covers.begin(), covers.end(),
+                                    [&panel](const Cover& c) { return !c.over || c.over.Get() == &panel; }),
+                     covers.end());
+        covers.push_back(Cover{&panel, below});
+        if (below->ActiveSelf()) below->SetActive(false);
+    }
+    if (panel.HidesHeader()) ShowHeader(false);
+}
+
+void PanelHost::Closed(PanelParent& panel) {
+    auto& covers = s_covers.get();
+    Ref<PanelParent> below;
+    for (auto it = covers.begin(); it != covers.end(); ++it) {
+        if (it->over.Get() != &panel) continue;
+        below = it->below;
+        covers.erase(it);
+        break;
+    }
+    if (below) below->Uncover();
+    if (!panel.HidesHeader()) return;
+    Prune();
+    for (const Ref<PanelParent>& p : s_stack.get())
+        if (p->HidesHeader()) return;
+    ShowHeader(true);
+}
+
+PanelParent* PanelHost::CoveredBy(const PanelParent& panel) {
+    for (const Cover& c : s_covers.get())
+        if (c.over.Get() == &panel) return c.below.Get();
+    return nullptr;
 }
 
 void PanelHost::Remove(PanelParent& panel) {
@@ -91,7 +137,6 @@ void PanelHost::Remove(PanelParent& panel) {
     stack.erase(std::remove_if(stack.begin(), stack.end(),
                                [&panel](const Ref<PanelParent>& p) { return !p || p.Get() == &panel; }),
                 stack.end());
-    Refresh();
 }
 
 PanelParent* PanelHost::Top() {
@@ -114,13 +159,11 @@ bool PanelHost::CloseTop() {
 
 void PanelHost::Hold(std::string_view holder) {
     if (!Holds(holder)) s_holds->emplace_back(holder);
-    Refresh();
 }
 
 void PanelHost::Release(std::string_view holder) {
     auto& holds = s_holds.get();
     holds.erase(std::remove(holds.begin(), holds.end(), holder), holds.end());
-    Refresh();
 }
 
 bool PanelHost::Holds(std::string_view holder) {
@@ -144,9 +187,10 @@ void PanelHost::ForgetCanvas(const CommonCanvas& canvas) {
     (void)canvas;
     s_made->clear();
     s_stack->clear();
-    Refresh();
+    s_covers->clear();
 }
 
-void PanelHost::Refresh() {
-    CommonCanvas::isSomeThingPanelOpen = AnyOpen();
+void PanelHost::ShowHeader(bool shown) {
+    Header* header = Header::s_header;
+    if (header && !header->IsDestroyed() && header->ActiveSelf() != shown) header->SetActive(shown);
 }

@@ -21,9 +21,15 @@ class PanelParent;
 // The host keeps one stack of the panels that are shown, the last shown on top: a panel
 // joins it when it shows and leaves it when it is hidden by any path (its close, its
 // parent closing, a scene change). Esc closes the top one. The "some panel is open" flag
-// (CommonCanvas::isSomeThingPanelOpen) follows the stack and the holds: the field stands
-// still while a panel is shown or something else holds it (the map view, a battle's
-// transition).
+// (CommonCanvas::isSomeThingPanelOpen) is read from the stack and the holds: the field
+// stands still while a panel is shown or something else holds it (the map view, a
+// battle's transition).
+//
+// It is also the navigation between panels: a panel that is opened from another
+// (PanelParent::OpensOver) covers it, hidden, while it is shown, and its close uncovers
+// it (PanelParent::Uncover); a panel that hides the HUD (PanelParent::HidesHeader) hides
+// it when it shows, and its close shows it again once no such panel is left. No panel
+// hides or shows another by hand.
 class PanelHost {
 public:
     // Adds the panel (or another part of the canvas, such as the field's stick) under the
@@ -32,6 +38,8 @@ public:
 
     // Adds a kind of panel; registering a name again replaces its factory.
     static void Register(std::string name, Factory make);
+    // The registered names, in registration order (the panel tests walk them).
+    static std::vector<std::string> RegisteredNames();
     template <typename T, typename... Args>
     static void Register(Args... args);
     // Makes every registered panel under `canvas` (once per canvas).
@@ -52,9 +60,14 @@ public:
         return Open(T::kPanelName);
     }
 
-    // The stack; PanelParent keeps it (shown: pushed to the top, hidden: removed).
+    // The stack; PanelParent keeps it (shown: pushed to the top, hidden: removed). A panel
+    // pushed covers the panel it opens over.
     static void Push(PanelParent& panel);
     static void Remove(PanelParent& panel);
+    // The panel was closed (its SelfClose): the panel it covered is uncovered.
+    static void Closed(PanelParent& panel);
+    // The panel that `panel` covers while it is shown, or nullptr.
+    static PanelParent* CoveredBy(const PanelParent& panel);
     static PanelParent* Top();
     static bool IsOnStack(const PanelParent& panel);
     // Esc: the top panel's Back() (it closes, unless it must be left through its own
@@ -66,7 +79,7 @@ public:
     static void Release(std::string_view holder);
     static bool Holds(std::string_view holder);
 
-    // Whether any panel is shown or any hold is taken (what the flag says).
+    // Whether any panel is shown or any hold is taken (what the flag reads).
     static bool AnyOpen();
     // The names of the shown panels, bottom first (the driver's "panels" step, tests).
     static std::vector<std::string> StackNames();
@@ -77,7 +90,7 @@ public:
     static Widget& PanelRoot(CommonCanvas& canvas);
 
 private:
-    static void Refresh();
+    static void ShowHeader(bool shown);
 };
 
 template <typename T, typename... Args>

@@ -24,6 +24,7 @@ void PanelParent::Init() {
 void PanelParent::SelfClose() {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySE(1);
     SetActive(false);
+    PanelHost::Closed(*this);
 }
 
 void PanelParent::OnEnable() {

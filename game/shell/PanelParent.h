@@ -7,8 +7,9 @@
 // The base of every full panel over the field: a widget (the whole canvas unless given a
 // rect) that takes every touch (the field behind it does not get them) and starts hidden.
 //
-// While shown, a panel is on the panel host's stack (game/shell/PanelHost.h), which keeps
-// CommonCanvas::isSomeThingPanelOpen: the field stands still until the last panel goes.
+// While shown, a panel is on the panel host's stack (game/shell/PanelHost.h), from which
+// CommonCanvas::isSomeThingPanelOpen is read: the field stands still until the last panel
+// goes. The host also covers the panel a panel is opened over, and uncovers it on close.
 class PanelParent : public Widget {
 public:
     explicit PanelParent(std::string name);
@@ -16,8 +17,17 @@ public:
 
     // Plays effect 0, shows the panel and puts it on top of the stack.
     virtual void Init();
-    // Plays effect 1 and hides the panel (it leaves the stack).
+    // Plays effect 1 and hides the panel (it leaves the stack); the panel it covered is
+    // uncovered.
     virtual void SelfClose();
+
+    // The panel this one is opened from: hidden while this one is shown, uncovered when
+    // this one closes (the host does both). nullptr: this one opens over what is there.
+    virtual PanelParent* OpensOver() const { return nullptr; }
+    // Shown again when the panel over it closes; by default as it was left.
+    virtual void Uncover() { SetActive(true); }
+    // The HUD is hidden while this panel is shown (lists that need the whole screen).
+    virtual bool HidesHeader() const { return false; }
 
     // Panels are closed by Esc in turn, the last shown first. A panel that must be left
     // through its own controls (the results of a life) says no, and Esc then does nothing.

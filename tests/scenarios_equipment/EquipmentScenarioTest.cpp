@@ -169,7 +169,7 @@ TEST(EquipmentScenario, AnAccessoryInABoxChangesTheTotals) {
     const int flatBefore = CommonCanvas::s_CommonCanvas->akuseAbility->addStatusList[1];
 
     ASSERT_TRUE(game.Tap(kOverview + "/akuse2"));
-    AkusePanel* list = AkusePanel::s_instance;
+    AkusePanel* list = PanelHost::Get<AkusePanel>();
     ASSERT_TRUE(list && list->IsOpen());
     EXPECT_EQ(list->akuseBoxNumber, 2);
     AkuseContent* other = list->Entry(3);
@@ -199,7 +199,7 @@ TEST(EquipmentScenario, BuyingAnAccessoryPutsItIntoTheBoxBeingEdited) {
     });
     game.OpenOverview();
     ASSERT_TRUE(game.Tap(kOverview + "/akuse1"));
-    AkusePanel* list = AkusePanel::s_instance;
+    AkusePanel* list = PanelHost::Get<AkusePanel>();
     EXPECT_TRUE(list->Entry(4)->OutlineOn());
     EXPECT_EQ(list->Entry(0)->valueText->GetText(), "100 G");
     ASSERT_TRUE(game.Tap(kAkuseList + "/content0/thisButton"));

@@ -148,6 +148,15 @@ inline const std::vector<Case>& Cases() {
          "CommonCanvas/enemyHeroPanel"},
         {"ranking", [](ScenarioGame&) { return PanelHost::Open("RankingPanel"); },
          "CommonCanvas/rankingPanel"},
+        {"battle",
+         [](ScenarioGame& g) {
+             BattleGate* gate = BattleGate::Installed();
+             if (!gate) return false;
+             gate->SetBossBattle(false, nullptr);
+             gate->FadeBattle();
+             return g.WaitFor("CommonCanvas/battlePanel/battleStartButton");
+         },
+         "CommonCanvas/battlePanel", false},
     };
     return cases;
 }

@@ -42,9 +42,9 @@ TEST(GameStatics, EveryRegisteredStaticIsBackToItsStartAfterTheReset) {
     for (const GameStatics::Entry& e : GameStatics::All())
         EXPECT_TRUE(e.atInitial(e.self)) << e.name << " kept its value across the reset";
     // Statics the game names, from several layers, are among them.
-    for (const char* name : {"CommonCanvas::isSomeThingPanelOpen", "Hero::s_hero", "BattlePanel::s_isTaisen",
-                             "StatusPanel::s_nokoriPoint", "TengokuCanvas::isNewLecord", "FieldShell::logged",
-                             "BattleData::standIn", "SaveData"})
+    for (const char* name :
+         {"PanelHost::stack", "Hero::s_hero", "BattlePanel::s_isTaisen", "StatusPanel::s_nokoriPoint",
+          "TengokuCanvas::isNewLecord", "FieldShell::logged", "BattleData::standIn", "SaveData"})
         EXPECT_NE(names.find(std::string(name) + " "), std::string::npos) << name;
     EXPECT_GT(disturbed, 0);
     EXPECT_FALSE(CommonCanvas::isSomeThingPanelOpen);
