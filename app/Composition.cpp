@@ -1,10 +1,7 @@
 #include "app/Composition.h"
 
-#include "engine/Audio.h"
 #include "engine/Engine.h"
-#include "engine/MapTypeRegistry.h"
 #include "engine/Platform.h"
-#include "engine/Sprites.h"
 #include "game/afterlife/AfterlifeInstall.h"
 #include "game/battle/BattleInstall.h"
 #include "game/building/BuildingInstall.h"
@@ -38,14 +35,8 @@ void ComposeGame() {
 }
 
 void ResetAllGameStatics() {
-    // Every static of the game registers itself (game/shell/GameStatic.h).
-    GameStatics::ResetAll();
-
-    // The engine's registries and caches.
-    MapTypeRegistry::Clear();
-    Sprites::ClearCache();
-    AudioClips::ClearCache();
-    Platform::Reset();
+    // Every static of the game and of the engine registers itself (engine/RunStatic.h).
+    RunStatics::ResetAll();
 }
 
 const char* FirstSceneName() {

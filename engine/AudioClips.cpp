@@ -5,26 +5,27 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/RunStatic.h"
 
 namespace {
-std::map<std::string, ClipId, std::less<>> g_clips;
-std::set<std::string, std::less<>> g_missing;
+EngineStatic<std::map<std::string, ClipId, std::less<>>> g_clips{"AudioClips::clips"};
+EngineStatic<std::set<std::string, std::less<>>> g_missing{"AudioClips::missing"};
 }  // namespace
 
 namespace AudioClips {
 
 ClipId Load(std::string_view path) {
-    if (auto it = g_clips.find(path); it != g_clips.end()) return it->second;
+    if (auto it = g_clips->find(path); it != g_clips->end()) return it->second;
     ClipId id = 0;
     if (auto file = Paths::FindResource(path, ".wav")) id = Engine::Get().Audio().LoadClip(file->string());
-    if (!id && g_missing.insert(std::string(path)).second) Log::Warn("missing sound: {}.wav", path);
-    g_clips.emplace(std::string(path), id);
+    if (!id && g_missing->insert(std::string(path)).second) Log::Warn("missing sound: {}.wav", path);
+    g_clips->emplace(std::string(path), id);
     return id;
 }
 
 void ClearCache() {
-    g_clips.clear();
-    g_missing.clear();
+    g_clips->clear();
+    g_missing->clear();
 }
 
 }  // namespace AudioClips

@@ -1,8 +1,13 @@
 #include "engine/Camera.h"
 
+#include "engine/RunStatic.h"
+
+namespace {
+EngineStatic<Camera> g_main{"Camera::main"};
+}
+
 Camera& Camera::Main() {
-    static Camera camera;
-    return camera;
+    return g_main.get();
 }
 
 Vec2 Camera::ScreenToWorld(Vec2 canvas) const {

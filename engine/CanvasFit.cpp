@@ -5,7 +5,7 @@
 #include "engine/Math.h"
 
 namespace {
-CanvasFit::ScaleRule g_rule;
+CanvasFit::ScaleRule g_rule;  // process setting: the host screen's rule
 }  // namespace
 
 namespace CanvasFit {

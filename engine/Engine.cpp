@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/NullRenderer.h"
+#include "engine/RunStatic.h"
 #include "engine/SceneManager.h"
 #include "engine/Sprites.h"
 #include "engine/TileLayer.h"
@@ -33,24 +34,24 @@ struct EngineInputState {
     Ref<Widget> focused;
 };
 namespace {
-EngineInputState g_input;
+EngineStatic<EngineInputState> g_input{"Engine::input"};
 }
 
 namespace Input {
 bool TouchHeld() {
-    return g_input.touchHeld;
+    return g_input->touchHeld;
 }
 Vec2 PointerPosition() {
-    return g_input.pointer;
+    return g_input->pointer;
 }
 Vec2 Stick() {
-    return g_input.stick;
+    return g_input->stick;
 }
 float PinchDelta() {
-    return g_input.pinch;
+    return g_input->pinch;
 }
 bool PointerOverWidget() {
-    return g_input.overWidget;
+    return g_input->overWidget;
 }
 }  // namespace Input
 
@@ -85,17 +86,11 @@ void Engine::Start(Backends backends) {
     if (!backends.renderer) backends.renderer = std::make_unique<NullRenderer>();
     if (!backends.audio) backends.audio = MakeNullAudio();
     if (!backends.physics) backends.physics = MakeNullPhysics();
+    // The engine's run starts clean: input, time, camera, tweens, fades, the scene, and the
+    // pictures and clips loaded for the old backends (engine/RunStatic.h).
+    RunStatics::ResetEngine();
     s_engine = new Engine();
     s_engine->m_backends = std::move(backends);
-    g_input = EngineInputState{};
-    // Loaded pictures and clips belong to the old backends.
-    Sprites::ClearCache();
-    AudioClips::ClearCache();
-    Time::Reset();
-    Camera::Main().Reset();
-    Tween::Clear();
-    Fader::Reset();
-    SceneManager::Reset();
 }
 
 namespace {
@@ -124,12 +119,9 @@ void Engine::Shutdown() {
     e->m_pendingDestroy.clear();
     e->m_sceneRoot.reset();
     e->m_persistentRoot.reset();
-    Tween::Clear();
-    Fader::Reset();
-    SceneManager::Reset();
+    RunStatics::ResetEngine();
     delete e;
     s_engine = nullptr;
-    g_input = EngineInputState{};
 }
 
 void Engine::Collect(std::vector<GameObject*>& out, bool includeInactive) {
@@ -215,7 +207,7 @@ void Engine::ClearScene() {
         std::unique_ptr<GameObject> holder;
         root.DetachChildForEngine(root.Child(root.ChildCount() - 1), &holder);
     }
-    if (g_input.focused && !g_input.focused->Persistent()) g_input.focused.Reset();
+    if (g_input->focused && !g_input->focused->Persistent()) g_input->focused.Reset();
 }
 
 void Engine::RegisterBody(Body* body) {
@@ -326,7 +318,7 @@ void Engine::RunTasks() {
 void Engine::Frame(float dt) {
     if (m_paused) return;
     Time::Advance(dt);
-    g_input.pinch = 0.0f;
+    g_input->pinch = 0.0f;
 
     // Input.
     while (!m_pending->events.empty()) {
@@ -337,13 +329,13 @@ void Engine::Frame(float dt) {
         } else if (auto* k = std::get_if<Key>(&ev)) {
             if (*k == Key::Escape) {
                 if (m_backHandler) m_backHandler();
-            } else if (Widget* f = g_input.focused.Get()) {
+            } else if (Widget* f = g_input->focused.Get()) {
                 f->OnKey(*k);
             }
         } else if (auto* s = std::get_if<std::string>(&ev)) {
-            if (Widget* f = g_input.focused.Get()) f->OnTextInput(*s);
+            if (Widget* f = g_input->focused.Get()) f->OnTextInput(*s);
         } else if (auto* pinch = std::get_if<float>(&ev)) {
-            g_input.pinch += *pinch;
+            g_input->pinch += *pinch;
         }
     }
 
@@ -444,48 +436,48 @@ static std::vector<Widget*> SortedCanvases(GameObject& persistent, GameObject& s
 }
 
 void Engine::FocusWidget(Widget* w) {
-    Widget* old = g_input.focused.Get();
+    Widget* old = g_input->focused.Get();
     if (old == w) return;
-    g_input.focused = w;
+    g_input->focused = w;
     if (old) old->OnFocusLost();
     if (m_textInputHandler) m_textInputHandler(w != nullptr);
 }
 
 Widget* Engine::FocusedWidget() const {
-    return g_input.focused.Get();
+    return g_input->focused.Get();
 }
 
 void Engine::DispatchPointer(const PointerEvent& e) {
-    g_input.pointer = e.position;
+    g_input->pointer = e.position;
     switch (e.phase) {
         case PointerPhase::Down: {
-            g_input.touchHeld = true;
-            g_input.downPosition = e.position;
-            g_input.captured.Reset();
-            g_input.capturedCancelled = false;
-            g_input.worldCapture = false;
+            g_input->touchHeld = true;
+            g_input->downPosition = e.position;
+            g_input->captured.Reset();
+            g_input->capturedCancelled = false;
+            g_input->worldCapture = false;
             Widget* hit = nullptr;
             auto canvases = SortedCanvases(*m_persistentRoot, *m_sceneRoot);
             for (auto it = canvases.rbegin(); it != canvases.rend() && !hit; ++it) {
                 hit = HitTest(**it, e.position);
             }
-            if (g_input.focused && g_input.focused.Get() != hit) FocusWidget(nullptr);
-            g_input.overWidget = hit != nullptr;
+            if (g_input->focused && g_input->focused.Get() != hit) FocusWidget(nullptr);
+            g_input->overWidget = hit != nullptr;
             if (hit) {
-                if (hit->OnPointerDown(e)) g_input.captured = hit;
+                if (hit->OnPointerDown(e)) g_input->captured = hit;
                 return;
             }
-            g_input.worldCapture = true;
+            g_input->worldCapture = true;
             break;
         }
         case PointerPhase::Drag: {
-            if (Widget* w = g_input.captured.Get()) {
-                if (!g_input.capturedCancelled && (e.position - g_input.downPosition).Length() > 12.0f) {
+            if (Widget* w = g_input->captured.Get()) {
+                if (!g_input->capturedCancelled && (e.position - g_input->downPosition).Length() > 12.0f) {
                     // A drag that starts on an item of a scrolling list scrolls the list.
                     for (Widget* p = w->ParentWidget(); p; p = p->ParentWidget()) {
                         if (p->ClipsChildren() && p != w) {
                             w->OnPointerCancel();
-                            g_input.captured = p;
+                            g_input->captured = p;
                             w = p;
                             break;
                         }
@@ -494,23 +486,23 @@ void Engine::DispatchPointer(const PointerEvent& e) {
                 w->OnDrag(e);
                 return;
             }
-            if (!g_input.worldCapture) return;
+            if (!g_input->worldCapture) return;
             break;
         }
         case PointerPhase::Up: {
-            g_input.touchHeld = false;
-            if (Widget* w = g_input.captured.Get()) {
-                g_input.captured.Reset();
+            g_input->touchHeld = false;
+            if (Widget* w = g_input->captured.Get()) {
+                g_input->captured.Reset();
                 Ref<Widget> ref(w);
                 w->OnPointerUp(e);
-                if (ref && !g_input.capturedCancelled && ref->ActiveInHierarchy() &&
+                if (ref && !g_input->capturedCancelled && ref->ActiveInHierarchy() &&
                     ref->ScreenRect().Contains(e.position)) {
                     ref->OnClick();
                 }
                 return;
             }
-            if (!g_input.worldCapture) return;
-            g_input.worldCapture = false;
+            if (!g_input->worldCapture) return;
+            g_input->worldCapture = false;
             break;
         }
     }
@@ -534,7 +526,7 @@ void Engine::PushText(const std::string& utf8) {
     m_pending->events.emplace_back(utf8);
 }
 void Engine::SetStick(Vec2 direction) {
-    g_input.stick = direction;
+    g_input->stick = direction;
 }
 void Engine::PushPinch(float distanceDelta) {
     m_pending->events.emplace_back(distanceDelta);

@@ -152,6 +152,6 @@ private:
         std::uint64_t key = 0;
     } m_background;
 
-    static Engine* s_engine;
+    static Engine* s_engine;  // owned by Start and Shutdown: the running engine
     friend struct EngineInputState;
 };

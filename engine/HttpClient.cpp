@@ -80,7 +80,7 @@ struct HttpClient::Worker {
     std::thread thread;
 
     explicit Worker(HttpClient* o) : owner(o) {
-        static GlobalInit init;
+        static GlobalInit init;  // stateless: the library's one global start
         easy = curl_easy_init();
         multi = curl_multi_init();
     }
@@ -90,7 +90,7 @@ struct HttpClient::Worker {
     }
 };
 
-thread_local HttpClient::Worker* HttpClient::s_current = nullptr;
+thread_local HttpClient::Worker* HttpClient::s_current = nullptr;  // stateless: this thread's worker
 
 HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options)) {}
 

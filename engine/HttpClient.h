@@ -79,7 +79,7 @@ public:
 private:
     struct Worker;
     void WorkerLoop(Worker* worker);
-    static thread_local Worker* s_current;  // the worker this thread is, if any
+    static thread_local Worker* s_current;  // stateless: the worker this thread is, if any
 
     HttpClientOptions options_;
     std::mutex mutex_;

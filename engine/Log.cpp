@@ -32,7 +32,7 @@ struct State {
 };
 
 State& state() {
-    static State s;
+    static State s;  // process setting: the log's sinks and level
     return s;
 }
 

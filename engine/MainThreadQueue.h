@@ -10,7 +10,7 @@
 class MainThreadQueue {
 public:
     static MainThreadQueue& Instance() {
-        static MainThreadQueue q;
+        static MainThreadQueue q;  // stateless: drained every frame, shared with worker threads
         return q;
     }
 

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/RunStatic.h"
+
 namespace {
 std::map<std::string, MapTypeRegistry::Factory, std::less<>>& Table() {
-    static std::map<std::string, MapTypeRegistry::Factory, std::less<>> table;
-    return table;
+    static RegistryStatic<std::map<std::string, MapTypeRegistry::Factory, std::less<>>> table{
+        "MapTypeRegistry::table"};
+    return table.get();
 }
 }  // namespace
 

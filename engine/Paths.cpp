@@ -16,7 +16,7 @@ struct State {
 };
 
 State& state() {
-    static State s;
+    static State s;  // process setting: the folders given on the command line
     return s;
 }
 

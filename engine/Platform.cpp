@@ -7,11 +7,13 @@
 
 #include <cstdlib>
 
+#include "engine/RunStatic.h"
+
 namespace {
-std::string g_version = "0.0.0";
-std::string g_address;
-std::string g_clipboard;
-std::function<bool(const std::string&)> g_clipboardHandler;
+std::string g_version = "0.0.0";                             // process setting: the build's
+RegistryStatic<std::string> g_address{"Platform::address"};  // a test's stand-in address
+RegistryStatic<std::string> g_clipboard{"Platform::clipboard"};
+std::function<bool(const std::string&)> g_clipboardHandler;  // process setting: the window's
 }  // namespace
 
 namespace Platform {
@@ -24,7 +26,7 @@ void SetVersionString(std::string version) {
 }
 
 std::string NetworkAddress() {
-    if (!g_address.empty()) return g_address;
+    if (!g_address->empty()) return g_address;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return {};
     std::string v4, v6;
@@ -69,8 +71,8 @@ void SetClipboardHandler(std::function<bool(const std::string&)> handler) {
 }
 
 void Reset() {
-    g_address.clear();
-    g_clipboard.clear();
+    g_address->clear();
+    g_clipboard->clear();
 }
 
 }  // namespace Platform

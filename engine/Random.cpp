@@ -6,7 +6,7 @@ namespace Random {
 namespace {
 
 std::mt19937_64& generator() {
-    static std::mt19937_64 g{std::random_device{}()};
+    static std::mt19937_64 g{std::random_device{}()};  // process setting: seeded by --seed
     return g;
 }
 

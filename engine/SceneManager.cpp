@@ -12,6 +12,7 @@
 #include "engine/MapTypeRegistry.h"
 #include "engine/Paths.h"
 #include "engine/Physics.h"
+#include "engine/RunStatic.h"
 #include "engine/Sprites.h"
 #include "engine/TileLayer.h"
 
@@ -20,18 +21,26 @@ using nlohmann::json;
 
 namespace {
 
-struct State {
+// What the program registers: its scenes and who hears of a failed load.
+struct Registered {
     std::map<std::string, SceneManager::SceneBuilder, std::less<>> builders;
+    std::function<void(const std::string&)> errorHandler;
+};
+// The scene of the run.
+struct State {
     std::string active;
     std::string lastError;
     std::unique_ptr<MapObjectData> mapProperties;
-    std::function<void(const std::string&)> errorHandler;
     std::string pending;
     int pendingFrames = -1;
 };
+RegistryStatic<Registered> g_registered{"SceneManager::registered"};
+EngineStatic<State> g_state{"SceneManager::state"};
+Registered& R() {
+    return g_registered.get();
+}
 State& S() {
-    static State s;
-    return s;
+    return g_state.get();
 }
 
 // The resource root that holds `file` (empty when none does).
@@ -248,7 +257,7 @@ void BuildLayers(const json& layers, MapContext& m) {
 namespace SceneManager {
 
 void RegisterScene(std::string name, SceneBuilder build) {
-    S().builders[std::move(name)] = std::move(build);
+    R().builders[std::move(name)] = std::move(build);
 }
 
 void LoadScene(std::string name) {
@@ -283,13 +292,13 @@ void Fail(const std::string& error, std::string* out) {
     S().lastError = error;
     Log::Error("scene load failed: {}", error);
     if (out) *out = error;
-    if (S().errorHandler) S().errorHandler(error);
+    if (R().errorHandler) R().errorHandler(error);
 }
 }  // namespace
 
 bool LoadNow(const std::string& name, std::string* error) {
     State& s = S();
-    if (auto it = s.builders.find(name); it != s.builders.end()) {
+    if (auto it = R().builders.find(name); it != R().builders.end()) {
         Engine::Get().ClearScene();
         s.active = name;
         s.mapProperties.reset();
@@ -370,7 +379,7 @@ const std::string& LastError() {
     return S().lastError;
 }
 void SetLoadErrorHandler(std::function<void(const std::string&)> handler) {
-    S().errorHandler = std::move(handler);
+    R().errorHandler = std::move(handler);
 }
 
 void Reset() {

@@ -10,7 +10,7 @@
 namespace {
 
 std::unique_ptr<SettingsStore>& CurrentSlot() {
-    static std::unique_ptr<SettingsStore> s_current;
+    static std::unique_ptr<SettingsStore> s_current;  // process setting: the data folder's store
     return s_current;
 }
 

@@ -10,13 +10,14 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/RunStatic.h"
 
 namespace {
-std::map<std::string, std::vector<Sprite>, std::less<>> g_cache;
-std::set<std::string, std::less<>> g_missing;
+EngineStatic<std::map<std::string, std::vector<Sprite>, std::less<>>> g_cache{"Sprites::cache"};
+EngineStatic<std::set<std::string, std::less<>>> g_missing{"Sprites::missing"};
 
 void LogMissingOnce(std::string_view what) {
-    if (g_missing.insert(std::string(what)).second) Log::Warn("missing picture: {}", what);
+    if (g_missing->insert(std::string(what)).second) Log::Warn("missing picture: {}", what);
 }
 
 // Frames of the picture file `png` (with its sidecar next to it), named `path`.
@@ -62,14 +63,14 @@ std::vector<Sprite> LoadFile(const std::filesystem::path& png, std::string_view 
 namespace Sprites {
 
 std::vector<Sprite> LoadAll(std::string_view path) {
-    if (auto it = g_cache.find(path); it != g_cache.end()) return it->second;
+    if (auto it = g_cache->find(path); it != g_cache->end()) return it->second;
     std::vector<Sprite> frames;
     if (auto file = Paths::FindResource(path, ".png")) {
         frames = LoadFile(*file, path);
     } else {
         LogMissingOnce(std::string(path) + ".png");
     }
-    g_cache.emplace(std::string(path), frames);
+    g_cache->emplace(std::string(path), frames);
     return frames;
 }
 
@@ -80,7 +81,7 @@ Sprite Load(std::string_view path) {
 
 std::vector<Sprite> LoadFolder(std::string_view path) {
     const std::string key = std::string(path) + "/";
-    if (auto it = g_cache.find(key); it != g_cache.end()) return it->second;
+    if (auto it = g_cache->find(key); it != g_cache->end()) return it->second;
     std::vector<Sprite> out;
     bool found = false;
     for (const auto& root : Paths::AssetRoots()) {
@@ -105,13 +106,13 @@ std::vector<Sprite> LoadFolder(std::string_view path) {
         break;
     }
     if (!found) LogMissingOnce(std::string(path) + "/");
-    g_cache.emplace(key, out);
+    g_cache->emplace(key, out);
     return out;
 }
 
 void ClearCache() {
-    g_cache.clear();
-    g_missing.clear();
+    g_cache->clear();
+    g_missing->clear();
 }
 
 }  // namespace Sprites

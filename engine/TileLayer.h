@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/RunStatic.h"
 #include "engine/Sprites.h"
 
 // One tile layer of a map, drawn cell by cell where the camera looks. One cell is one
@@ -43,7 +44,7 @@ public:
     static std::uint64_t Generation() { return s_generation; }
 
 private:
-    static inline std::uint64_t s_generation = 0;
+    static inline EngineStatic<std::uint64_t> s_generation{"TileLayer::s_generation", 0};
     int m_width, m_height;
     std::vector<std::uint32_t> m_gids;
     std::vector<Tileset> m_tilesets;

@@ -3,7 +3,7 @@
 #include <chrono>
 
 namespace {
-std::function<std::int64_t()> g_unixSource;
+std::function<std::int64_t()> g_unixSource;  // process setting: the host's (or a test's) clock
 }
 
 std::int64_t Time::UnixSeconds() {

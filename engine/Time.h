@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/RunStatic.h"
+
 // Game time. The engine advances it once per frame by the frame's delta: real time in a
 // window, exactly 1/30 s on the virtual clock of the headless driver and tests. No game
 // code reads the wall clock.
@@ -27,7 +29,7 @@ public:
     static void Reset();
 
 private:
-    static inline double s_now = 0.0;
-    static inline float s_delta = 0.0f;
-    static inline std::int64_t s_frame = 0;
+    static inline EngineStatic<double> s_now{"Time::s_now", 0.0};
+    static inline EngineStatic<float> s_delta{"Time::s_delta", 0.0f};
+    static inline EngineStatic<std::int64_t> s_frame{"Time::s_frame", 0};
 };

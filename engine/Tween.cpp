@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Random.h"
+#include "engine/RunStatic.h"
 #include "engine/Widget.h"
 
 namespace {
@@ -22,7 +23,7 @@ struct ActiveTween {
     std::function<void()> done;
 };
 
-std::vector<ActiveTween> g_tweens;
+EngineStatic<std::vector<ActiveTween>> g_tweens{"Tween::tweens"};
 
 Vec2 GetPos(GameObject& o) {
     if (auto* w = dynamic_cast<Widget*>(&o)) return {w->rect.x, w->rect.y};
@@ -52,10 +53,10 @@ namespace Tween {
 void ShakePosition(GameObject& target, Vec2 strength, float duration) {
     // A new shake of the same target starts from where the old one began.
     Vec2 origin = GetPos(target);
-    for (auto it = g_tweens.begin(); it != g_tweens.end();) {
+    for (auto it = g_tweens->begin(); it != g_tweens->end();) {
         if (it->shake && it->target.Get() == &target) {
             origin = it->origin;
-            it = g_tweens.erase(it);
+            it = g_tweens->erase(it);
         } else {
             ++it;
         }
@@ -66,7 +67,7 @@ void ShakePosition(GameObject& target, Vec2 strength, float duration) {
     t.shake = true;
     t.strength = strength;
     t.origin = origin;
-    g_tweens.push_back(std::move(t));
+    g_tweens->push_back(std::move(t));
 }
 
 void ColorTo(GameObject& owner, Color from, Color to, float duration, std::function<void(Color)> apply,
@@ -79,14 +80,14 @@ void ColorTo(GameObject& owner, Color from, Color to, float duration, std::funct
     t.apply = std::move(apply);
     t.done = std::move(done);
     if (t.apply) t.apply(from);
-    g_tweens.push_back(std::move(t));
+    g_tweens->push_back(std::move(t));
 }
 
 void Kill(GameObject& target) {
-    for (auto it = g_tweens.begin(); it != g_tweens.end();) {
+    for (auto it = g_tweens->begin(); it != g_tweens->end();) {
         if (it->target.Get() == &target) {
             if (it->shake) SetPos(target, it->origin);
-            it = g_tweens.erase(it);
+            it = g_tweens->erase(it);
         } else {
             ++it;
         }
@@ -95,7 +96,7 @@ void Kill(GameObject& target) {
 
 void UpdateAll(float dt) {
     std::vector<ActiveTween> running;
-    running.swap(g_tweens);
+    running.swap(g_tweens.get());
     std::vector<std::function<void()>> finished;
     for (auto& t : running) {
         GameObject* target = t.target.Get();
@@ -117,17 +118,17 @@ void UpdateAll(float dt) {
                 continue;
             }
         }
-        g_tweens.push_back(std::move(t));
+        g_tweens->push_back(std::move(t));
     }
     // Tweens started during this update were appended to the (then empty) list.
     for (auto& f : finished) f();
 }
 
 void Clear() {
-    g_tweens.clear();
+    g_tweens->clear();
 }
 int ActiveCount() {
-    return static_cast<int>(g_tweens.size());
+    return static_cast<int>(g_tweens->size());
 }
 
 }  // namespace Tween

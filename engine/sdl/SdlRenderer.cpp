@@ -19,7 +19,7 @@ SDL_Rect ToSdl(Rect r) {
 }
 
 void EnsureImage() {
-    static bool done = false;
+    static bool done = false;  // stateless: the image library's one start
     if (!done) {
         done = true;
         if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
