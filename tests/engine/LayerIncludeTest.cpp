@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,55 +39,83 @@ TEST(Layers, NoSdlOrBox2dIncludeOutsideEngineSdl) {
     EXPECT_TRUE(offenders.empty()) << all;
 }
 
-// Each layer includes only itself and the layers it builds on (its CMake target links only
-// those, so an include of a higher layer would also fail to link): engine below everything,
-// then the game's layers from the shell up. The table is the rule; a new layer adds its row.
-TEST(Layers, EachLayerIncludesOnlyTheLayersItBuildsOn) {
+// The house as the code draws it: each folder of sources includes only the folders in its
+// row, and each of those it does include (the rows are the real graph, not a chain: an
+// edge nothing uses is not kept open for later). engine/ knows no game and no SDL;
+// engine/sdl/ is the platform under it; the game's layers follow from the shell up; app/
+// composes them; the tools sit on what they use. A new folder adds its row, a new include
+// across folders adds its pair here, on purpose, and an include that is dropped takes its
+// pair with it.
+TEST(Layers, EachFolderIncludesExactlyTheFoldersOfItsRow) {
     namespace fs = std::filesystem;
     struct Row {
         const char* folder;
-        std::vector<std::string> mayInclude;
+        std::set<std::string> includes;
     };
     const std::vector<Row> table = {
-        {"engine", {"engine"}},
-        {"backend", {"backend"}},
-        {"server", {"server", "backend"}},
-        {"game/shell", {"game/shell", "engine"}},
-        {"game/publisher", {"game/publisher", "game/shell", "engine"}},
-        {"game/field", {"game/field", "game/publisher", "game/shell", "engine"}},
-        {"game/battle", {"game/battle", "game/field", "game/publisher", "game/shell", "engine"}},
-        {"game/building",
-         {"game/building", "game/battle", "game/field", "game/publisher", "game/shell", "engine"}},
+        {"engine", {}},
+        {"engine/sdl", {"engine"}},
+        {"backend", {}},
+        {"server", {"backend"}},
+        {"game/shell", {"engine"}},
+        {"game/publisher", {"game/shell", "engine"}},
+        {"game/field", {"game/shell", "engine"}},
+        {"game/battle", {"game/field", "game/publisher", "game/shell", "engine"}},
+        {"game/building", {"game/field", "game/publisher", "game/shell", "engine"}},
         {"game/afterlife",
+         {"game/building", "game/battle", "game/field", "game/publisher", "game/shell", "engine", "backend"}},
+        {"app",
          {"game/afterlife", "game/building", "game/battle", "game/field", "game/publisher", "game/shell",
-          "engine", "backend"}},
+          "engine/sdl", "engine"}},
+        {"tools/assetgen", {}},
+        {"tools/sim", {"app", "game/battle", "game/field", "game/shell", "engine"}},
     };
     const fs::path root = VORLANE_SOURCE_DIR;
-    const std::regex include(
-        R"(^\s*#\s*include\s*"((engine|backend|server|app|tools|tests|game/[a-z]+)/[^"]*)\")");
-    std::string offenders;
-    for (const Row& row : table) {
-        for (const auto& e : fs::directory_iterator(root / row.folder)) {
+    const std::regex include(R"(^\s*#\s*include\s*"((engine|backend|server|app|tools|tests|game)/[^"]*)\")");
+    // The folder a source or an included path belongs to.
+    const auto folderOf = [](const std::string& path) {
+        const auto slash = path.find('/');
+        const std::string top = path.substr(0, slash);
+        if (top != "game" && top != "tools" && top != "engine") return top;
+        const auto next = path.find('/', slash + 1);
+        if (next == std::string::npos) return top;  // engine/Widget.h
+        const std::string sub = path.substr(0, next);
+        return top == "engine" && sub != "engine/sdl" ? top : sub;
+    };
+    std::map<std::string, std::set<std::string>> used;
+    for (const char* top : {"engine", "backend", "server", "game", "app", "tools"}) {
+        for (const auto& e : fs::recursive_directory_iterator(root / top)) {
             if (!e.is_regular_file()) continue;
             const std::string ext = e.path().extension().string();
             if (ext != ".h" && ext != ".cpp") continue;
+            const std::string rel = fs::relative(e.path(), root).generic_string();
+            const std::string from = folderOf(rel);
+            used[from];
             std::ifstream in(e.path());
             std::string line;
-            int n = 0;
             while (std::getline(in, line)) {
-                ++n;
                 std::smatch m;
                 if (!std::regex_search(line, m, include)) continue;
-                const std::string target = m[2].str();
-                bool allowed = false;
-                for (const std::string& ok : row.mayInclude) allowed = allowed || target == ok;
-                // engine/ may include engine/ but not engine/sdl/ from its core headers and sources.
-                if (allowed && target == "engine" && m[1].str().rfind("engine/sdl/", 0) == 0) allowed = false;
-                if (!allowed)
-                    offenders += fs::relative(e.path(), root).generic_string() + ":" + std::to_string(n) +
-                                 ": " + line + "\n";
+                const std::string to = folderOf(m[1].str());
+                if (to != from) used[from].insert(to);
             }
         }
     }
-    EXPECT_TRUE(offenders.empty()) << offenders;
+    std::string wrong;
+    for (const auto& [from, targets] : used) {
+        const auto row =
+            std::find_if(table.begin(), table.end(), [&](const Row& r) { return r.folder == from; });
+        if (row == table.end()) {
+            wrong += from + ": no row in the table\n";
+            continue;
+        }
+        for (const std::string& to : targets)
+            if (!row->includes.count(to))
+                wrong += from + " includes " + to + ", which its row does not allow\n";
+        for (const std::string& to : row->includes)
+            if (!targets.count(to)) wrong += from + " no longer includes " + to + ": drop it from its row\n";
+    }
+    for (const Row& r : table)
+        if (!used.count(r.folder)) wrong += std::string(r.folder) + ": a row for a folder without sources\n";
+    EXPECT_TRUE(wrong.empty()) << wrong;
 }
