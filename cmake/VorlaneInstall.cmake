@@ -28,12 +28,13 @@ if(vorlane_units)
   install(FILES ${vorlane_units} DESTINATION lib/systemd/system COMPONENT server)
 endif()
 
+# Who answers for the packages (their Maintainer field and the copyright file's contact).
+set(VORLANE_MAINTAINER "Vorlane developers" CACHE STRING "Maintainer field of the packages")
 add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${CMAKE_BINARY_DIR}/packaging)
 
 # cpack -G DEB (from the build folder) writes vorlane_<version>-1_<arch>.deb and
 # vorlane-server_<version>-1_<arch>.deb. Runtime library dependencies come from
 # dpkg-shlibdeps.
-set(VORLANE_MAINTAINER "Vorlane developers <dev@vorlane.org>" CACHE STRING "Maintainer field of the packages")
 set(CPACK_PACKAGE_NAME vorlane)
 set(CPACK_PACKAGE_VENDOR Vorlane)
 set(CPACK_PACKAGE_CONTACT "${VORLANE_MAINTAINER}")
@@ -46,7 +47,9 @@ set(CPACK_COMPONENTS_ALL game server)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VORLANE_HOMEPAGE}")
+if(VORLANE_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VORLANE_HOMEPAGE}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME vorlane)

@@ -17,6 +17,12 @@ field() { dpkg-deb -f "$1" "$2"; }
 [ "$(field "$game_deb" Package)" = vorlane ] || fail "the game's package is not named vorlane"
 [ "$(field "$server_deb" Package)" = vorlane-server ] || fail "the server's package is not named vorlane-server"
 dpkg -I "$game_deb" >/dev/null || fail "dpkg -I cannot read $game_deb"
+for deb in "$game_deb" "$server_deb"; do
+  pkg=$(field "$deb" Package)
+  [ "$(field "$deb" Maintainer)" = "Vorlane developers" ] || fail "$pkg's maintainer is '$(field "$deb" Maintainer)'"
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/$pkg/copyright" 2>/dev/null | grep -qx "License: MIT" ||
+    fail "$pkg carries no copyright file with License: MIT"
+done
 
 # Each dependency, one per line, without version constraints.
 deps() { field "$1" Depends | tr ',' '\n' | sed 's/(.*)//; s/^ *//; s/ *$//' | sed '/^$/d'; }

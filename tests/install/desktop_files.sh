@@ -18,7 +18,15 @@ icon_name=$(sed -n 's/^Icon=//p' "$desktop")
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo does not launch $id.desktop"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
 grep -q '<content_rating type="oars-1.1">' "$metainfo" || fail "metainfo has no content rating"
-grep -q '<screenshot type="default">' "$metainfo" || fail "metainfo has no screenshot"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "metainfo does not give the licence as MIT"
+# A web site and its screenshot only where a packager named one (VORLANE_HOMEPAGE).
+site=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$metainfo")
+if [ -n "$site" ]; then
+  grep -qF "<image type=\"source\" width=\"540\" height=\"960\">$site/screenshots/town.png</image>" "$metainfo" ||
+    fail "metainfo names $site but no screenshot under it"
+else
+  grep -q '<screenshot' "$metainfo" && fail "metainfo has a screenshot address without a web site"
+fi
 
 for size in 16 24 32 48 64 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon_name.png
