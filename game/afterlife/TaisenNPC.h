@@ -5,6 +5,7 @@
 
 #include "game/field/NPC.h"
 
+// Taisen: versus fight.
 // Heaven's versus character: a player whose best level reached TAISEN_LEVEL may fight one
 // hero that another player registered, once per life. Too weak: it says what is needed;
 // already fought in this life: its normal talk; opponents received: the versus list;

@@ -13,6 +13,7 @@ class UIImage;
 class UIInputField;
 class UIText;
 
+// Teki: enemy; Touroku: registration.
 // The registration panel: the hero of this life goes online under the player's name with
 // a line of dialogue, so that other players can fight it. One registration per life. The
 // first registration of an installation fixes the name and makes the user id; both are

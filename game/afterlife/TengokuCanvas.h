@@ -11,6 +11,7 @@
 class MapObjectData;
 class StartPoint;
 
+// Tengoku: heaven.
 // The heaven scene's controller (built from the Tengoku map's own properties): sets the
 // HUD up for heaven, fetches opponents from the backend with a bounded, retried wait,
 // sends the ranking entry after a new best, shows the one-time review prompt, and holds

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+// Touroku: registration.
 // A registered hero as the game holds it: what registration sends, what the opponent list
 // and the ranking receive. Defaults are those of a new record.
 struct TourokuHeroData {

@@ -18,6 +18,7 @@ inline constexpr Color kInBox{0, 255, 65, 255};
 inline constexpr Color kNotOwned{180, 180, 180, 255};
 }  // namespace AkuseTint
 
+// Akuse: accessory.
 // One accessory box on the equipment overview; tapping it opens the list for that box.
 class DetailAkuseStatus : public UIButton {
 public:
@@ -36,6 +37,7 @@ public:
     int listIndex = 0;
 };
 
+// Akuse: accessory.
 // One accessory of the list.
 class AkuseContent : public Widget {
 public:

@@ -12,6 +12,7 @@ class UIButton;
 class UIImage;
 class UIText;
 
+// Gatya: lottery draw.
 // One drawn item: its kind (0 weapon, 1 armour, 2 accessory) and its row in that table.
 struct Gatya {
     int syurui = 0;
@@ -36,6 +37,7 @@ StarRateLists SortByStarRate(const std::vector<Row>& rows) {
 // (r <= 40) or 3; a normal draw gives 3 (r < 20), 2 (r <= 50) or 1.
 int GatyaStarRate(float r, bool isRare);
 
+// Gatya: lottery draw.
 // One result card: the item, a mark for new items, and its description on tap.
 class GatyaContent : public Widget {
 public:
@@ -55,6 +57,7 @@ public:
     void Init(const Gatya& gatya);
 };
 
+// Gatya: lottery draw.
 // The results of a draw, revealed card by card.
 class GatyaPanel : public PanelParent {
 public:

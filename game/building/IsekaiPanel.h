@@ -8,6 +8,7 @@ class GatyaPanel;
 class UIButton;
 class UIText;
 
+// Isekai: the other world, where the lottery is drawn.
 // The lottery screen: gold draws of 1 and 10, crystal draws of 1 and 10, and the exchange
 // of crystals for gold. Opened from the main menu.
 class IsekaiPanel : public PanelParent {

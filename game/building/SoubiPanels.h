@@ -27,6 +27,7 @@ inline constexpr Color kNotForSale{70, 70, 70, 255};
 // The enhancement text of an owned item: nothing at 0, "+n" up to the cap, "+ MAX" at it.
 std::string PlusAmountText(int plusAmount);
 
+// Soubi: equipment.
 // The worn weapon or armour on the equipment overview; tapping it opens its list.
 class DetailSoubiStatus : public UIButton {
 public:
@@ -46,6 +47,7 @@ private:
     void SetCommon(const SoubiMaster& row, int plusAmount, const Sprite& image, const char* firstLabel);
 };
 
+// Soubi: equipment.
 // One row of the weapon or armour list.
 class SoubiContent : public Widget {
 public:
@@ -86,6 +88,7 @@ private:
     int isGotNumber = 0;
 };
 
+// Soubi: equipment.
 // The weapon list or the armour list.
 class SoubiPanel : public ListPanel {
 public:
@@ -129,6 +132,7 @@ public:
     BouguPanel() : SoubiPanel("bouguPanel", true) {}
 };
 
+// Soubi: equipment.
 // The purchase dialog over a list (weapon 0, armour 1, accessory 2).
 class SoubiBuyPanel : public PanelParent {
 public:
@@ -156,6 +160,7 @@ private:
     std::int64_t thisValue = 0;
 };
 
+// Soubi: equipment.
 // The equipment overview: worn weapon and armour, the six accessory boxes, the heroine and
 // the seven totals.
 class SoubiStatusPanel : public PanelParent {

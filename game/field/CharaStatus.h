@@ -15,7 +15,7 @@ class SoubiMaster;
 // equipment and heroine tables and the accessory totals. HeroStatusInit() fills one from the
 // running game; tests and benchmarks build one by hand.
 struct HeroStatusInputs {
-    // Status, StatusRate, StanStatus, StanStatusRate of a worn weapon or armour row.
+    // Soubi: equipment. Status, StatusRate, StanStatus, StanStatusRate of a worn weapon or armour row.
     struct Soubi {
         std::int32_t status = 0;
         std::int32_t statusRate = 0;

@@ -2,6 +2,7 @@
 
 #include "game/field/NPC.h"
 
+// Douga: video.
 // The heaven character who offers this life's reward video.
 class DougaNPC : public NPC {
 public:

@@ -5,6 +5,7 @@
 class MapObjectData;
 class SpriteObject;
 
+// Kaidan: stairs.
 // Stairs home, left by a beaten boss: stepping on them offers the way back to the town.
 class HomeKaidan : public GameObject {
 public:

@@ -7,6 +7,7 @@
 
 class MapObjectData;
 
+// MoveFlooeLimit: move-floor limit, in the spelling the maps store (kept).
 // A floor exit open only to a player whose best level of all lives reaches `checkLevel`.
 class MoveFlooeLimit : public GameObject {
 public:

@@ -7,6 +7,7 @@
 
 class MapObjectData;
 
+// Uramen: the hidden side.
 // The passage to the hidden side of the town: an exit like MoveFloor, shown by the town
 // once it is unlocked.
 class Uramen : public GameObject {

@@ -6,6 +6,7 @@
 
 #include "game/field/NPC.h"
 
+// Yomei: life left.
 // A character who grants one more day of life, forever (plusEndCountList[indexNumber]).
 // Present with chance `syutugenRate` percent until used.
 class YomeiNPC : public NPC {

@@ -14,6 +14,7 @@ struct PresentItem {
     int num = 0;
 };
 
+// Kakin: paid purchase.
 // The purchase handler of the shop's five crystal packs: sends a purchase to the store and,
 // when the store confirms it, credits the pack's crystals (and, for the two largest packs,
 // an item) into the save record.

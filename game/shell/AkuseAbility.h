@@ -9,6 +9,7 @@ class AkuseMaster;
 struct AkuseSaveData;
 struct HeroSaveData;
 
+// Akuse: accessory.
 // The ten totals of the worn accessories' effects. One object lives for the whole run
 // (CommonCanvas::akuseAbility); everything else in the game reads only these totals, never
 // the worn accessories. The totals are stale after a change of the worn accessories or of

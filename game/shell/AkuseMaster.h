@@ -4,6 +4,7 @@
 
 #include "game/shell/MasterBase.h"
 
+// Akuse: accessory.
 // One accessory.
 class AkuseMaster : public MasterBase {
 public:

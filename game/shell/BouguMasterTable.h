@@ -3,6 +3,7 @@
 #include "game/shell/MasterTableBase.h"
 #include "game/shell/SoubiMaster.h"
 
+// Bougu: armour.
 class BouguMasterTable : public MasterTableBase<SoubiMaster> {
 public:
     static constexpr const char* FilePath = "Table/talvek - bougu_table";

@@ -3,6 +3,7 @@
 #include "game/shell/MasterTableBase.h"
 #include "game/shell/SoubiMaster.h"
 
+// Buki: weapon.
 class BukiMasterTable : public MasterTableBase<SoubiMaster> {
 public:
     static constexpr const char* FilePath = "Table/talvek - buki_table";

@@ -61,12 +61,14 @@ struct PlayerSaveData {
     std::string verString;  // application version that last ran
 };
 
+// Soubi: equipment.
 // Ownership of one weapon or armour (indexed like its table).
 struct SoubiSaveData {
     int getBoolInt = 0;  // 1 = owned
     int plusAmount = 0;  // enhancement, 0 .. PLUS_AMOUNT_MAX (150)
 };
 
+// Akuse: accessory.
 // Ownership of one accessory.
 struct AkuseSaveData {
     int getBoolInt = 0;

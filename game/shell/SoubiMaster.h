@@ -4,6 +4,7 @@
 
 #include "game/shell/MasterBase.h"
 
+// Soubi: equipment.
 // One weapon (weapon table) or one armour (armour table).
 class SoubiMaster : public MasterBase {
 public:
