@@ -5,7 +5,7 @@
 namespace {
 // The registry outlives every static that registers (it is made on the first Add).
 std::vector<RunStatics::Entry>& Registry() {
-    static auto* entries = new std::vector<RunStatics::Entry>();
+    static auto* entries = new std::vector<RunStatics::Entry>();  // stateless: the list of the statics
     return *entries;
 }
 }  // namespace

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <string>
 
 #include "engine/Camera.h"
@@ -16,6 +14,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Sprites.h"
 #include "engine/Time.h"
+#include "tests/support/PlainStatics.h"
 
 namespace {
 
@@ -62,54 +61,9 @@ TEST(EngineStatics, ARestartPutsTheRunBackAndTheProgramResetPutsEverythingBack) 
 // namespace scope) is state that no reset reaches. Constants, registered statics and the
 // few that are no run's state (and say why in their comment) are not.
 TEST(EngineStatics, NoPlainMutableStaticInTheEngine) {
-    namespace fs = std::filesystem;
-    const fs::path root = fs::path(VORLANE_SOURCE_DIR) / "engine";
-    // A declaration: a type, a name, an optional array bound and initialiser, no parameter
-    // list (template arguments are folded first, so `std::function<void()>` is a type).
-    const std::string decl =
-        R"(([A-Za-z_][\w:<>,\s\*&]*?)[\s\*&]+(\w+)\s*(\[[^\]]*\])?\s*(=.*|\{.*\})?;\s*(//.*)?$)";
-    // Unindented lines are at namespace scope (the sources do not indent namespaces).
-    const std::regex atNamespace("^(?:(?:static|inline|thread_local)\\s+)*" + decl);
-    // Indented: static members and function-local statics.
-    const std::regex staticInside(
-        "^\\s+(?:(?:inline|thread_local)\\s+)*static\\s+(?:(?:inline|thread_local)\\s+)*" + decl);
-    // A struct defined and given a variable at once: `} g_state;`.
-    const std::regex afterStruct(R"(^\}\s*\w+\s*;)");
-    const std::regex constant(R"(\b(const|constexpr|constinit)\b)");
-    const std::regex notAVariable(
-        R"(^\s*(return|using|struct|class|enum|friend|template|typedef|namespace|extern|public|private|protected|case|default|goto|delete|throw|if|else|for|while|do|switch)\b)");
-    const std::regex templateArgs(R"(<[^<>;{}=]*>)");
-    std::string offenders;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        if (!e.is_regular_file()) continue;
-        const std::string ext = e.path().extension().string();
-        if (ext != ".h" && ext != ".cpp") continue;
-        std::ifstream in(e.path());
-        std::string line;
-        int n = 0;
-        while (std::getline(in, line)) {
-            ++n;
-            std::string folded = line, before;
-            do {
-                before = folded;
-                folded = std::regex_replace(folded, templateArgs, "<>");
-            } while (folded != before);
-            const std::string code = folded.substr(0, folded.find("//"));
-            if (std::regex_search(code, constant) || std::regex_search(code, notAVariable)) continue;
-            if (line.find("EngineStatic") != std::string::npos ||
-                line.find("RegistryStatic") != std::string::npos ||
-                line.find("RunStatic") != std::string::npos)
-                continue;
-            if (line.find("// process setting") != std::string::npos ||
-                line.find("// stateless") != std::string::npos ||
-                line.find("// owned by Start and Shutdown") != std::string::npos)
-                continue;
-            if (std::regex_match(folded, atNamespace) || std::regex_match(folded, staticInside) ||
-                std::regex_search(folded, afterStruct))
-                offenders += fs::relative(e.path(), root).generic_string() + ":" + std::to_string(n) + ": " +
-                             line + "\n";
-        }
-    }
+    // The running engine itself is made by Engine::Start and dropped by Engine::Shutdown.
+    const std::string offenders = PlainMutableStatics(std::filesystem::path(VORLANE_SOURCE_DIR) / "engine",
+                                                      {"// owned by Start and Shutdown"});
     EXPECT_TRUE(offenders.empty()) << "plain mutable statics (make them EngineStatic or RegistryStatic):\n"
                                    << offenders;
 }

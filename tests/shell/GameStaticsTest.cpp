@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <string>
 
 #include "app/Composition.h"
 #include "app/GameDriver.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/GameStatic.h"
+#include "tests/support/PlainStatics.h"
 
 namespace {
 
@@ -54,42 +53,9 @@ TEST(GameStatics, EveryRegisteredStaticIsBackToItsStartAfterTheReset) {
 // an `s_` variable at namespace scope) would keep its value from one run to the next: every
 // one is a GameStatic.
 TEST(GameStatics, NoPlainMutableStaticInTheGame) {
-    namespace fs = std::filesystem;
-    const fs::path root = fs::path(VORLANE_SOURCE_DIR) / "game";
-    // `static T name;`, `static T name = v;`, `static inline T name{...};` (no parentheses
-    // before the initialiser: not a function) and `T Class::name = v;` definitions.
-    const std::regex member(
-        R"(^\s*static\s+(inline\s+)?([\w:<>,\s\*&]+?)\s+[\*&]?\s*\w+\s*(=[^(]*|\{[^(]*\})?;\s*(//.*)?$)");
-    // At namespace scope (the only unindented lines that declare a variable).
-    const std::regex global(R"(^[A-Za-z_][\w:<>,\s\*&]*[\s\*&]s_\w+\s*(=[^(]*|\{[^(]*\})?;\s*(//.*)?$)");
-    const std::regex definition(R"(^[A-Za-z_][\w:<>,\s\*&]*\s+\w+::\w+\s*(=[^(]*|\{[^(]*\})?;\s*(//.*)?$)");
-    const std::regex constWord(R"(\bconst\b)");
-    const std::regex notAVariable(R"(^\s*(return|using|struct|class|enum|friend|template)\b)");
-    std::string offenders;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        if (!e.is_regular_file()) continue;
-        const std::string ext = e.path().extension().string();
-        if (ext != ".h" && ext != ".cpp") continue;
-        std::ifstream in(e.path());
-        std::string line;
-        int n = 0;
-        while (std::getline(in, line)) {
-            ++n;
-            const bool constant =
-                line.find("constexpr") != std::string::npos || std::regex_search(line, constWord);
-            if (constant || line.find("GameStatic") != std::string::npos) continue;
-            if (std::regex_search(line, notAVariable)) continue;
-            // A process setting (the command line's) or an object without state (a gate's
-            // implementation) is not state of a run, and says so.
-            if (line.find("// process setting") != std::string::npos ||
-                line.find("// stateless") != std::string::npos)
-                continue;
-            if (std::regex_match(line, member) || std::regex_match(line, definition) ||
-                std::regex_match(line, global))
-                offenders += fs::relative(e.path(), root).generic_string() + ":" + std::to_string(n) + ": " +
-                             line + "\n";
-        }
-    }
+    // A process setting (the command line's) or an object without state (a gate's
+    // implementation) is not state of a run, and says so.
+    const std::string offenders = PlainMutableStatics(std::filesystem::path(VORLANE_SOURCE_DIR) / "game");
     EXPECT_TRUE(offenders.empty()) << offenders;
 }
 
