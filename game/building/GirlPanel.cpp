@@ -147,6 +147,7 @@ void GirlPanel::Init() {
         return c;
     });
     SaveData::Instance().Save();
+    closeButton->interactable = true;
     PanelParent::Init();
 }
 
@@ -174,6 +175,8 @@ void GirlPanel::CloseKakuninPanel() {
 void GirlPanel::DecideButton() {
     if (SoundManager* s = SoundManager::Instance()) s->StopBGM();
     PlaySE(12);
+    // The time leap runs to its end: the list cannot be closed meanwhile (nor by Esc).
+    closeButton->interactable = false;
     timeLeapObject->SetActive(true);
     After(kTimeLeapSeconds, [this] { GameEnd(); });
 }

@@ -228,6 +228,13 @@ TEST(HeroineScenario, ChoosingAHeroineInHeavenStartsTheNewLifeWithHer) {
     ASSERT_TRUE(d.Tap(list + "girlContent1/thisButton"));
     ASSERT_TRUE(d.Tap(kGirls + "kakuninPanel/yesButton"));
     EXPECT_TRUE(d.IsActive(kGirls + "timeLeapObject"));
+    // The time leap runs to its end: the close button is off and Esc leaves the list.
+    auto* close = dynamic_cast<UIButton*>(d.Find(kGirls + "closeButton"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->interactable);
+    d.PressEscape();
+    d.Frames(1);
+    EXPECT_TRUE(d.IsActive("CommonCanvas/girlPanel"));
     game.Seconds(2.0f);
     EXPECT_EQ(game.Save().heroSaveData.girlNumber, 0);
     game.Seconds(1.0f);
