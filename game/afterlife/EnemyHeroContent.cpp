@@ -107,7 +107,7 @@ void EnemyHeroContent::PressButton() {
         Log::Warn("versus: no battle transition in this run");
         return;
     }
-    if (EnemyHeroPanel* panel = PanelHost::Get<EnemyHeroPanel>()) panel->SetActive(false);
+    PanelHost::Hide<EnemyHeroPanel>();
     // The battle's texts show the name as plain text too.
     TourokuHeroData opponent = record;
     opponent.heroName = RichText::Escape(record.heroName.value_or(""));

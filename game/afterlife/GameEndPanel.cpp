@@ -44,7 +44,7 @@ void GameEndPanel::Init() {
     const int level = Hero::s_hero ? Hero::s_hero->status.level : SaveData::Instance().heroSaveData.saveLevel;
     tekitourokuButton->interactable = level >= TOUROKU_LIMIT;
     tekitourokuButton->SetLabel(level >= TOUROKU_LIMIT ? "登录角色" : "登录角色\n(等级1000起)");
-    if (TekiTouroku* registration = PanelHost::Get<TekiTouroku>()) registration->SetActive(false);
+    PanelHost::Hide<TekiTouroku>();
     gameResultPanel->Init();
     PanelParent::Init();
 }

@@ -134,7 +134,7 @@ void TengokuCanvas::Start() {
     save.Save();
 
     OpenReviewPanel();
-    if (GameEndPanel* results = PanelHost::Get<GameEndPanel>()) results->SetActive(false);
+    PanelHost::Hide<GameEndPanel>();
     dList.get().reset();
     GetTaisenData();
 }

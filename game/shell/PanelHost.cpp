@@ -126,6 +126,10 @@ void PanelHost::Closed(PanelParent& panel) {
     ShowHeader(true);
 }
 
+void PanelHost::HidePanel(PanelParent& panel) {
+    panel.SetActive(false);
+}
+
 PanelParent* PanelHost::CoveredBy(const PanelParent& panel) {
     for (const Cover& c : s_covers.get())
         if (c.over.Get() == &panel) return c.below.Get();

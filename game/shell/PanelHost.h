@@ -59,6 +59,13 @@ public:
     static bool Open() {
         return Open(T::kPanelName);
     }
+    // Hides the panel of that type without its closing effect and without uncovering what it
+    // covered: it is left behind (the results once heaven is reached, the versus list once
+    // its fight starts).
+    template <typename T>
+    static void Hide() {
+        if (PanelParent* p = Get<T>()) HidePanel(*p);
+    }
 
     // The stack; PanelParent keeps it (shown: pushed to the top, hidden: removed). A panel
     // pushed covers the panel it opens over.
@@ -90,6 +97,7 @@ public:
     static Widget& PanelRoot(CommonCanvas& canvas);
 
 private:
+    static void HidePanel(PanelParent& panel);
     static void ShowHeader(bool shown);
 };
 
