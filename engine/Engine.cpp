@@ -61,7 +61,7 @@ struct Engine::Pending {
     std::vector<std::pair<std::string, std::function<void(bool)>>> captures;
 };
 
-Engine* Engine::s_engine = nullptr;
+Engine* Engine::s_engine = nullptr;  // owned by Start and Shutdown
 
 Engine::Engine() : m_pending(std::make_unique<Pending>()) {
     m_persistentRoot = std::make_unique<GameObject>("(persistent)");

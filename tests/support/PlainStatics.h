@@ -17,10 +17,11 @@ inline std::string PlainMutableStatics(const std::filesystem::path& root,
     namespace fs = std::filesystem;
     markers.push_back("// process setting");
     markers.push_back("// stateless");
-    // A declaration: a type, a name, an optional array bound and initialiser, no parameter
-    // list (template arguments are folded first, so `std::function<void()>` is a type).
+    // A declaration: a type, a name (a member defined out of its class: `T Class::name`), an
+    // optional array bound and initialiser, no parameter list (template arguments are
+    // folded first, so `std::function<void()>` is a type).
     const std::string decl =
-        R"(([A-Za-z_][\w:<>,\s\*&]*?)[\s\*&]+(\w+)\s*(\[[^\]]*\])?\s*(=.*|\{.*\})?;\s*(//.*)?$)";
+        R"(([A-Za-z_][\w:<>,\s\*&]*?)[\s\*&]+((?:\w+::)*\w+)\s*(\[[^\]]*\])?\s*(=.*|\{.*\})?;\s*(//.*)?$)";
     const std::regex atNamespace("^(?:(?:static|inline|thread_local)\\s+)*" + decl);
     const std::regex staticInside(
         "^\\s+(?:(?:inline|thread_local)\\s+)*static\\s+(?:(?:inline|thread_local)\\s+)*" + decl);
@@ -28,6 +29,7 @@ inline std::string PlainMutableStatics(const std::filesystem::path& root,
     const std::regex constant(R"(\b(const|constexpr|constinit)\b)");
     const std::regex notAVariable(
         R"(^\s*(return|using|struct|class|enum|friend|template|typedef|namespace|extern|public|private|protected|case|default|goto|delete|throw|if|else|for|while|do|switch)\b)");
+    const std::regex notAStatic(R"(\boperator\b|=\s*(default|delete)\s*;)");  // special members
     const std::regex templateArgs(R"(<[^<>;{}=]*>)");
     const std::regex registered(R"(\b(RunStatic|EngineStatic|RegistryStatic|GameStatic)\b)");
     std::string offenders;
@@ -47,7 +49,7 @@ inline std::string PlainMutableStatics(const std::filesystem::path& root,
             } while (folded != before);
             const std::string code = folded.substr(0, folded.find("//"));
             if (std::regex_search(code, constant) || std::regex_search(code, notAVariable) ||
-                std::regex_search(line, registered))
+                std::regex_search(code, notAStatic) || std::regex_search(line, registered))
                 continue;
             bool said = false;
             for (const std::string& m : markers) said = said || line.find(m) != std::string::npos;
