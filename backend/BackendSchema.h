@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "backend/FieldRanges.h"
+
 // The two object classes of the online service and their typed fields. Everything that
 // reaches storage is checked against these definitions first, and every column name that
 // appears in SQL comes from here, never from a request.
@@ -23,6 +25,7 @@ struct FieldDef {
     // Only the fields the game queries are indexed, so that no request can make storage
     // scan or sort the whole table.
     bool indexed = false;
+    IntRange range{INT32_MIN, INT32_MAX};  // Int, and each entry of an IntList
 };
 
 struct ClassDef {

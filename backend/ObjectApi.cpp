@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/UntrustedJson.h"
+
 namespace backend {
 namespace {
 
@@ -19,24 +21,41 @@ bool IsInt32(const json& v) {
     return false;
 }
 
-// Counts code points of valid UTF-8 (the JSON reader has checked the encoding) and refuses
-// control characters (C0, DEL, C1).
+// Control (C0, DEL, C1), format (soft hyphen, zero-width, bidirectional and other invisible
+// controls) and line or paragraph separators: none of them is a character of a name or a
+// line, and they make texts that look alike or reorder the rows they are shown in.
+bool IsControlOrFormat(char32_t cp) {
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;
+    static constexpr char32_t kFormat[][2] = {
+        {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+        {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},
+        {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+        {0xE0000, 0xE0FFF},
+    };
+    for (const auto& r : kFormat)
+        if (cp >= r[0] && cp <= r[1]) return true;
+    return false;
+}
+
+// Counts the code points of valid UTF-8 (the JSON reader has checked the encoding) and
+// refuses control and format characters.
 bool CheckText(const std::string& s, int maxChars, std::string* why) {
     int chars = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xC0) == 0x80) continue;
-        ++chars;
-        if (c < 0x20 || c == 0x7F) {
-            *why = "control characters are not allowed";
+    for (std::size_t i = 0; i < s.size();) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (i + n > s.size()) {
+            *why = "not valid UTF-8";
             return false;
         }
-        if (c == 0xC2 && i + 1 < s.size()) {
-            unsigned char d = static_cast<unsigned char>(s[i + 1]);
-            if (d >= 0x80 && d <= 0x9F) {
-                *why = "control characters are not allowed";
-                return false;
-            }
+        char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
+        for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        i += n;
+        ++chars;
+        if (IsControlOrFormat(cp)) {
+            *why = "control and format characters are not allowed";
+            return false;
         }
     }
     if (chars > maxChars) {
@@ -53,6 +72,10 @@ bool ToFieldValue(const FieldDef& f, const json& v, FieldValue* out, std::string
         case FieldType::Int:
             if (!IsInt32(v)) {
                 *error = std::string(f.name) + " must be a 32-bit integer";
+                return false;
+            }
+            if (!f.range.Contains(v.get<std::int64_t>())) {
+                *error = std::string(f.name) + " must be " + f.range.Describe();
                 return false;
             }
             *out = v.get<std::int64_t>();
@@ -80,6 +103,10 @@ bool ToFieldValue(const FieldDef& f, const json& v, FieldValue* out, std::string
                     *error = std::string(f.name) + " must hold 32-bit integers";
                     return false;
                 }
+                if (!f.range.Contains(e.get<std::int64_t>())) {
+                    *error = std::string(f.name) + " entries must be " + f.range.Describe();
+                    return false;
+                }
                 list.push_back(e.get<std::int64_t>());
             }
             *out = std::move(list);
@@ -96,8 +123,13 @@ bool ReadBody(const ClassDef& cls, std::string_view body, std::vector<std::pair<
         *refusal = ApiError(413, "the body is larger than 16 KiB");
         return false;
     }
-    json doc = json::parse(body.begin(), body.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    json doc;
+    std::string problem;
+    if (!ParseUntrusted(body, "the body", &doc, &problem)) {
+        *refusal = ApiError(400, problem);
+        return false;
+    }
+    if (!doc.is_object()) {
         *refusal = ApiError(400, "the body must be a JSON object");
         return false;
     }
@@ -309,8 +341,13 @@ bool ParseQuery(const ClassDef& cls, std::string_view where, std::string_view or
     out->cls = &cls;
     out->where.clear();
     if (!where.empty()) {
-        json w = json::parse(where.begin(), where.end(), nullptr, false);
-        if (w.is_discarded() || !w.is_object()) {
+        json w;
+        std::string problem;
+        if (!ParseUntrusted(where, "where", &w, &problem)) {
+            *error = problem;
+            return false;
+        }
+        if (!w.is_object()) {
             *error = "where must be a JSON object";
             return false;
         }

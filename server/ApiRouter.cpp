@@ -7,6 +7,7 @@
 
 #include "backend/Credentials.h"
 #include "backend/ObjectApi.h"
+#include "backend/UntrustedJson.h"
 
 namespace {
 
@@ -114,9 +115,11 @@ HttpReply Register(std::string peer, RouterShared& shared, backend::StorageConne
 }
 
 HttpReply OpenSession(const std::string& body, RouterShared& shared, backend::StorageConnection& conn) {
-    json doc = json::parse(body.begin(), body.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("installationId") ||
-        !doc.contains("secret") || !doc["installationId"].is_string() || !doc["secret"].is_string()) {
+    json doc;
+    std::string problem;
+    if (!backend::ParseUntrusted(body, "the body", &doc, &problem)) doc = json();
+    if (!doc.is_object() || !doc.contains("installationId") || !doc.contains("secret") ||
+        !doc["installationId"].is_string() || !doc["secret"].is_string()) {
         return Error(400, "installationId and secret are required");
     }
     const std::string& idText = doc["installationId"].get_ref<const std::string&>();

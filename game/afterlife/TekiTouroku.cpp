@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backend/FieldRanges.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/RichText.h"
@@ -59,7 +60,6 @@ const char* const TekiTouroku::kPresetLines[TekiTouroku::kPresetCount] = {"è°¢è°
 
 namespace {
 
-constexpr std::int64_t kCap = 999999999;
 constexpr Rect kBox{30, 150, 480, 660};
 
 // The id a registration that has not been stored yet goes out with: a retry after a
@@ -67,7 +67,7 @@ constexpr Rect kBox{30, 150, 480, 660};
 GameStatic<std::string> s_pendingUserId{"TekiTouroku::pendingUserId"};
 
 std::int32_t Capped(std::int64_t v) {
-    return static_cast<std::int32_t>(std::min(v, kCap));
+    return static_cast<std::int32_t>(std::min<std::int64_t>(v, backend::kValueMax));
 }
 
 template <typename List>

@@ -30,6 +30,7 @@
 #include "game/shell/GameStatic.h"
 #include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
+#include "tests/online/ScriptedServer.h"
 #include "tests/scenarios_online/OnlineSteps.h"
 #include "tests/support/ScriptedBackend.h"
 
@@ -287,6 +288,48 @@ TEST(OnlineText, OtherPlayersNamesAndLinesAreShownAsTypedEverywhere) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->nameText->PlainText(), name);
     EXPECT_EQ(RichText::Parse(entry->nameText->GetText(), Color::White()).size(), 1u);
+}
+
+// A server (hostile, or storing what an old service let through) answers the opponent query
+// with numbers no game can produce. Beating such a hero never costs the player gold, and its
+// row shows what a win really brings.
+TEST(OnlineHostile, AnOpponentWithNegativeGoldTakesNothingFromThePlayerWhoBeatsIt) {
+    online::FakeService fake;
+    nlohmann::json hostile = Hero("负数", "", 1000, -2147483647 - 1);
+    hostile["objectId"] = "h1";
+    hostile["Level"] = -5;
+    hostile["BukiPlusAmount"] = -100;
+    online::ScriptedServer server([&](const online::ScriptedRequest& r) {
+        if (r.method == "GET" &&
+            r.target.rfind(std::string("/v1/classes/") + MbaasManager::kHeroClass, 0) == 0)
+            return online::ScriptedReply{200, nlohmann::json({{"results", {hostile}}}).dump()};
+        return fake.Answer(r);
+    });
+    ScenarioGame g(Game(
+        "online_negative_gold",
+        [](SaveData& s) {
+            EndLifeAt(s, 1400, 50000);
+            s.playerSaveData.maxLevel = 8399;  // a win may bring up to one fifth of the registered gold
+            s.heroSaveData.pointList = {400, 400, 200, 200, 0, 0, 0};
+        },
+        server.Url()));
+    ASSERT_TRUE(g.Driver().LoadScene("Tengoku"));
+    ASSERT_TRUE(WaitOnline(g, [] { return TengokuCanvas::isGotDataBoolInt == 1; }));
+    ASSERT_TRUE(online_steps::WalkTo<TaisenNPC>(g));
+    EnemyHeroContent* row = PanelHost::Get<EnemyHeroPanel>()->Row(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->costText->PlainText(), "0G");
+    EXPECT_EQ(row->levelText->PlainText(), "Lv.1");
+    EXPECT_EQ(row->bukiPlusAmountText->PlainText(), "");
+    const long long before = g.Save().moneyData.gold;
+    ASSERT_EQ(before, 50000);
+    ASSERT_TRUE(g.Tap(kVersus + "/list/Content/EnemyHeroContent0/thisButton"));
+    ASSERT_TRUE(g.WaitFor(kBattle + "/battleStartButton", 4));
+    ASSERT_TRUE(g.Tap(kBattle + "/battleStartButton"));
+    ASSERT_TRUE(g.WaitFor(kBattle + "/battleWin", 60));
+    EXPECT_EQ(g.Save().moneyData.gold, before);
+    const std::string tree = g.Driver().WidgetTree();
+    EXPECT_EQ(tree.find("金钱-"), std::string::npos) << tree;
 }
 
 TEST(OnlineText, VersusRowsShowTheOpponentsGearAsThePlayerKnowsIt) {

@@ -185,6 +185,121 @@ TEST_P(HardeningTest, OwnershipQuotaHidingAndARankingThatNeverDrops) {
     EXPECT_EQ(top()[0]["Level"], 1200);
 }
 
+// Every whole number has the range the game can produce; a hero posted with negative gold
+// would take gold from everyone who beats it. The refusal names the field, and nothing
+// outside the ranges is stored, by insert or by update.
+TEST_P(HardeningTest, NumbersOutsideTheGamesRangesAndUnreadableTextsAreRefusedNamingTheField) {
+    ServerProcess server(db_.Url(), {"--heroes-per-day", "0", "--rate-installation", "0"});
+    Client c(server.Port());
+    Installation me = Register(c);
+    Response entry = c.Call("POST", kRanking, Rank("ranged", 1000).dump(), me.token);
+    ASSERT_EQ(entry.status, 201) << entry.body;
+    const std::string entryUrl = kRanking + "/" + json::parse(entry.body)["objectId"].get<std::string>();
+    const std::int64_t kMin32 = -2147483648LL;
+    struct Case {
+        const char* field;
+        json value;
+    };
+    const std::vector<Case> refused = {
+        {"Gold", kMin32},
+        {"Gold", -1},
+        {"Gold", 1000000000},
+        {"Level", 0},
+        {"Level", -5},
+        {"Level", 1000000000},
+        {"StatusList", {1, 2, 3, -1, 5, 6, 7}},
+        {"StatusList", {1, 2, 3, 4, 5, 6, 1000000000}},
+        {"BukiNumber", -1},
+        {"BukiNumber", 100},
+        {"BouguNumber", kMin32},
+        {"GirlNumber", -1},
+        {"GirlNumber", 100},
+        {"BukiPlusAmount", -1},
+        {"BouguPlusAmount", 101},
+        {"AkuseList", {-2, -1, -1, -1, -1, -1}},
+        {"AkuseList", {100, -1, -1, -1, -1, -1}},
+        {"AkusePlusAmountList", {0, 0, 0, 0, 0, -1}},
+        {"AkusePlusAmountList", {0, 0, 0, 0, 0, 101}},
+        {"HeroName", "a\u200bb"},    // zero-width space
+        {"HeroName", "\u202eevil"},  // right-to-left override
+        {"HeroName", "a\u2028b"},    // line separator
+        {"HeroName", "\ufeffname"},  // byte order mark
+        {"HeroSerihu", "x\u2066y"},  // left-to-right isolate
+    };
+    auto refusedWith = [&](const Response& r, const std::string& field, const std::string& what) {
+        EXPECT_EQ(r.status, 400) << what << ": " << r.body;
+        json j = json::parse(r.body, nullptr, false);
+        EXPECT_EQ(j.value("code", ""), "bad_request") << what;
+        EXPECT_NE(j.value("error", "").find(field), std::string::npos) << what << ": " << r.body;
+    };
+    for (const Case& k : refused) {
+        // Texts carry JSON escapes, so that the body itself is what a client would send.
+        json hero = Hero("ranged", 1000);
+        const std::string what = std::string(k.field) + " = " + k.value.dump();
+        std::string body;
+        if (k.value.is_string()) {
+            hero.erase(k.field);
+            body = hero.dump();
+            body.insert(1, "\"" + std::string(k.field) + "\":\"" + k.value.get<std::string>() + "\",");
+        } else {
+            hero[k.field] = k.value;
+            body = hero.dump();
+        }
+        refusedWith(c.Call("POST", kHeroes, body, me.token), k.field, "insert " + what);
+        if (std::string(k.field) != "HeroSerihu" && std::string(k.field) != "HeroName")
+            refusedWith(c.Call("PUT", entryUrl, json({{k.field, k.value}}).dump(), me.token), k.field,
+                        "update " + what);
+    }
+    // Bytes that are not UTF-8 name their field too.
+    const std::string cut = R"({"UserId":"ranged","HeroName":"\xe5\x8b","Level":5})";
+    refusedWith(c.Call("POST", kHeroes, cut, me.token), "HeroName", "a name cut inside a character");
+    refusedWith(c.Call("PUT", entryUrl, R"({"Tanmatu":1})", me.token), "Tanmatu", "Tanmatu 1");
+    EXPECT_EQ(Heroes(db_.Url()), 0);
+
+    // Both ends of every range are the game's own values.
+    json low = Hero("ranged", 1);
+    low["Gold"] = 0;
+    low["StatusList"] = {0, 0, 0, 0, 0, 0, 0};
+    low["AkuseList"] = {-1, -10, 0, 0, 0, 0};
+    json high = Hero("ranged", 999999999);
+    high["Gold"] = 999999999;
+    high["StatusList"] = {999999999, 999999999, 999999999, 999999999, 999999999, 999999999, 999999999};
+    high["BukiNumber"] = high["BouguNumber"] = high["GirlNumber"] = 99;
+    high["BukiPlusAmount"] = high["BouguPlusAmount"] = 100;
+    high["AkuseList"] = {99, 99, 99, 99, 99, 99};
+    high["AkusePlusAmountList"] = {100, 100, 100, 100, 100, 100};
+    high["HeroName"] = "勇者 Ａｂｃ★♪·…";
+    for (const json& h : {low, high}) EXPECT_EQ(c.Call("POST", kHeroes, h.dump(), me.token).status, 201) << h;
+    EXPECT_EQ(Heroes(db_.Url()), 2);
+}
+
+// JSON from outside nests no deeper than the game's flat records: a body or a condition
+// nested thousands deep is refused, not built; one too large to be a record is refused by
+// its size before it is read.
+TEST_P(HardeningTest, DeeplyNestedBodiesAndConditionsAreRefused) {
+    ServerProcess server(db_.Url());
+    Client c(server.Port());
+    Installation me = Register(c);
+    auto nested = [](int depth) {
+        return std::string(static_cast<std::size_t>(depth), '[') +
+               std::string(static_cast<std::size_t>(depth), ']');
+    };
+    const std::string deepField = R"({"UserId":"deep","StatusList":)" + nested(8000) + "}";
+    Response r = c.Call("POST", kHeroes, deepField, me.token);
+    EXPECT_EQ(r.status, 400) << r.body;
+    EXPECT_NE(r.body.find("StatusList"), std::string::npos) << r.body;
+    EXPECT_EQ(c.Call("POST", kHeroes, nested(8000), me.token).status, 400);
+    EXPECT_EQ(c.Call("POST", "/v1/sessions", nested(8000)).status, 400);
+    EXPECT_EQ(
+        c.Call("GET", kHeroes + Where(json::parse(R"({"Level":)" + nested(500) + "}")), "", me.token).status,
+        400);
+    Client big(server.Port());
+    EXPECT_EQ(big.Call("POST", kHeroes, nested(100000), me.token).status, 413);
+    Client after(server.Port());
+    EXPECT_EQ(after.Call("GET", "/health").status, 200);
+    EXPECT_EQ(Heroes(db_.Url()), 0);
+}
+
 TEST_P(HardeningTest, TwoProcessesShareOneInstallationsLimit) {
     const std::vector<std::string> limits = {"--rate-installation", "0.5", "--burst-installation", "4",
                                              "--shared-limits",     "on"};
