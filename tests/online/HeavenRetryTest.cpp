@@ -1,5 +1,6 @@
-// Heaven in the real game against a scripted server whose first opponent queries hang:
-// the retries still leave on time and the new best reaches the ranking.
+// Heaven in the real game against a scripted server whose first opponent queries hang or
+// answer late: the retries still leave on time, the new best reaches the ranking, and an
+// answer that comes after heaven gave up on it still fills the versus list.
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,57 @@ TEST(HeavenRetry, TwoHungQueriesStillGiveAttemptsAtZeroThreeAndSixSecondsAndTheB
     ASSERT_EQ(queries.size(), 3u);
     for (int i = 1; i < 3; ++i) EXPECT_NEAR(queries[i].atSec - queries[0].atSec, 3.0 * i, 0.6) << i;
     EXPECT_TRUE(ranked());
+    driver.reset();
+    std::filesystem::remove_all(dir);
+}
+
+// A server that takes 4 s for every opponent answer, longer than heaven's 3 s wait: the
+// three attempts go out and give up as before, and the answers, arriving afterwards, fill
+// the list, the newest query's last. The game runs on its own clock, far ahead of the
+// server's, so every wait has given up before the first answer comes.
+TEST(HeavenRetry, AnswersThatComeAfterEveryWaitGaveUpStillFillTheList) {
+    FakeService fake;
+    std::atomic<int> opponentQueries{0};
+    ScriptedServer server([&](const ScriptedRequest& r) {
+        if (r.method == "GET" &&
+            r.target.rfind(std::string("/v1/classes/") + MbaasManager::kHeroClass, 0) == 0) {
+            const int n = ++opponentQueries;
+            const std::string hero =
+                R"({"objectId":"h)" + std::to_string(n) + R"(","HeroName":"第)" + std::to_string(n) +
+                R"(","HeroSerihu":"","Level":1000,"StatusList":[1,1,1,1,1,1,1],"BukiNumber":0,)"
+                R"("BouguNumber":0,"BukiPlusAmount":0,"BouguPlusAmount":0,"AkuseList":[-1,-1,-1,-1,-1,-1],)"
+                R"("AkusePlusAmountList":[0,0,0,0,0,0],"GirlNumber":0,"Gold":0})";
+            return ScriptedReply{200, R"({"results":[)" + hero + "]}", 4000};
+        }
+        return fake.Answer(r);
+    });
+    const auto dir = std::filesystem::temp_directory_path() / ("vorlane_late_" + std::to_string(getpid()));
+    auto driver = HeavenGame(dir, server.Url());
+    ASSERT_TRUE(driver->Ok()) << driver->Error();
+    TengokuCanvas* heaven = nullptr;
+    for (int i = 0; i < 30 && !(heaven = TengokuCanvas::Current()); ++i) driver->Frames(1);
+    ASSERT_NE(heaven, nullptr);
+    // Three waits of 3 s on the game's clock, in a fraction of a second on the wall's.
+    const auto start = Clock::now();
+    for (int i = 0; i < 400 && heaven->mbaasCount < 3; ++i) driver->Frames(1);
+    ASSERT_LT(Clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(heaven->mbaasCount, 3);
+    EXPECT_NE(TengokuCanvas::isGotDataBoolInt, 1);
+    EXPECT_FALSE(TengokuCanvas::dList.get().has_value());
+
+    // The answers arrive on the wall clock.
+    const auto deadline = Clock::now() + std::chrono::seconds(12);
+    while (Clock::now() < deadline && (MbaasManager::PendingRequests() > 0 || opponentQueries < 3)) {
+        driver->Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    driver->Frames(1);
+    EXPECT_EQ(server.Requests("GET", std::string("/v1/classes/") + MbaasManager::kHeroClass).size(), 3u);
+    EXPECT_EQ(heaven->mbaasCount, 3);  // no attempt more
+    EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, 1);
+    ASSERT_TRUE(TengokuCanvas::dList.get().has_value());
+    ASSERT_EQ(TengokuCanvas::dList->size(), 1u);
+    EXPECT_EQ(TengokuCanvas::dList->front().heroName, "第3");
     driver.reset();
     std::filesystem::remove_all(dir);
 }

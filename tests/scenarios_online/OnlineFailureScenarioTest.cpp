@@ -430,6 +430,32 @@ TEST(OnlineQueries, TheAnswerToAReplacedOpponentQueryIsIgnored) {
     ResetAllGameStatics();
 }
 
+TEST(OnlineQueries, TheAnswerToAnAbandonedOpponentQueryFillsTheListUntilANewerAnswerComes) {
+    ResetAllGameStatics();
+    MasterRowCounts::s_override = MasterRowCounts{10, 10, 10, 10};
+    auto held = std::make_unique<HeldBackend>();
+    HeldBackend* backend = held.get();
+    MbaasManager::SetClient(std::move(held));
+    for (int i = 0; i < 3; ++i) MbaasManager::GetHeroDataList(1000);  // heaven's three attempts
+    ASSERT_EQ(backend->finds.size(), 3u);
+    auto names = [] {
+        std::vector<std::string> v;
+        if (TengokuCanvas::dList.get())
+            for (const auto& d : *TengokuCanvas::dList) v.push_back(d.heroName.value_or(""));
+        return v;
+    };
+    backend->finds[1]({}, std::string("timed out"));  // an earlier attempt's failure ends no wait
+    EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, 0);
+    backend->finds[0]({Stored(MbaasManager::kHeroClass, "a", Hero("一", "", 1000, 0))}, std::nullopt);
+    EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, 1);
+    EXPECT_EQ(names(), std::vector<std::string>{"一"});
+    // The latest attempt's failure does not take back a list received.
+    backend->finds[2]({}, std::string("timed out"));
+    EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, 1);
+    EXPECT_EQ(names(), std::vector<std::string>{"一"});
+    ResetAllGameStatics();
+}
+
 TEST(OnlineQueries, TheAnswerToAReplacedRankingFetchIsIgnored) {
     ResetAllGameStatics();
     MasterRowCounts::s_override = MasterRowCounts{10, 10, 10, 10};
