@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 
+#include "server/TrustedProxies.h"
 #include "tests/backend/StorageFixture.h"
 #include "tests/server/ApiFixtures.h"
 #include "tests/server/ServerProcess.h"
@@ -455,6 +456,58 @@ TEST_F(WireTest, BehindATrustedProxyEachClientHasItsOwnAddressLimit) {
     Client d(direct.Port());
     EXPECT_EQ(d.Call("POST", "/v1/installations", "", "", {{"X-Forwarded-For", "203.0.113.5"}}).status, 201);
     EXPECT_EQ(d.Call("POST", "/v1/installations", "", "", {{"X-Forwarded-For", "203.0.113.6"}}).status, 429);
+}
+
+// One IPv6 line hands out a whole /64, so every per-address limit counts that network as
+// one client; another /64 is another client, and IPv4 counts address by address.
+TEST_F(WireTest, BehindATrustedProxyOneIpv6NetworkIsOneClientForEveryLimit) {
+    ServerProcess proxied(db_.Url(), {"--rate-register", "5", "--trusted-proxy", "127.0.0.1"});
+    Client c(proxied.Port());
+    auto registerFrom = [&](const std::string& xff) {
+        return c.Call("POST", "/v1/installations", "", "", {{"X-Forwarded-For", xff}}).status;
+    };
+    int accepted = 0;
+    for (int i = 1; i <= 15; ++i)
+        accepted += registerFrom("2001:db8:1:2:" + std::to_string(i) + "::7") == 201;
+    EXPECT_EQ(accepted, 5);
+    EXPECT_EQ(registerFrom("2001:db8:1:2:ffff:ffff:ffff:ffff"), 429);
+    EXPECT_EQ(registerFrom("2001:db8:1:3::1"), 201);  // the neighbouring /64
+    EXPECT_EQ(registerFrom("::ffff:203.0.113.9"), 201);
+    EXPECT_EQ(registerFrom("203.0.113.10"), 201);
+
+    // The request rate too; a prefix setting of 128 counts each address apart again.
+    ServerProcess rated(db_.Url(),
+                        {"--rate-address", "0.01", "--burst-address", "3", "--trusted-proxy", "127.0.0.1"});
+    ServerProcess exact(db_.Url(), {"--rate-address", "0.01", "--burst-address", "3", "--trusted-proxy",
+                                    "127.0.0.1", "--ipv6-prefix", "128"});
+    for (auto [server, want] : {std::pair{&rated, 3}, std::pair{&exact, 8}}) {
+        Client h(server->Port());
+        int ok = 0;
+        for (int i = 1; i <= 8; ++i)
+            ok +=
+                h.Call("GET", "/health", "", "", {{"X-Forwarded-For", "2001:db8:9:9::" + std::to_string(i)}})
+                    .status == 200;
+        EXPECT_EQ(ok, want);
+    }
+}
+
+TEST(AddressKey, IPv4ByAddressIPv6ByNetwork) {
+    struct Case {
+        const char* address;
+        int prefix;
+        const char* key;
+    } cases[] = {
+        {"203.0.113.5", 64, "203.0.113.5"},
+        {"::ffff:203.0.113.5", 64, "203.0.113.5"},
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", 64, "2001:db8:1:2::/64"},
+        {"2001:DB8:1:2::1", 64, "2001:db8:1:2::/64"},
+        {"2001:db8:1:2ff::1", 56, "2001:db8:1:200::/56"},
+        {"2001:db8:1:2::1", 128, "2001:db8:1:2::1/128"},
+        {"::1", 64, "::/64"},
+        {"not an address", 64, "not an address"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AddressKey(c.address, c.prefix), c.key) << c.address << "/" << c.prefix;
 }
 
 }  // namespace
