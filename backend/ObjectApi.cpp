@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/TextRules.h"
 #include "backend/UntrustedJson.h"
 
 namespace backend {
@@ -21,39 +22,16 @@ bool IsInt32(const json& v) {
     return false;
 }
 
-// Control (C0, DEL, C1), format (soft hyphen, zero-width, bidirectional and other invisible
-// controls) and line or paragraph separators: none of them is a character of a name or a
-// line, and they make texts that look alike or reorder the rows they are shown in.
-bool IsControlOrFormat(char32_t cp) {
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;
-    static constexpr char32_t kFormat[][2] = {
-        {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
-        {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
-        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},
-        {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
-        {0xE0000, 0xE0FFF},
-    };
-    for (const auto& r : kFormat)
-        if (cp >= r[0] && cp <= r[1]) return true;
-    return false;
-}
-
-// Counts the code points of valid UTF-8 (the JSON reader has checked the encoding) and
-// refuses control and format characters.
+// Counts the code points of `s` and refuses broken UTF-8 and control and format characters.
 bool CheckText(const std::string& s, int maxChars, std::string* why) {
     int chars = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (i + n > s.size()) {
+    for (std::size_t i = 0; i < s.size(); ++chars) {
+        char32_t cp = 0;
+        if (!NextCodePoint(s, i, cp)) {
             *why = "not valid UTF-8";
             return false;
         }
-        char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
-        for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        i += n;
-        ++chars;
-        if (IsControlOrFormat(cp)) {
+        if (IsControl(cp) || IsFormat(cp)) {
             *why = "control and format characters are not allowed";
             return false;
         }

@@ -57,7 +57,9 @@ public:
     static TourokuHeroData MakeTourokuData();
 
     // A name or line as typed, trimmed (spaces, also the ideographic one, at both ends),
-    // or why it cannot be sent: blank name, too long, a control character, broken text.
+    // or why it cannot be sent: blank name, too long, a control or invisible format
+    // character, a character other players' games cannot draw (IsNameCharacter), broken
+    // text.
     struct Checked {
         std::string text;
         std::string error;   // empty: `text` can be sent

@@ -20,6 +20,7 @@
 #include "game/afterlife/EnemyHeroContent.h"
 #include "game/afterlife/EnemyHeroPanel.h"
 #include "game/afterlife/MbaasManager.h"
+#include "game/afterlife/NameCharacters.h"
 #include "game/afterlife/PasswordGenerator.h"
 #include "game/afterlife/RankingContent.h"
 #include "game/afterlife/RankingPanel.h"
@@ -132,6 +133,9 @@ TEST(OnlineRegistration, AFailedSendSaysWhyKeepsTheLifeUnregisteredAndCanBeRepea
     g.Driver().Type("勇者\t");
     ASSERT_TRUE(g.Tap(kTouroku + "/tourokuButton"));
     EXPECT_EQ(g.Text(kTouroku + "/messageText"), "名字不能含有控制字符。");
+    g.Get<UIInputField>(kTouroku + "/nameFieldObject/inputNameF")->SetText("勇者\U0001F600");
+    ASSERT_TRUE(g.Tap(kTouroku + "/tourokuButton"));
+    EXPECT_EQ(g.Text(kTouroku + "/messageText"), "名字含有游戏无法显示的文字（U+1F600）。");
     EXPECT_TRUE(backend->saved.empty());
 
     g.Get<UIInputField>(kTouroku + "/nameFieldObject/inputNameF")->SetText("  勇者  ");
@@ -493,6 +497,17 @@ TEST(OnlineRegistration, NamesAndLinesAreTrimmedAndChecked) {
         {"a\x7f", true, "", "名字不能含有控制字符。"},
         {"\xe5\x8b", true, "", "名字含有无法识别的文字。"},  // cut in the middle of a character
         {"<color=red>红</color>", true, "<color=red>红</color>", ""},
+        // What other players could not read: invisible controls, and what no font draws.
+        {"勇\u200b者", true, "", "名字不能含有看不见的格式字符。"},  // zero-width space
+        {"\u202e者勇", true, "", "名字不能含有看不见的格式字符。"},  // right-to-left override
+        {"勇\u2066者", true, "", "名字不能含有看不见的格式字符。"},  // isolate
+        {"\ufeff勇者", true, "", "名字不能含有看不见的格式字符。"},  // byte order mark
+        {"a\u2028b", false, "", "台词不能含有控制字符。"},           // line separator
+        {"勇者\U0001F600", true, "", "名字含有游戏无法显示的文字（U+1F600）。"},
+        {"e\u0301", true, "", "名字含有游戏无法显示的文字（U+0301）。"},   // a combining accent
+        {"a\u00a0b", true, "", "名字含有游戏无法显示的文字（U+00A0）。"},  // no-break space
+        {"\ue000", true, "", "名字含有游戏无法显示的文字（U+E000）。"},    // private use
+        {"勇者Ａｂｃ★♪·…ひカ　α", true, "勇者Ａｂｃ★♪·…ひカ　α", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -501,6 +516,14 @@ TEST(OnlineRegistration, NamesAndLinesAreTrimmedAndChecked) {
         EXPECT_EQ(r.text, c.text);
         EXPECT_EQ(r.error, c.error);
     }
+}
+
+TEST(OnlineRegistration, EveryPresetLineCanBeRegisteredAndTheRangesAreInOrder) {
+    for (const char* line : TekiTouroku::kPresetLines)
+        EXPECT_EQ(TekiTouroku::CheckSerihu(line).error, "") << line;
+    // The ranges are in order (the lookup stops at the first range past a code point).
+    const auto ranges = NameCharacterRanges();
+    for (std::size_t i = 1; i < ranges.size(); ++i) EXPECT_GT(ranges[i].first, ranges[i - 1].last) << i;
 }
 
 TEST(OnlineRegistration, UserIdsComeFromTheSystemNotTheGamesSeededGenerator) {
