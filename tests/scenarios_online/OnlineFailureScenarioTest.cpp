@@ -414,14 +414,20 @@ public:
     void Find(const BackendQuery&, FindCallback done) override { finds.push_back(std::move(done)); }
     void Save(const BackendObject&, SaveCallback done) override { done(std::nullopt); }
     std::vector<FindCallback> finds;
+
+    // A clean run whose manager talks to a new HeldBackend, over tables of 10 rows.
+    static HeldBackend* Install() {
+        ResetAllGameStatics();
+        MasterRowCounts::s_override = MasterRowCounts{10, 10, 10, 10};
+        auto held = std::make_unique<HeldBackend>();
+        HeldBackend* backend = held.get();
+        MbaasManager::SetClient(std::move(held));
+        return backend;
+    }
 };
 
 TEST(OnlineQueries, TheAnswerToAReplacedOpponentQueryIsIgnored) {
-    ResetAllGameStatics();
-    MasterRowCounts::s_override = MasterRowCounts{10, 10, 10, 10};
-    auto held = std::make_unique<HeldBackend>();
-    HeldBackend* backend = held.get();
-    MbaasManager::SetClient(std::move(held));
+    HeldBackend* backend = HeldBackend::Install();
     MbaasManager::GetHeroDataList(1000);  // given up on by heaven's wait
     MbaasManager::GetHeroDataList(1000);
     ASSERT_EQ(backend->finds.size(), 2u);
@@ -435,11 +441,7 @@ TEST(OnlineQueries, TheAnswerToAReplacedOpponentQueryIsIgnored) {
 }
 
 TEST(OnlineQueries, TheAnswerToAnAbandonedOpponentQueryFillsTheListUntilANewerAnswerComes) {
-    ResetAllGameStatics();
-    MasterRowCounts::s_override = MasterRowCounts{10, 10, 10, 10};
-    auto held = std::make_unique<HeldBackend>();
-    HeldBackend* backend = held.get();
-    MbaasManager::SetClient(std::move(held));
+    HeldBackend* backend = HeldBackend::Install();
     for (int i = 0; i < 3; ++i) MbaasManager::GetHeroDataList(1000);  // heaven's three attempts
     ASSERT_EQ(backend->finds.size(), 3u);
     auto names = [] {
@@ -461,11 +463,7 @@ TEST(OnlineQueries, TheAnswerToAnAbandonedOpponentQueryFillsTheListUntilANewerAn
 }
 
 TEST(OnlineQueries, TheAnswerToAReplacedRankingFetchIsIgnored) {
-    ResetAllGameStatics();
-    MasterRowCounts::s_override = MasterRowCounts{10, 10, 10, 10};
-    auto held = std::make_unique<HeldBackend>();
-    HeldBackend* backend = held.get();
-    MbaasManager::SetClient(std::move(held));
+    HeldBackend* backend = HeldBackend::Install();
     std::vector<std::string> outcomes;
     MbaasManager::GetRankingData([&](BackendError e) { outcomes.push_back(e ? *e : "first"); });
     MbaasManager::GetRankingData([&](BackendError e) { outcomes.push_back(e ? *e : "second"); });
