@@ -67,8 +67,10 @@ std::int32_t HeroLevel() {
 
 template <std::size_t N>
 void CopyList(const std::vector<std::int32_t>& from, std::array<std::int32_t, N>& to, const char* field) {
-    if (from.size() < N)
-        throw BackendFieldError(BackendFieldError::Kind::Invalid, std::string(field) + " is too short");
+    if (from.size() != N)
+        throw BackendFieldError(BackendFieldError::Kind::Invalid, std::string(field) + " has " +
+                                                                      std::to_string(from.size()) +
+                                                                      " entries, not " + std::to_string(N));
     std::copy_n(from.begin(), N, to.begin());
 }
 

@@ -1,6 +1,7 @@
 #include "game/afterlife/NameCharacters.h"
 
 #include "engine/Engine.h"
+#include "engine/NullRenderer.h"
 
 namespace {
 
@@ -39,7 +40,10 @@ std::span<const CodePointRange> NameCharacterRanges() {
 bool IsNameCharacter(char32_t codePoint) {
     for (const CodePointRange& r : kRanges) {
         if (codePoint < r.first) return false;  // the ranges are in order
-        if (codePoint <= r.last) return Engine::Get().GetRenderer().CanDrawCodePoint(codePoint);
+        if (codePoint > r.last) continue;
+        // Without a running engine (a tool, a test of the rule alone): the null renderer's rule.
+        return Engine::Running() ? Engine::Get().GetRenderer().CanDrawCodePoint(codePoint)
+                                 : BasicPlaneGlyph(codePoint);
     }
     return false;
 }

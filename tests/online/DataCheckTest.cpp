@@ -145,6 +145,8 @@ TEST(ReadOpponents, SkipsHugeNumbersFloorsNegativesAndAbandonsOnOtherFaults) {
     EXPECT_FALSE(
         MbaasManager::ReadOpponents({Opponent(""), Opponent(R"(,"Level":"high")")}, 8399, Rows(), &out));
     EXPECT_FALSE(MbaasManager::ReadOpponents({Opponent(R"(,"StatusList":[1,2])")}, 8399, Rows(), &out));
+    EXPECT_FALSE(
+        MbaasManager::ReadOpponents({Opponent(R"(,"AkuseList":[0,0,0,0,0,0,0])")}, 8399, Rows(), &out));
     Log::SetCapture(nullptr);
 }
 
