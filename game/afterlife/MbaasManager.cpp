@@ -417,7 +417,7 @@ void MbaasManager::GetRankingData(std::function<void(BackendError)> done) {
                 Log::Warn("ranking entry {} skipped: {}", o.ObjectId(), e.what());
                 continue;
             }
-            d.level = std::clamp(d.level, backend::kLevelMin, backend::kValueMax);
+            d.level = Clamp(d.level, backend::kLevelRange);  // shown as "Lv." in the row
             // The heroine picks the row's picture: never an unchecked index.
             if (d.girlNumber < 0 || d.girlNumber >= rows.girl) {
                 Log::Warn("ranking entry {} dropped: heroine {} is outside the table", o.ObjectId(),
