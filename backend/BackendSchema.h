@@ -39,10 +39,6 @@ struct ClassDef {
     int FieldIndex(std::string_view fieldName) const;
 };
 
-// Longest accepted texts (code points). The game's input fields should not allow more.
-inline constexpr int kUserIdMaxChars = 20;
-inline constexpr int kHeroNameMaxChars = 20;
-inline constexpr int kSerihuMaxChars = 60;
 inline constexpr int kMaxLimit = 100;  // most objects one query returns
 
 // The class called `className`, or nullptr for any other name.

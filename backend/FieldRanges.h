@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <string>
 
-// The ranges of the whole-number fields of the two online classes: what the game can
-// produce. The service refuses a value outside them (400 naming the field); the game's
-// client puts what a server sends back inside them before it uses it. One definition
-// for both sides.
+// The ranges of the fields of the two online classes: what the game can produce. The
+// service refuses a value outside them (400 naming the field); the game's client puts
+// what a server sends back inside them before it uses it. One definition for both sides.
 namespace backend {
+
+// Longest accepted texts (code points). The game's input fields allow no more.
+inline constexpr int kUserIdMaxChars = 20;
+inline constexpr int kHeroNameMaxChars = 20;
+inline constexpr int kSerihuMaxChars = 60;
 
 // Level, each stat and gold go out capped at this (the game holds them in 64 bits).
 inline constexpr std::int32_t kValueMax = 999999999;

@@ -29,7 +29,6 @@ GameStatic<std::uint64_t> s_opponentFilled{"MbaasManager::opponentFilled", 0};
 // The latest ranking fetch: answers to earlier ones are ignored.
 GameStatic<std::uint64_t> s_rankingQuery{"MbaasManager::rankingQuery", 0};
 
-constexpr std::size_t kUserIdMax = 20;
 // The service's index range and the save's owned lists are the same 100 rows.
 static_assert(backend::kTableRowsMax == SaveData::kOwnedListSize);
 
@@ -265,7 +264,7 @@ TourokuHeroData& MbaasManager::DataCheck(TourokuHeroData& d, const MasterRowCoun
     // Lengths count characters (code points), not bytes.
     std::size_t chars = 0;
     for (unsigned char c : d.userId) chars += (c & 0xC0) != 0x80;
-    if (chars > kUserIdMax) d.userId = "banuser";
+    if (chars > static_cast<std::size_t>(backend::kUserIdMaxChars)) d.userId = "banuser";
     d.level = Clamp(d.level, backend::kLevelRange);
     for (auto& s : d.statusList) s = Clamp(s, backend::kStatRange);
     for (std::size_t i = 0; i < d.akuseList.size(); ++i) {
