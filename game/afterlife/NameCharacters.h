@@ -11,10 +11,10 @@ struct CodePointRange {
 };
 
 // Printable ASCII, Latin-1 letters and signs, basic Greek letters, general punctuation,
-// Roman numerals, arrows, shapes, stars, card suits and notes, CJK punctuation, kana,
-// CJK ideographs (with extension A and the compatibility block) and the full- and
-// half-width forms. Never controls, format or invisible characters, combining marks,
-// private use or anything beyond the basic plane (emoji).
+// Roman numerals, arrows, shapes, stars, card suits and notes, CJK punctuation, kana, the
+// unified CJK ideographs (not the rare extensions: the browser's fonts stay smaller) and
+// the full- and half-width forms. Never controls, format or invisible characters,
+// combining marks, private use or anything beyond the basic plane (emoji).
 std::span<const CodePointRange> NameCharacterRanges();
 
 // True when `codePoint` lies in NameCharacterRanges() and the text fonts can draw it.

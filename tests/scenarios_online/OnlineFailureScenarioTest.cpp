@@ -505,6 +505,7 @@ TEST(OnlineRegistration, NamesAndLinesAreTrimmedAndChecked) {
         {"e\u0301", true, "", "名字含有游戏无法显示的文字（U+0301）。"},   // a combining accent
         {"a\u00a0b", true, "", "名字含有游戏无法显示的文字（U+00A0）。"},  // no-break space
         {"\ue000", true, "", "名字含有游戏无法显示的文字（U+E000）。"},    // private use
+        {"\u3400", true, "", "名字含有游戏无法显示的文字（U+3400）。"},    // a rare extension ideograph
         {"勇者Ａｂｃ★♪·…ひカ　α", true, "勇者Ａｂｃ★♪·…ひカ　α", ""},
     };
     for (const Case& c : cases) {
