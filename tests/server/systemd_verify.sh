@@ -19,9 +19,11 @@ out=$(systemd-analyze verify --man=no "$dir/vorlane-server.service" 2>&1) || { e
 if echo "$out" | grep -q "vorlane-server.service"; then echo "$out"; exit 1; fi
 echo "systemd-analyze verify: ok"
 
-# The server under the unit's view of /proc: only its own processes, no kernel files.
-if grep -q '^ProtectProc=invisible' "$unit_src" && grep -q '^ProcSubset=pid' "$unit_src" &&
-   command -v unshare >/dev/null 2>&1 && command -v bash >/dev/null 2>&1 &&
+# The server sees only its own processes in /proc, and no kernel files there.
+for setting in ProtectProc=invisible ProcSubset=pid; do
+  grep -q "^$setting\$" "$unit_src" || { echo "the unit lacks $setting"; exit 1; }
+done
+if command -v unshare >/dev/null 2>&1 && command -v bash >/dev/null 2>&1 &&
    unshare --mount --pid --fork true 2>/dev/null; then
   answer=$(timeout 20 unshare --mount --pid --fork bash -c '
     mount -t proc -o hidepid=invisible,subset=pid proc /proc || exit 3
