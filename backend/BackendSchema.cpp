@@ -5,27 +5,39 @@
 namespace backend {
 namespace {
 
+FieldDef Int(const char* name, const char* column, IntRange range, bool indexed = false) {
+    return {name, column, FieldType::Int, 0, 0, indexed, range};
+}
+
+FieldDef IntList(const char* name, const char* column, int size, IntRange range) {
+    return {name, column, FieldType::IntList, 0, size, false, range};
+}
+
+FieldDef Text(const char* name, const char* column, int maxChars, bool indexed = false) {
+    return {name, column, FieldType::Text, maxChars, 0, indexed};
+}
+
 std::vector<FieldDef> CommonTail() {
     return {
-        {"Level", "level", FieldType::Int, 0, 0, true},
-        {"StatusList", "status_list", FieldType::IntList, 0, 7},
-        {"BukiNumber", "buki_number", FieldType::Int},
-        {"BouguNumber", "bougu_number", FieldType::Int},
-        {"BukiPlusAmount", "buki_plus_amount", FieldType::Int},
-        {"BouguPlusAmount", "bougu_plus_amount", FieldType::Int},
-        {"AkuseList", "akuse_list", FieldType::IntList, 0, 6},
-        {"AkusePlusAmountList", "akuse_plus_amount_list", FieldType::IntList, 0, 6},
-        {"GirlNumber", "girl_number", FieldType::Int},
-        {"Gold", "gold", FieldType::Int},
+        Int("Level", "level", kLevelRange, true),
+        IntList("StatusList", "status_list", 7, kStatRange),
+        Int("BukiNumber", "buki_number", kIndexRange),
+        Int("BouguNumber", "bougu_number", kIndexRange),
+        Int("BukiPlusAmount", "buki_plus_amount", kPlusAmountRange),
+        Int("BouguPlusAmount", "bougu_plus_amount", kPlusAmountRange),
+        IntList("AkuseList", "akuse_list", 6, kAccessoryRange),
+        IntList("AkusePlusAmountList", "akuse_plus_amount_list", 6, kPlusAmountRange),
+        Int("GirlNumber", "girl_number", kIndexRange),
+        Int("Gold", "gold", kGoldRange),
     };
 }
 
 ClassDef MakeHero() {
     ClassDef c{"HeroData_ja", "hero_data", {}, false, 0};
     c.fields = {
-        {"UserId", "user_id", FieldType::Text, kUserIdMaxChars, 0, true},
-        {"HeroName", "hero_name", FieldType::Text, kHeroNameMaxChars},
-        {"HeroSerihu", "hero_serihu", FieldType::Text, kSerihuMaxChars},
+        Text("UserId", "user_id", kUserIdMaxChars, true),
+        Text("HeroName", "hero_name", kHeroNameMaxChars),
+        Text("HeroSerihu", "hero_serihu", kSerihuMaxChars),
     };
     for (auto& f : CommonTail()) c.fields.push_back(f);
     return c;
@@ -34,9 +46,9 @@ ClassDef MakeHero() {
 ClassDef MakeRanking() {
     ClassDef c{"RankingData_ja", "ranking_data", {}, true, 1};
     c.fields = {
-        {"Tanmatu", "tanmatu", FieldType::Int},
-        {"UserId", "user_id", FieldType::Text, kUserIdMaxChars, 0, true},
-        {"HeroName", "hero_name", FieldType::Text, kHeroNameMaxChars},
+        Int("Tanmatu", "tanmatu", kTanmatuRange),
+        Text("UserId", "user_id", kUserIdMaxChars, true),
+        Text("HeroName", "hero_name", kHeroNameMaxChars),
     };
     for (auto& f : CommonTail()) c.fields.push_back(f);
     return c;

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "backend/FieldRanges.h"
+
 // The two object classes of the online service and their typed fields. Everything that
 // reaches storage is checked against these definitions first, and every column name that
 // appears in SQL comes from here, never from a request.
@@ -23,6 +25,7 @@ struct FieldDef {
     // Only the fields the game queries are indexed, so that no request can make storage
     // scan or sort the whole table.
     bool indexed = false;
+    IntRange range{INT32_MIN, INT32_MAX};  // Int, and each entry of an IntList
 };
 
 struct ClassDef {
@@ -36,10 +39,6 @@ struct ClassDef {
     int FieldIndex(std::string_view fieldName) const;
 };
 
-// Longest accepted texts (code points). The game's input fields should not allow more.
-inline constexpr int kUserIdMaxChars = 20;
-inline constexpr int kHeroNameMaxChars = 20;
-inline constexpr int kSerihuMaxChars = 60;
 inline constexpr int kMaxLimit = 100;  // most objects one query returns
 
 // The class called `className`, or nullptr for any other name.

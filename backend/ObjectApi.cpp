@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/TextRules.h"
+#include "backend/UntrustedJson.h"
+
 namespace backend {
 namespace {
 
@@ -19,24 +22,18 @@ bool IsInt32(const json& v) {
     return false;
 }
 
-// Counts code points of valid UTF-8 (the JSON reader has checked the encoding) and refuses
-// control characters (C0, DEL, C1).
+// Counts the code points of `s` and refuses broken UTF-8 and control and format characters.
 bool CheckText(const std::string& s, int maxChars, std::string* why) {
     int chars = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xC0) == 0x80) continue;
-        ++chars;
-        if (c < 0x20 || c == 0x7F) {
-            *why = "control characters are not allowed";
+    for (std::size_t i = 0; i < s.size(); ++chars) {
+        char32_t cp = 0;
+        if (!NextCodePoint(s, i, cp)) {
+            *why = "not valid UTF-8";
             return false;
         }
-        if (c == 0xC2 && i + 1 < s.size()) {
-            unsigned char d = static_cast<unsigned char>(s[i + 1]);
-            if (d >= 0x80 && d <= 0x9F) {
-                *why = "control characters are not allowed";
-                return false;
-            }
+        if (IsControl(cp) || IsFormat(cp)) {
+            *why = "control and format characters are not allowed";
+            return false;
         }
     }
     if (chars > maxChars) {
@@ -53,6 +50,10 @@ bool ToFieldValue(const FieldDef& f, const json& v, FieldValue* out, std::string
         case FieldType::Int:
             if (!IsInt32(v)) {
                 *error = std::string(f.name) + " must be a 32-bit integer";
+                return false;
+            }
+            if (!f.range.Contains(v.get<std::int64_t>())) {
+                *error = std::string(f.name) + " must be " + f.range.Describe();
                 return false;
             }
             *out = v.get<std::int64_t>();
@@ -80,6 +81,10 @@ bool ToFieldValue(const FieldDef& f, const json& v, FieldValue* out, std::string
                     *error = std::string(f.name) + " must hold 32-bit integers";
                     return false;
                 }
+                if (!f.range.Contains(e.get<std::int64_t>())) {
+                    *error = std::string(f.name) + " entries must be " + f.range.Describe();
+                    return false;
+                }
                 list.push_back(e.get<std::int64_t>());
             }
             *out = std::move(list);
@@ -96,8 +101,13 @@ bool ReadBody(const ClassDef& cls, std::string_view body, std::vector<std::pair<
         *refusal = ApiError(413, "the body is larger than 16 KiB");
         return false;
     }
-    json doc = json::parse(body.begin(), body.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    json doc;
+    std::string problem;
+    if (!ParseUntrusted(body, "the body", &doc, &problem)) {
+        *refusal = ApiError(400, problem);
+        return false;
+    }
+    if (!doc.is_object()) {
         *refusal = ApiError(400, "the body must be a JSON object");
         return false;
     }
@@ -309,8 +319,13 @@ bool ParseQuery(const ClassDef& cls, std::string_view where, std::string_view or
     out->cls = &cls;
     out->where.clear();
     if (!where.empty()) {
-        json w = json::parse(where.begin(), where.end(), nullptr, false);
-        if (w.is_discarded() || !w.is_object()) {
+        json w;
+        std::string problem;
+        if (!ParseUntrusted(where, "where", &w, &problem)) {
+            *error = problem;
+            return false;
+        }
+        if (!w.is_object()) {
             *error = "where must be a JSON object";
             return false;
         }

@@ -20,6 +20,11 @@ Vec2 NullRenderer::TextureSize(TextureId id) const {
     return m_sizes[static_cast<std::size_t>(id) - 1];
 }
 
+bool BasicPlaneGlyph(char32_t cp) {
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp > 0xFFFF) return false;
+    return !(cp >= 0xD800 && cp <= 0xF8FF) && cp < 0xFFF0;
+}
+
 float ApproximateTextWidth(std::string_view utf8, int fontSize) {
     float w = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {

@@ -6,6 +6,10 @@
 
 #include "engine/Renderer.h"
 
+// A printable code point of the basic plane: not a control, surrogate, private-use or
+// special (U+FFF0..U+FFFF) one. What the pixel font is sure to draw.
+bool BasicPlaneGlyph(char32_t codePoint);
+
 // A renderer that draws nothing but measures text (so layouts and the widget dump are
 // what a player would see) and knows picture sizes from their PNG headers. Counts what it
 // was asked to draw, for tests.
@@ -17,6 +21,9 @@ public:
     void DrawTexture(TextureId, Rect, Rect, Color, bool) override { ++drawCalls; }
     void FillRect(Rect, Color) override { ++drawCalls; }
     float MeasureText(std::string_view utf8, int fontSize, FontKind font) override;
+    // Without fonts: the basic plane, as the pixel font covers it (no surrogates, private
+    // use or specials), and nothing beyond it.
+    bool CanDrawCodePoint(char32_t codePoint) override { return BasicPlaneGlyph(codePoint); }
     void DrawText(std::string_view, int, FontKind, Vec2, Color) override { ++drawCalls; }
     void SetClip(Rect) override {}
     void ClearClip() override {}

@@ -26,6 +26,10 @@ public:
     virtual void FillRect(Rect dst, Color color) = 0;
     // Width in pixels of one line of text (no markup, no line breaks).
     virtual float MeasureText(std::string_view utf8, int fontSize, FontKind font) = 0;
+    // True when the text fonts can draw `codePoint` (a smooth text that lacks a glyph is
+    // drawn in the pixel font, so either font counts). Texts players type are checked with
+    // it, so that nobody is shown boxes.
+    virtual bool CanDrawCodePoint(char32_t codePoint) = 0;
     // Draws one line of text with its top-left corner at `pos`.
     virtual void DrawText(std::string_view utf8, int fontSize, FontKind font, Vec2 pos, Color color) = 0;
     // Limits drawing to `clip` (canvas pixels) until ClearClip.

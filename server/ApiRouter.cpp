@@ -7,6 +7,8 @@
 
 #include "backend/Credentials.h"
 #include "backend/ObjectApi.h"
+#include "backend/UntrustedJson.h"
+#include "server/TrustedProxies.h"
 
 namespace {
 
@@ -102,9 +104,9 @@ bool TakeShared(backend::StorageConnection& conn, const RouterShared& shared, co
     return conn.TakeToken(key, perSecond, std::max(1.0, burst), retry);
 }
 
-HttpReply Register(std::string peer, RouterShared& shared, backend::StorageConnection& conn) {
+HttpReply Register(const std::string& address, RouterShared& shared, backend::StorageConnection& conn) {
     int retry = 0;
-    if (!TakeShared(conn, shared, "r:" + peer, shared.limits.registerPerMinute / 60.0,
+    if (!TakeShared(conn, shared, "r:" + address, shared.limits.registerPerMinute / 60.0,
                     shared.limits.registerPerMinute, &retry))
         return TooMany(retry);
     std::string secret = backend::RandomToken(43);
@@ -114,9 +116,11 @@ HttpReply Register(std::string peer, RouterShared& shared, backend::StorageConne
 }
 
 HttpReply OpenSession(const std::string& body, RouterShared& shared, backend::StorageConnection& conn) {
-    json doc = json::parse(body.begin(), body.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("installationId") ||
-        !doc.contains("secret") || !doc["installationId"].is_string() || !doc["secret"].is_string()) {
+    json doc;
+    std::string problem;
+    if (!backend::ParseUntrusted(body, "the body", &doc, &problem)) doc = json();
+    if (!doc.is_object() || !doc.contains("installationId") || !doc.contains("secret") ||
+        !doc["installationId"].is_string() || !doc["secret"].is_string()) {
         return Error(400, "installationId and secret are required");
     }
     const std::string& idText = doc["installationId"].get_ref<const std::string&>();
@@ -246,9 +250,10 @@ HttpReply StorageFailure() {
     return r;
 }
 
-PreparedRequest PrepareFor(const HttpRequestView& req, RouterShared& shared, std::string* fairKey) {
+PreparedRequest PrepareFor(const HttpRequestView& req, const std::string& address, RouterShared& shared,
+                           std::string* fairKey) {
     int retry = 0;
-    if (!shared.byAddress.Allow(std::string(req.peer), &retry)) return Answer(TooMany(retry));
+    if (!shared.byAddress.Allow(address, &retry)) return Answer(TooMany(retry));
 
     std::string_view path = req.target.substr(0, req.target.find('?'));
     std::string_view query = req.target.find('?') == std::string_view::npos
@@ -262,10 +267,9 @@ PreparedRequest PrepareFor(const HttpRequestView& req, RouterShared& shared, std
     }
     if (path == "/v1/installations") {
         if (req.method != "POST") return Answer(Error(405, "method not allowed"));
-        if (!shared.registrations.Allow(std::string(req.peer), &retry)) return Answer(TooMany(retry));
-        return Work([&shared, peer = std::string(req.peer)](backend::StorageConnection& conn) {
-            return Register(peer, shared, conn);
-        });
+        if (!shared.registrations.Allow(address, &retry)) return Answer(TooMany(retry));
+        return Work(
+            [&shared, address](backend::StorageConnection& conn) { return Register(address, shared, conn); });
     }
     if (path == "/v1/sessions") {
         if (req.method != "POST") return Answer(Error(405, "method not allowed"));
@@ -346,8 +350,9 @@ PreparedRequest PrepareFor(const HttpRequestView& req, RouterShared& shared, std
 }
 
 PreparedRequest Prepare(const HttpRequestView& req, RouterShared& shared) {
-    std::string key = "a" + std::string(req.peer);
-    PreparedRequest p = PrepareFor(req, shared, &key);
+    const std::string address = AddressKey(req.peer, shared.limits.ipv6PrefixBits);
+    std::string key = "a" + address;
+    PreparedRequest p = PrepareFor(req, address, shared, &key);
     p.fairKey = std::move(key);
     return p;
 }

@@ -27,6 +27,9 @@ struct ServerLimits {
     double installationPerSecond = 10;  // object requests, by installation
     double installationBurst = 30;
     double registerPerMinute = 10;  // new installations, by peer address
+    // Every per-address limit counts an IPv6 client by the network of this many leading
+    // bits (an IPv4 client by its address).
+    int ipv6PrefixBits = 64;
     std::int64_t sessionTtlSec = 24 * 3600;
     // The per-installation and registration limits counted in the database, so that they
     // hold across every server process on it (one small write per counted request).
@@ -40,7 +43,7 @@ struct HttpRequestView {
     std::string_view target;         // path and query
     std::string_view authorization;  // the Authorization header (never logged)
     std::string_view body;
-    std::string_view peer;  // the client's address
+    std::string_view peer;  // the client's address (the per-address limits count its network)
 };
 
 struct HttpReply {

@@ -199,7 +199,7 @@ struct HttpServer::Impl {
     class Session;
     std::mutex sessionsMutex;
     std::map<Session*, std::weak_ptr<Session>> sessions;
-    std::unordered_map<std::string, int> perAddress;  // under sessionsMutex
+    std::unordered_map<std::string, int> perAddress;  // by AddressKey, under sessionsMutex
     int maxConnections = 0;
     // One event loop per I/O thread, each run by its own thread: connections are dealt
     // out in turn and then stay on their loop, so threads do not contend for one queue.
@@ -251,15 +251,18 @@ struct HttpServer::Impl {
 
     class Session : public std::enable_shared_from_this<Session> {
     public:
-        Session(Impl& server, tcp::socket socket, std::string peer)
-            : server_(server), stream_(std::move(socket)), peer_(std::move(peer)) {
+        Session(Impl& server, tcp::socket socket, std::string peer, std::string addressKey)
+            : server_(server),
+              stream_(std::move(socket)),
+              peer_(std::move(peer)),
+              addressKey_(std::move(addressKey)) {
             beast::error_code ec;
             stream_.socket().set_option(tcp::no_delay(true), ec);
         }
         ~Session() {
             std::lock_guard lock(server_.sessionsMutex);
             server_.sessions.erase(this);
-            auto it = server_.perAddress.find(peer_);
+            auto it = server_.perAddress.find(addressKey_);
             if (it != server_.perAddress.end() && --it->second <= 0) server_.perAddress.erase(it);
         }
 
@@ -488,8 +491,9 @@ struct HttpServer::Impl {
         beast::flat_buffer buffer_;
         std::optional<http::request_parser<http::string_body>> parser_;
         http::response<http::string_body> res_;
-        std::string peer_;    // the TCP peer
-        std::string client_;  // the client behind a trusted proxy, else the peer
+        std::string peer_;        // the TCP peer
+        std::string addressKey_;  // what its connections count under (its network for IPv6)
+        std::string client_;      // the client behind a trusted proxy, else the peer
         std::string method_, target_;
         unsigned version_ = 11;
         std::chrono::steady_clock::time_point started_;
@@ -536,20 +540,21 @@ struct HttpServer::Impl {
         auto ep = socket.remote_endpoint(ec);
         if (ec) return;
         std::string peer = ep.address().to_string();
+        std::string key = AddressKey(peer, config.limits.ipv6PrefixBits);
         const bool proxy = proxies.Contains(peer);
         {
             std::lock_guard lock(sessionsMutex);
-            int& mine = perAddress[peer];
+            int& mine = perAddress[key];
             if (static_cast<int>(sessions.size()) >= maxConnections ||
                 (!proxy && mine >= config.maxConnectionsPerAddress)) {
-                if (mine == 0) perAddress.erase(peer);
+                if (mine == 0) perAddress.erase(key);
                 capWarnings.Warn("connection cap reached: connection refused (last from " + peer + ")");
                 socket.close(ec);
                 return;
             }
             ++mine;
         }
-        std::make_shared<Session>(*this, std::move(socket), std::move(peer))->Start();
+        std::make_shared<Session>(*this, std::move(socket), std::move(peer), std::move(key))->Start();
     }
 
     // The log drops its oldest lines rather than make a request thread wait; say how many.

@@ -109,6 +109,11 @@ int main(int argc, char** argv) {
                    "repeat or separate with commas")
         ->delimiter(',')
         ->envname("VORLANE_TRUSTED_PROXIES");
+    app.add_option("--ipv6-prefix", config.limits.ipv6PrefixBits,
+                   "Leading bits of an IPv6 address that every per-address limit counts as one client "
+                   "(registrations, requests, connections; IPv4 addresses count one by one)")
+        ->check(CLI::Range(16, 128))
+        ->envname("VORLANE_IPV6_PREFIX");
     app.add_option("--session-ttl", config.limits.sessionTtlSec, "Lifetime of a session token in seconds")
         ->check(CLI::Range(1, 365 * 24 * 3600))
         ->envname("VORLANE_SESSION_TTL");

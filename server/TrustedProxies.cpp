@@ -1,5 +1,6 @@
 #include "server/TrustedProxies.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -79,4 +80,21 @@ std::string TrustedProxies::ClientAddress(const std::string& peer, std::string_v
         if (!Contains(entry)) return std::string(entry);
     }
     return peer;
+}
+
+std::string AddressKey(std::string_view address, int ipv6PrefixBits) {
+    bool v4 = false;
+    auto bytes = Bytes(Trim(address), &v4);
+    if (!bytes) return std::string(address);
+    if (v4) {
+        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped,
+                                                boost::asio::ip::address_v6(*bytes))
+            .to_string();
+    }
+    const int bits = std::clamp(ipv6PrefixBits, 0, 128);
+    for (int i = 0; i < 16; ++i) {
+        const int keep = std::clamp(bits - 8 * i, 0, 8);
+        (*bytes)[static_cast<std::size_t>(i)] &= static_cast<unsigned char>(0xFF00 >> keep);
+    }
+    return boost::asio::ip::address_v6(*bytes).to_string() + "/" + std::to_string(bits);
 }

@@ -29,3 +29,9 @@ private:
     };
     std::vector<Net> nets_;
 };
+
+// The key the per-address limits count an address under (registrations, request rate,
+// connections): an IPv4 address on its own (/32), an IPv6 address by the network of its
+// first `ipv6PrefixBits` bits (64 by default: one home line, however many addresses it
+// hands out). IPv4-mapped IPv6 counts as IPv4. Text that is no address is its own key.
+std::string AddressKey(std::string_view address, int ipv6PrefixBits);

@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlFonts.h"
 
 #include "engine/Log.h"
+#include "engine/NullRenderer.h"
 
 namespace {
 constexpr const char* kSmoothFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
@@ -45,18 +46,29 @@ SdlFonts::~SdlFonts() {
     for (auto& [k, f] : m_fonts) TTF_CloseFont(f);
 }
 
+TTF_Font* SdlFonts::Open(int k, int size) {
+    auto key = std::make_pair(k, size);
+    if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(k == 0 ? kSmoothFont : kPixelFont, size);
+    if (!f && !m_warned) {
+        m_warned = true;
+        Log::Warn("font {} cannot be opened: {}", k == 0 ? kSmoothFont : kPixelFont, TTF_GetError());
+    }
+    m_fonts[key] = f;
+    return f;
+}
+
+bool SdlFonts::CanDraw(char32_t codePoint) {
+    // Glyph coverage does not depend on the size: ask the fonts at the size texts use most.
+    TTF_Font* smooth = Open(0, 16);
+    TTF_Font* pixel = Open(1, 16);
+    if (!smooth && !pixel) return BasicPlaneGlyph(codePoint);
+    const auto cp = static_cast<Uint32>(codePoint);
+    return (smooth && TTF_GlyphIsProvided32(smooth, cp)) || (pixel && TTF_GlyphIsProvided32(pixel, cp));
+}
+
 TTF_Font* SdlFonts::Font(int size, FontKind kind, std::string_view text) {
-    auto open = [&](int k) -> TTF_Font* {
-        auto key = std::make_pair(k, size);
-        if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
-        TTF_Font* f = TTF_OpenFont(k == 0 ? kSmoothFont : kPixelFont, size);
-        if (!f && !m_warned) {
-            m_warned = true;
-            Log::Warn("font {} cannot be opened: {}", k == 0 ? kSmoothFont : kPixelFont, TTF_GetError());
-        }
-        m_fonts[key] = f;
-        return f;
-    };
+    auto open = [&](int k) { return Open(k, size); };
     if (kind == FontKind::Smooth) {
         TTF_Font* f = open(0);
         if (f && (text.empty() || !SmoothLacksGlyph(f, text))) return f;

@@ -19,11 +19,15 @@ public:
     ~SdlFonts();
 
     float Measure(std::string_view utf8, int size, FontKind kind);
+    // True when the smooth or the pixel font has a glyph for `codePoint`; without either
+    // font file, the rule of the null renderer (the basic plane).
+    bool CanDraw(char32_t codePoint);
     // The texture of one line (nullptr for empty text or no font); *w, *h its size.
     SDL_Texture* Texture(std::string_view utf8, int size, FontKind kind, int* w, int* h);
 
 private:
     TTF_Font* Font(int size, FontKind kind, std::string_view text);
+    TTF_Font* Open(int kind, int size);
     struct Entry {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;

@@ -162,6 +162,10 @@ float SdlRenderer::MeasureText(std::string_view utf8, int fontSize, FontKind fon
     return m_fonts->Measure(utf8, fontSize, font);
 }
 
+bool SdlRenderer::CanDrawCodePoint(char32_t codePoint) {
+    return m_fonts->CanDraw(codePoint);
+}
+
 void SdlRenderer::DrawText(std::string_view utf8, int fontSize, FontKind font, Vec2 pos, Color color) {
     int w = 0, h = 0;
     SDL_Texture* t = m_fonts->Texture(utf8, fontSize, font, &w, &h);

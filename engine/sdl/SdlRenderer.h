@@ -25,6 +25,7 @@ public:
     void DrawTexture(TextureId id, Rect src, Rect dst, Color tint, bool flipX) override;
     void FillRect(Rect dst, Color color) override;
     float MeasureText(std::string_view utf8, int fontSize, FontKind font) override;
+    bool CanDrawCodePoint(char32_t codePoint) override;
     void DrawText(std::string_view utf8, int fontSize, FontKind font, Vec2 pos, Color color) override;
     void SetClip(Rect clip) override;
     void ClearClip() override;

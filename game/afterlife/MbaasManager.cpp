@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/FieldRanges.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
@@ -21,13 +22,24 @@ GameStatic<std::optional<MasterRowCounts>> MasterRowCounts::s_override{"MasterRo
 namespace {
 
 GameStatic<std::unique_ptr<BackendClient>> s_client{"MbaasManager::client"};
-// The latest opponent query and ranking fetch: answers to earlier ones are ignored.
+// The latest opponent query, and the one whose answer filled the list last: an answer fills
+// the list unless a newer one already did.
 GameStatic<std::uint64_t> s_opponentQuery{"MbaasManager::opponentQuery", 0};
+GameStatic<std::uint64_t> s_opponentFilled{"MbaasManager::opponentFilled", 0};
+// The latest ranking fetch: answers to earlier ones are ignored.
 GameStatic<std::uint64_t> s_rankingQuery{"MbaasManager::rankingQuery", 0};
 
-constexpr std::int32_t kValueCap = 999999999;
-constexpr std::int32_t kPlusCap = 100;
-constexpr std::size_t kUserIdMax = 20;
+// The service's index range and the save's owned lists are the same 100 rows.
+static_assert(backend::kTableRowsMax == SaveData::kOwnedListSize);
+
+std::int32_t Clamp(std::int32_t v, const backend::IntRange& r) {
+    return std::clamp(v, r.min, r.max);
+}
+
+// An index into a table of `rows` rows, at most the last one and at least the first.
+std::int32_t ClampIndex(std::int32_t v, int rows) {
+    return std::max(0, std::min(v, rows - 1));
+}
 
 std::vector<std::int64_t> Wide(const auto& list) {
     return std::vector<std::int64_t>(list.begin(), list.end());
@@ -54,8 +66,10 @@ std::int32_t HeroLevel() {
 
 template <std::size_t N>
 void CopyList(const std::vector<std::int32_t>& from, std::array<std::int32_t, N>& to, const char* field) {
-    if (from.size() < N)
-        throw BackendFieldError(BackendFieldError::Kind::Invalid, std::string(field) + " is too short");
+    if (from.size() != N)
+        throw BackendFieldError(BackendFieldError::Kind::Invalid, std::string(field) + " has " +
+                                                                      std::to_string(from.size()) +
+                                                                      " entries, not " + std::to_string(N));
     std::copy_n(from.begin(), N, to.begin());
 }
 
@@ -76,8 +90,10 @@ MasterRowCounts MasterRowCounts::Current() {
 namespace {
 
 MbaasManager::ConnectionOptions s_connection;  // process setting: the command line's, kept across runs
-GameStatic<BackendCancelToken> s_opponentCancel{"MbaasManager::opponentCancel"};  // the query running, if any
-GameStatic<BackendCancelToken> s_rankingCancel{"MbaasManager::rankingCancel"};    // the same for the ranking
+// The opponent queries running (a new query does not cancel the ones before it: their
+// answers may still fill the list), oldest first.
+GameStatic<std::vector<BackendCancelToken>> s_opponentCancels{"MbaasManager::opponentCancels"};
+GameStatic<BackendCancelToken> s_rankingCancel{"MbaasManager::rankingCancel"};  // the fetch running, if any
 
 // Every request fails at once with `reason` (no usable backend).
 class Offline : public BackendClient {
@@ -226,7 +242,7 @@ void MbaasManager::Install(const std::string& serverUrl) {
 }
 
 void MbaasManager::Shutdown() {
-    if (s_opponentCancel.get()) s_opponentCancel.get()->store(true);
+    for (const BackendCancelToken& t : s_opponentCancels.get()) t->store(true);
     if (s_rankingCancel.get()) s_rankingCancel.get()->store(true);
     s_client.get().reset();
 }
@@ -248,19 +264,22 @@ TourokuHeroData& MbaasManager::DataCheck(TourokuHeroData& d, const MasterRowCoun
     // Lengths count characters (code points), not bytes.
     std::size_t chars = 0;
     for (unsigned char c : d.userId) chars += (c & 0xC0) != 0x80;
-    if (chars > kUserIdMax) d.userId = "banuser";
-    d.level = std::min(d.level, kValueCap);
-    for (auto& s : d.statusList) s = std::min(s, kValueCap);
+    if (chars > static_cast<std::size_t>(backend::kUserIdMaxChars)) d.userId = "banuser";
+    d.level = Clamp(d.level, backend::kLevelRange);
+    for (auto& s : d.statusList) s = Clamp(s, backend::kStatRange);
     for (std::size_t i = 0; i < d.akuseList.size(); ++i) {
-        d.akuseList[i] = std::min(d.akuseList[i], rows.akuse - 1);
-        d.akusePlusAmountList[i] = std::min(d.akusePlusAmountList[i], kPlusCap);
+        std::int32_t& a = d.akuseList[i];
+        // The two empty-slot markers stay as they are; any other negative slot is empty.
+        if (a < 0 && a != backend::kEmptySlot && a != backend::kEmptySlotOld) a = backend::kEmptySlot;
+        if (a >= 0) a = ClampIndex(a, rows.akuse);
+        d.akusePlusAmountList[i] = Clamp(d.akusePlusAmountList[i], backend::kPlusAmountRange);
     }
-    d.bukiNumber = std::min(d.bukiNumber, rows.buki - 1);
-    d.bouguNumber = std::min(d.bouguNumber, rows.bougu - 1);
-    d.bukiPlusAmount = std::min(d.bukiPlusAmount, kPlusCap);
-    d.bouguPlusAmount = std::min(d.bouguPlusAmount, kPlusCap);
-    d.girlNumber = std::min(d.girlNumber, rows.girl - 1);
-    d.gold = std::min(d.gold, kValueCap);
+    d.bukiNumber = ClampIndex(d.bukiNumber, rows.buki);
+    d.bouguNumber = ClampIndex(d.bouguNumber, rows.bougu);
+    d.bukiPlusAmount = Clamp(d.bukiPlusAmount, backend::kPlusAmountRange);
+    d.bouguPlusAmount = Clamp(d.bouguPlusAmount, backend::kPlusAmountRange);
+    d.girlNumber = ClampIndex(d.girlNumber, rows.girl);
+    d.gold = Clamp(d.gold, backend::kGoldRange);
     return d;
 }
 
@@ -278,8 +297,9 @@ bool MbaasManager::HasBadIndex(const TourokuHeroData& d, const MasterRowCounts& 
 
 std::int32_t MbaasManager::OpponentGold(std::int32_t gold, std::int32_t maxLevel) {
     // 64-bit: the cap passes the 32-bit range for best levels above about 86 million.
+    // Never below 0: an opponent registered with negative gold brings nothing, it takes nothing.
     const std::int64_t cap = (static_cast<std::int64_t>(maxLevel) + 1) / 400 * 9999;
-    return static_cast<std::int32_t>(std::min<std::int64_t>(gold / 5, cap));
+    return static_cast<std::int32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(gold / 5, cap)));
 }
 
 bool MbaasManager::ReadOpponents(const std::vector<BackendObject>& objects, std::int32_t maxLevel,
@@ -331,18 +351,28 @@ void MbaasManager::GetHeroDataList(int level) {
         .WhereGreaterThan("Level", L - L / 3)
         .OrderByDescending("Level")
         .Limit(10);
-    // A new query supersedes the one running: it is abandoned, and its answer ignored.
-    if (s_opponentCancel.get()) s_opponentCancel.get()->store(true);
-    s_opponentCancel = std::make_shared<std::atomic<bool>>(false);
-    q.cancel = s_opponentCancel.get();
-    q.timeoutMs = kFindTimeoutMs;
+    // Queries that heaven gave up on keep running: the answer that comes late still fills
+    // the list, unless a newer answer has filled it already. Only the oldest of too many
+    // goes (a visit asks three times).
+    std::vector<BackendCancelToken>& running = s_opponentCancels.get();
+    if (running.size() >= kMaxOpponentQueries) {
+        running.front()->store(true);
+        running.erase(running.begin());
+    }
+    BackendCancelToken cancel = std::make_shared<std::atomic<bool>>(false);
+    running.push_back(cancel);
+    q.cancel = cancel;
+    q.timeoutMs = kFindRequestTimeoutMs;
     const std::uint64_t number = ++s_opponentQuery;
-    Find(q, [number](std::vector<BackendObject> objects, BackendError error) {
-        if (number != s_opponentQuery) return;
-        s_opponentCancel.get().reset();
+    Find(q, [number, cancel](std::vector<BackendObject> objects, BackendError error) {
+        std::vector<BackendCancelToken>& still = s_opponentCancels.get();
+        still.erase(std::remove(still.begin(), still.end(), cancel), still.end());
+        if (number < s_opponentFilled) return;  // a newer answer is in the list
         if (error) {
             Log::Warn("opponent query failed: {}", *error);
-            TengokuCanvas::isGotDataBoolInt = -1;
+            // Only the latest attempt's failure ends heaven's wait, and never a list received.
+            if (number == s_opponentQuery && TengokuCanvas::isGotDataBoolInt != 1)
+                TengokuCanvas::isGotDataBoolInt = -1;
             return;
         }
         std::vector<TourokuHeroData> list;
@@ -350,6 +380,7 @@ void MbaasManager::GetHeroDataList(int level) {
                            &list)) {
             return;
         }
+        s_opponentFilled = number;
         TengokuCanvas::isGotDataBoolInt = 1;
         TengokuCanvas::dList = std::move(list);
     });
@@ -385,6 +416,7 @@ void MbaasManager::GetRankingData(std::function<void(BackendError)> done) {
                 Log::Warn("ranking entry {} skipped: {}", o.ObjectId(), e.what());
                 continue;
             }
+            d.level = Clamp(d.level, backend::kLevelRange);  // shown as "Lv." in the row
             // The heroine picks the row's picture: never an unchecked index.
             if (d.girlNumber < 0 || d.girlNumber >= rows.girl) {
                 Log::Warn("ranking entry {} dropped: heroine {} is outside the table", o.ObjectId(),

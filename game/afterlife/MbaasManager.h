@@ -53,8 +53,12 @@ public:
     };
     static void SetConnectionOptions(ConnectionOptions options);
 
-    // The opponent query gives up after this long, the wait after which heaven asks again.
+    // Heaven gives up waiting for an opponent answer after this long and asks again.
     static constexpr long kFindTimeoutMs = static_cast<long>(FIND_RATE * 1000);
+    // An opponent query itself runs this long, so that an answer which comes after heaven
+    // gave up on it still arrives; at most this many run at once.
+    static constexpr long kFindRequestTimeoutMs = 10000;
+    static constexpr std::size_t kMaxOpponentQueries = 3;
 
     // The last ranking fetched; empty while a fetch is pending or after it failed.
     static inline GameStatic<std::optional<std::vector<TourokuHeroData>>> s_rankingList{
@@ -77,8 +81,9 @@ public:
     static InstallationCredentials StoredCredentials(const std::string& serverUrl);
     static void StoreCredentials(const std::string& serverUrl, const InstallationCredentials& c);
 
-    // Up to 10 opponents for the hero's current level (or `level`) into TengokuCanvas. A
-    // query still running is cancelled and its answer ignored.
+    // Up to 10 opponents for the hero's current level (or `level`) into TengokuCanvas.
+    // Queries still running go on: each answer fills the list when it arrives unless the
+    // answer to a newer query already did; only the latest query's failure is reported.
     static void GetHeroDataList();
     static void GetHeroDataList(int level);
     // The top 100 by level into s_rankingList; `done` (optional) gets the outcome on the
@@ -90,18 +95,21 @@ public:
     // Sanitises `d` and updates the player's ranking entry, or creates it.
     static void SendRankingData(TourokuHeroData d);
 
-    // Upper-bound clamps, in place: a user id over 20 characters becomes "banuser"; level,
-    // stats and gold at most 999999999; table indices at most the last row; enhancements at
-    // most 100. Values below 0 pass unchanged.
+    // Puts every number into the range the game can produce (backend/FieldRanges.h), in
+    // place: a user id over 20 characters becomes "banuser"; level 1 to 999999999, stats
+    // and gold 0 to 999999999; table indices from the first to the last row; an accessory
+    // slot keeps its empty-slot marker (-1, -10; any other negative becomes -1);
+    // enhancements 0 to 100.
     static TourokuHeroData& DataCheck(TourokuHeroData& d);
     static TourokuHeroData& DataCheck(TourokuHeroData& d, const MasterRowCounts& rows);
 
     // A received opponent whose weapon, armour, heroine or an accessory slot does not name
-    // a table row (an accessory slot may be empty: -1 or -10). Such records are dropped.
+    // a table row (an accessory slot may be empty: -1 or -10), which DataCheck leaves only
+    // when a table is empty. Such records are dropped.
     static bool HasBadIndex(const TourokuHeroData& d, const MasterRowCounts& rows);
 
     // The gold a win against an opponent registered with `gold` brings a player whose best
-    // level is `maxLevel`.
+    // level is `maxLevel` (never below 0).
     static std::int32_t OpponentGold(std::int32_t gold, std::int32_t maxLevel);
 
     // Reads one query answer into the opponent list, as the fetch does (exposed for

@@ -1,9 +1,12 @@
 #include "game/afterlife/TekiTouroku.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
+#include "backend/FieldRanges.h"
+#include "backend/TextRules.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/RichText.h"
@@ -12,6 +15,7 @@
 #include "engine/UIInputField.h"
 #include "engine/UIText.h"
 #include "game/afterlife/MbaasManager.h"
+#include "game/afterlife/NameCharacters.h"
 #include "game/afterlife/PasswordGenerator.h"
 #include "game/field/Hero.h"
 #include "game/shell/SaveData.h"
@@ -59,7 +63,6 @@ const char* const TekiTouroku::kPresetLines[TekiTouroku::kPresetCount] = {"谢�
 
 namespace {
 
-constexpr std::int64_t kCap = 999999999;
 constexpr Rect kBox{30, 150, 480, 660};
 
 // The id a registration that has not been stored yet goes out with: a retry after a
@@ -67,7 +70,7 @@ constexpr Rect kBox{30, 150, 480, 660};
 GameStatic<std::string> s_pendingUserId{"TekiTouroku::pendingUserId"};
 
 std::int32_t Capped(std::int64_t v) {
-    return static_cast<std::int32_t>(std::min(v, kCap));
+    return static_cast<std::int32_t>(std::min<std::int64_t>(v, backend::kValueMax));
 }
 
 template <typename List>
@@ -81,43 +84,15 @@ void PlaySE(int n) {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySE(n);
 }
 
-// Decodes one UTF-8 code point at `i`; false on a broken sequence.
-bool NextCodePoint(std::string_view s, std::size_t& i, char32_t& cp) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    if (lead < 0x80) {
-        cp = lead;
-        n = 1;
-    } else if ((lead >> 5) == 0x6) {
-        cp = lead & 0x1F;
-        n = 2;
-    } else if ((lead >> 4) == 0xE) {
-        cp = lead & 0x0F;
-        n = 3;
-    } else if ((lead >> 3) == 0x1E) {
-        cp = lead & 0x07;
-        n = 4;
-    } else {
-        return false;
-    }
-    if (i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += n;
-    return true;
-}
-
 bool IsSpace(char32_t cp) {
     return cp == U' ' || cp == U'\u3000';
 }
 
-bool IsControl(char32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+// "U+1F600".
+std::string CodePointName(char32_t cp) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+    return buf;
 }
 
 TekiTouroku::Checked Check(std::string_view typed, std::size_t max, bool required, const char* what) {
@@ -129,14 +104,20 @@ TekiTouroku::Checked Check(std::string_view typed, std::size_t max, bool require
     for (std::size_t i = 0; i < typed.size();) {
         const std::size_t at = i;
         char32_t cp = 0;
-        if (!NextCodePoint(typed, i, cp)) return {{}, std::string(what) + "含有无法识别的文字。", false};
+        if (!backend::NextCodePoint(typed, i, cp))
+            return {{}, std::string(what) + "含有无法识别的文字。", false};
         cps.push_back({at, i, cp});
     }
     std::size_t first = 0, last = cps.size();
     while (first < last && IsSpace(cps[first].cp)) ++first;
     while (last > first && IsSpace(cps[last - 1].cp)) --last;
+    // What other players' games could not show, or would show as something else.
     for (std::size_t k = first; k < last; ++k) {
-        if (IsControl(cps[k].cp)) return {{}, std::string(what) + "不能含有控制字符。", false};
+        const char32_t cp = cps[k].cp;
+        if (backend::IsControl(cp)) return {{}, std::string(what) + "不能含有控制字符。", false};
+        if (backend::IsFormat(cp)) return {{}, std::string(what) + "不能含有看不见的格式字符。", false};
+        if (!IsNameCharacter(cp))
+            return {{}, std::string(what) + "含有游戏无法显示的文字（" + CodePointName(cp) + "）。", false};
     }
     if (first == last) return {{}, required ? "请输入名字。" : "", true};
     if (last - first > max) return {{}, std::string(what) + "最多" + std::to_string(max) + "个字。", false};

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "backend/FieldRanges.h"
 #include "game/afterlife/BackendClient.h"
 #include "game/afterlife/TourokuHeroData.h"
 #include "game/shell/GameStatic.h"
@@ -23,8 +24,8 @@ class TekiTouroku : public PanelParent {
 public:
     static constexpr const char* kPanelName = "TekiTouroku";
     // The service's limits, in characters (code points), after trimming.
-    static constexpr std::size_t kNameMax = 20;
-    static constexpr std::size_t kSerihuMax = 60;
+    static constexpr std::size_t kNameMax = backend::kHeroNameMaxChars;
+    static constexpr std::size_t kSerihuMax = backend::kSerihuMaxChars;
     static constexpr int kUserIdLength = 12;
     // The lines the "leave it to the game" button chooses from, with equal chance.
     static constexpr int kPresetCount = 38;
@@ -58,7 +59,9 @@ public:
     static TourokuHeroData MakeTourokuData();
 
     // A name or line as typed, trimmed (spaces, also the ideographic one, at both ends),
-    // or why it cannot be sent: blank name, too long, a control character, broken text.
+    // or why it cannot be sent: blank name, too long, a control or invisible format
+    // character, a character other players' games cannot draw (IsNameCharacter), broken
+    // text.
     struct Checked {
         std::string text;
         std::string error;   // empty: `text` can be sent

@@ -248,4 +248,32 @@ TEST_F(DeployTls, TheCertificateIsVerifiedByDefault) {
     EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, 1);
 }
 
+// What openssl's client prints for one request to the proxy with `options` (protocol and
+// suite), the answer's headers included; empty when the handshake fails.
+std::string TlsExchange(unsigned short port, const fs::path& ca, const std::string& options) {
+    const std::string cmd =
+        "printf 'GET /health HTTP/1.1\\r\\nHost: 127.0.0.1\\r\\nConnection: close\\r\\n\\r\\n' | " +
+        std::string(kOpenssl) + " s_client -quiet -connect 127.0.0.1:" + std::to_string(port) + " -CAfile " +
+        ca.string() + " " + options + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[512];
+    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+    if (p) pclose(p);
+    return out;
+}
+
+TEST_F(DeployTls, TheProxyHidesItsVersionAndSpeaksOnlyForwardSecretModernTls) {
+    const fs::path ca = dir_ / "ca.pem";
+    const std::string answer = TlsExchange(port_, ca, "-tls1_3");
+    ASSERT_NE(answer.find("200 OK"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("Server: nginx\r\n"), std::string::npos) << answer;  // no version
+    EXPECT_NE(TlsExchange(port_, ca, "-tls1_2 -cipher ECDHE-ECDSA-AES128-GCM-SHA256").find("200 OK"),
+              std::string::npos);
+    // Suites without an AEAD cipher and old protocols are refused.
+    EXPECT_EQ(TlsExchange(port_, ca, "-tls1_2 -cipher ECDHE-ECDSA-AES128-SHA").find("200 OK"),
+              std::string::npos);
+    EXPECT_EQ(TlsExchange(port_, ca, "-tls1_1 -cipher ALL@SECLEVEL=0").find("200 OK"), std::string::npos);
+}
+
 }  // namespace

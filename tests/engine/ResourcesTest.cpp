@@ -8,6 +8,7 @@
 #include "engine/Audio.h"
 #include "engine/Fader.h"
 #include "engine/Log.h"
+#include "engine/NullRenderer.h"
 #include "engine/Sprites.h"
 #include "engine/Tween.h"
 
@@ -127,4 +128,27 @@ TEST_F(EngineTest, AnimationTriggersPlayOnceAndReturnToTheDefault) {
     EXPECT_TRUE(done);
     EXPECT_EQ(anim->Current(), "idle");
     EXPECT_EQ(shown, (std::vector<std::string>{"idle0", "idle1", "atk0", "atk1", "atk2", "idle0"}));
+}
+
+// Texts players type for each other are checked against the fonts: a code point that
+// neither the smooth nor the pixel font has would be drawn as a box.
+TEST(FontCoverage, TheTextFontsAnswerForEachCodePointAndTheNullRendererStaysInTheBasicPlane) {
+    std::string error;
+    std::unique_ptr<Renderer> sdl = SdlBackends::MakeOffscreenRenderer(&error);
+    ASSERT_TRUE(sdl) << error;
+    NullRenderer null;
+    struct Case {
+        char32_t cp;
+        bool drawn;
+    } cases[] = {
+        {U'A', true},      {U'勇', true},    {U'〜', true},  // U+301C: the pixel font only
+        {U'★', true},      {0x1F600, false},                 // an emoji
+        {0x10FFFD, false},                                   // private use beyond the basic plane
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sdl->CanDrawCodePoint(c.cp), c.drawn) << std::hex << static_cast<unsigned>(c.cp);
+        EXPECT_EQ(null.CanDrawCodePoint(c.cp), c.drawn) << std::hex << static_cast<unsigned>(c.cp);
+    }
+    EXPECT_FALSE(null.CanDrawCodePoint(0xE000));  // private use
+    EXPECT_FALSE(null.CanDrawCodePoint(0x0007));
 }

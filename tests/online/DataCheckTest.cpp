@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "engine/Log.h"
@@ -13,7 +14,7 @@ namespace {
 
 using online::Rows;
 
-TEST(DataCheck, ClampsUpperBoundsOnlyAndReplacesLongUserIds) {
+TEST(DataCheck, PutsEveryNumberInTheRangeTheGameCanProduceAndReplacesLongUserIds) {
     TourokuHeroData d;
     d.userId = std::string(20, 'a');
     d.level = 2000000000;
@@ -22,21 +23,33 @@ TEST(DataCheck, ClampsUpperBoundsOnlyAndReplacesLongUserIds) {
     d.bouguNumber = -3;
     d.bukiPlusAmount = 101;
     d.bouguPlusAmount = 100;
-    d.akuseList = {70, -1, -10, 49, 0, 0};
+    d.akuseList = {70, -1, -10, 49, 0, -3};
     d.akusePlusAmountList = {250, 0, 0, 100, -5, 0};
     d.girlNumber = 20;
     d.gold = 1000000000;
     MbaasManager::DataCheck(d, Rows());
     EXPECT_EQ(d.userId, std::string(20, 'a'));  // 20 characters stay
     EXPECT_EQ(d.level, 999999999);
-    EXPECT_EQ(d.statusList, (std::array<std::int32_t, 7>{999999999, 5, -7, 999999999, 0, 0, 0}));
+    EXPECT_EQ(d.statusList, (std::array<std::int32_t, 7>{999999999, 5, 0, 999999999, 0, 0, 0}));
     EXPECT_EQ(d.bukiNumber, 299);
-    EXPECT_EQ(d.bouguNumber, -3);  // below 0 passes the clamps (and is dropped when received)
+    EXPECT_EQ(d.bouguNumber, 0);
     EXPECT_EQ(d.bukiPlusAmount, 100);
-    EXPECT_EQ(d.akuseList, (std::array<std::int32_t, 6>{49, -1, -10, 49, 0, 0}));
-    EXPECT_EQ(d.akusePlusAmountList, (std::array<std::int32_t, 6>{100, 0, 0, 100, -5, 0}));
+    // The empty-slot markers stay; any other negative slot is empty.
+    EXPECT_EQ(d.akuseList, (std::array<std::int32_t, 6>{49, -1, -10, 49, 0, -1}));
+    EXPECT_EQ(d.akusePlusAmountList, (std::array<std::int32_t, 6>{100, 0, 0, 100, 0, 0}));
     EXPECT_EQ(d.girlNumber, 19);
     EXPECT_EQ(d.gold, 999999999);
+
+    TourokuHeroData low;
+    low.level = -5;
+    low.gold = std::numeric_limits<std::int32_t>::min();
+    low.bukiPlusAmount = -1;
+    low.girlNumber = -2;
+    MbaasManager::DataCheck(low, Rows());
+    EXPECT_EQ(low.level, 1);
+    EXPECT_EQ(low.gold, 0);
+    EXPECT_EQ(low.bukiPlusAmount, 0);
+    EXPECT_EQ(low.girlNumber, 0);
 
     TourokuHeroData longId;
     longId.userId = std::string(21, 'a');
@@ -59,6 +72,8 @@ TEST(OpponentGold, GrowsBy9999Per400LevelsOfTheBestLevel) {
                                            {1000000, 398, 0},
                                            {1000000, 0, 0},
                                            {4, 8399, 0},
+                                           {-2147483647 - 1, 8399, 0},  // negative gold takes nothing
+                                           {-1000000, 999999999, 0},
                                            {999999999, 2000000000, 199999999}}) {
         EXPECT_EQ(MbaasManager::OpponentGold(c.gold, c.maxLevel), c.want)
             << c.gold << " at best level " << c.maxLevel;
@@ -77,7 +92,7 @@ BackendObject Opponent(const std::string& extraJson) {
     return parsed ? parsed->front() : BackendObject(MbaasManager::kHeroClass);
 }
 
-TEST(ReadOpponents, SkipsHugeNumbersDropsBadIndicesAndAbandonsOnOtherFaults) {
+TEST(ReadOpponents, SkipsHugeNumbersFloorsNegativesAndAbandonsOnOtherFaults) {
     std::vector<std::string> warnings;
     Log::SetCapture([&](Log::Level l, std::string_view m) {
         if (l == Log::Level::Warn) warnings.emplace_back(m);
@@ -93,15 +108,35 @@ TEST(ReadOpponents, SkipsHugeNumbersDropsBadIndicesAndAbandonsOnOtherFaults) {
     EXPECT_EQ(out[0].userId, "");  // never read
     EXPECT_EQ(out[0].serihu, "s");
 
-    // Indices that name no table row: the record is dropped and the rest kept.
-    for (const char* bad : {R"(,"BukiNumber":-5)", R"(,"BouguNumber":-1)", R"(,"GirlNumber":-2)",
-                            R"(,"AkuseList":[-3,-1,-1,-1,-1,-1])"}) {
-        warnings.clear();
-        ASSERT_TRUE(MbaasManager::ReadOpponents({Opponent(bad), Opponent("")}, 8399, Rows(), &out)) << bad;
-        EXPECT_EQ(out.size(), 1u) << bad;
-        ASSERT_EQ(warnings.size(), 1u) << bad;
-        EXPECT_NE(warnings[0].find("dropped"), std::string::npos);
+    // Indices below the tables: the first row (an accessory slot: empty), as the sender
+    // could have meant nothing else; with an empty table nothing can be named and the
+    // record is dropped while the rest are kept.
+    struct Low {
+        const char* json;
+        std::int32_t TourokuHeroData::*field;
+        int slot;  // AkuseList entry checked instead, when >= 0
+        std::int32_t want;
+    };
+    for (const Low& c : std::vector<Low>{{R"(,"BukiNumber":-5)", &TourokuHeroData::bukiNumber, -1, 0},
+                                         {R"(,"BouguNumber":-1)", &TourokuHeroData::bouguNumber, -1, 0},
+                                         {R"(,"GirlNumber":-2)", &TourokuHeroData::girlNumber, -1, 0},
+                                         {R"(,"Level":-7)", &TourokuHeroData::level, -1, 1},
+                                         {R"(,"Gold":-2147483648)", &TourokuHeroData::gold, -1, 0},
+                                         {R"(,"BukiPlusAmount":-9)", &TourokuHeroData::bukiPlusAmount, -1, 0},
+                                         {R"(,"AkuseList":[-3,-1,-1,-1,-1,-1])", nullptr, 0, -1}}) {
+        ASSERT_TRUE(MbaasManager::ReadOpponents({Opponent(c.json)}, 8399, Rows(), &out)) << c.json;
+        ASSERT_EQ(out.size(), 1u) << c.json;
+        EXPECT_EQ(c.slot >= 0 ? out[0].akuseList[static_cast<std::size_t>(c.slot)] : out[0].*c.field, c.want)
+            << c.json;
     }
+    ASSERT_TRUE(
+        MbaasManager::ReadOpponents({Opponent(R"(,"StatusList":[-1,-2,3,4,5,6,7])")}, 8399, Rows(), &out));
+    EXPECT_EQ(out[0].statusList, (std::array<std::int32_t, 7>{0, 0, 3, 4, 5, 6, 7}));
+    warnings.clear();
+    ASSERT_TRUE(MbaasManager::ReadOpponents({Opponent("")}, 8399, MasterRowCounts{300, 0, 50, 20}, &out));
+    EXPECT_TRUE(out.empty());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("dropped"), std::string::npos);
     // A number beyond 32 bits skips only that entry.
     ASSERT_TRUE(
         MbaasManager::ReadOpponents({Opponent(R"(,"Level":5000000000)"), Opponent("")}, 8399, Rows(), &out));
@@ -110,6 +145,8 @@ TEST(ReadOpponents, SkipsHugeNumbersDropsBadIndicesAndAbandonsOnOtherFaults) {
     EXPECT_FALSE(
         MbaasManager::ReadOpponents({Opponent(""), Opponent(R"(,"Level":"high")")}, 8399, Rows(), &out));
     EXPECT_FALSE(MbaasManager::ReadOpponents({Opponent(R"(,"StatusList":[1,2])")}, 8399, Rows(), &out));
+    EXPECT_FALSE(
+        MbaasManager::ReadOpponents({Opponent(R"(,"AkuseList":[0,0,0,0,0,0,0])")}, 8399, Rows(), &out));
     Log::SetCapture(nullptr);
 }
 

@@ -20,6 +20,7 @@
 #include "game/afterlife/EnemyHeroContent.h"
 #include "game/afterlife/EnemyHeroPanel.h"
 #include "game/afterlife/MbaasManager.h"
+#include "game/afterlife/NameCharacters.h"
 #include "game/afterlife/PasswordGenerator.h"
 #include "game/afterlife/RankingContent.h"
 #include "game/afterlife/RankingPanel.h"
@@ -30,6 +31,7 @@
 #include "game/shell/GameStatic.h"
 #include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
+#include "tests/online/ScriptedServer.h"
 #include "tests/scenarios_online/OnlineSteps.h"
 #include "tests/support/ScriptedBackend.h"
 
@@ -131,6 +133,9 @@ TEST(OnlineRegistration, AFailedSendSaysWhyKeepsTheLifeUnregisteredAndCanBeRepea
     g.Driver().Type("勇者\t");
     ASSERT_TRUE(g.Tap(kTouroku + "/tourokuButton"));
     EXPECT_EQ(g.Text(kTouroku + "/messageText"), "名字不能含有控制字符。");
+    g.Get<UIInputField>(kTouroku + "/nameFieldObject/inputNameF")->SetText("勇者\U0001F600");
+    ASSERT_TRUE(g.Tap(kTouroku + "/tourokuButton"));
+    EXPECT_EQ(g.Text(kTouroku + "/messageText"), "名字含有游戏无法显示的文字（U+1F600）。");
     EXPECT_TRUE(backend->saved.empty());
 
     g.Get<UIInputField>(kTouroku + "/nameFieldObject/inputNameF")->SetText("  勇者  ");
@@ -289,6 +294,48 @@ TEST(OnlineText, OtherPlayersNamesAndLinesAreShownAsTypedEverywhere) {
     EXPECT_EQ(RichText::Parse(entry->nameText->GetText(), Color::White()).size(), 1u);
 }
 
+// A server (hostile, or storing what an old service let through) answers the opponent query
+// with numbers no game can produce. Beating such a hero never costs the player gold, and its
+// row shows what a win really brings.
+TEST(OnlineHostile, AnOpponentWithNegativeGoldTakesNothingFromThePlayerWhoBeatsIt) {
+    online::FakeService fake;
+    nlohmann::json hostile = Hero("负数", "", 1000, -2147483647 - 1);
+    hostile["objectId"] = "h1";
+    hostile["Level"] = -5;
+    hostile["BukiPlusAmount"] = -100;
+    online::ScriptedServer server([&](const online::ScriptedRequest& r) {
+        if (r.method == "GET" &&
+            r.target.rfind(std::string("/v1/classes/") + MbaasManager::kHeroClass, 0) == 0)
+            return online::ScriptedReply{200, nlohmann::json({{"results", {hostile}}}).dump()};
+        return fake.Answer(r);
+    });
+    ScenarioGame g(Game(
+        "online_negative_gold",
+        [](SaveData& s) {
+            EndLifeAt(s, 1400, 50000);
+            s.playerSaveData.maxLevel = 8399;  // a win may bring up to one fifth of the registered gold
+            s.heroSaveData.pointList = {400, 400, 200, 200, 0, 0, 0};
+        },
+        server.Url()));
+    ASSERT_TRUE(g.Driver().LoadScene("Tengoku"));
+    ASSERT_TRUE(WaitOnline(g, [] { return TengokuCanvas::isGotDataBoolInt == 1; }));
+    ASSERT_TRUE(online_steps::WalkTo<TaisenNPC>(g));
+    EnemyHeroContent* row = PanelHost::Get<EnemyHeroPanel>()->Row(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->costText->PlainText(), "0G");
+    EXPECT_EQ(row->levelText->PlainText(), "Lv.1");
+    EXPECT_EQ(row->bukiPlusAmountText->PlainText(), "");
+    const long long before = g.Save().moneyData.gold;
+    ASSERT_EQ(before, 50000);
+    ASSERT_TRUE(g.Tap(kVersus + "/list/Content/EnemyHeroContent0/thisButton"));
+    ASSERT_TRUE(g.WaitFor(kBattle + "/battleStartButton", 4));
+    ASSERT_TRUE(g.Tap(kBattle + "/battleStartButton"));
+    ASSERT_TRUE(g.WaitFor(kBattle + "/battleWin", 60));
+    EXPECT_EQ(g.Save().moneyData.gold, before);
+    const std::string tree = g.Driver().WidgetTree();
+    EXPECT_EQ(tree.find("金钱-"), std::string::npos) << tree;
+}
+
 TEST(OnlineText, VersusRowsShowTheOpponentsGearAsThePlayerKnowsIt) {
     ScenarioGame g(Game("online_rows", [](SaveData& s) {
         EndLifeAt(s, 1400, 0);
@@ -367,14 +414,20 @@ public:
     void Find(const BackendQuery&, FindCallback done) override { finds.push_back(std::move(done)); }
     void Save(const BackendObject&, SaveCallback done) override { done(std::nullopt); }
     std::vector<FindCallback> finds;
+
+    // A clean run whose manager talks to a new HeldBackend, over tables of 10 rows.
+    static HeldBackend* Install() {
+        ResetAllGameStatics();
+        MasterRowCounts::s_override = MasterRowCounts{10, 10, 10, 10};
+        auto held = std::make_unique<HeldBackend>();
+        HeldBackend* backend = held.get();
+        MbaasManager::SetClient(std::move(held));
+        return backend;
+    }
 };
 
 TEST(OnlineQueries, TheAnswerToAReplacedOpponentQueryIsIgnored) {
-    ResetAllGameStatics();
-    MasterRowCounts::s_override = MasterRowCounts{10, 10, 10, 10};
-    auto held = std::make_unique<HeldBackend>();
-    HeldBackend* backend = held.get();
-    MbaasManager::SetClient(std::move(held));
+    HeldBackend* backend = HeldBackend::Install();
     MbaasManager::GetHeroDataList(1000);  // given up on by heaven's wait
     MbaasManager::GetHeroDataList(1000);
     ASSERT_EQ(backend->finds.size(), 2u);
@@ -387,12 +440,30 @@ TEST(OnlineQueries, TheAnswerToAReplacedOpponentQueryIsIgnored) {
     ResetAllGameStatics();
 }
 
-TEST(OnlineQueries, TheAnswerToAReplacedRankingFetchIsIgnored) {
+TEST(OnlineQueries, TheAnswerToAnAbandonedOpponentQueryFillsTheListUntilANewerAnswerComes) {
+    HeldBackend* backend = HeldBackend::Install();
+    for (int i = 0; i < 3; ++i) MbaasManager::GetHeroDataList(1000);  // heaven's three attempts
+    ASSERT_EQ(backend->finds.size(), 3u);
+    auto names = [] {
+        std::vector<std::string> v;
+        if (TengokuCanvas::dList.get())
+            for (const auto& d : *TengokuCanvas::dList) v.push_back(d.heroName.value_or(""));
+        return v;
+    };
+    backend->finds[1]({}, std::string("timed out"));  // an earlier attempt's failure ends no wait
+    EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, 0);
+    backend->finds[0]({Stored(MbaasManager::kHeroClass, "a", Hero("一", "", 1000, 0))}, std::nullopt);
+    EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, 1);
+    EXPECT_EQ(names(), std::vector<std::string>{"一"});
+    // The latest attempt's failure does not take back a list received.
+    backend->finds[2]({}, std::string("timed out"));
+    EXPECT_EQ(TengokuCanvas::isGotDataBoolInt, 1);
+    EXPECT_EQ(names(), std::vector<std::string>{"一"});
     ResetAllGameStatics();
-    MasterRowCounts::s_override = MasterRowCounts{10, 10, 10, 10};
-    auto held = std::make_unique<HeldBackend>();
-    HeldBackend* backend = held.get();
-    MbaasManager::SetClient(std::move(held));
+}
+
+TEST(OnlineQueries, TheAnswerToAReplacedRankingFetchIsIgnored) {
+    HeldBackend* backend = HeldBackend::Install();
     std::vector<std::string> outcomes;
     MbaasManager::GetRankingData([&](BackendError e) { outcomes.push_back(e ? *e : "first"); });
     MbaasManager::GetRankingData([&](BackendError e) { outcomes.push_back(e ? *e : "second"); });
@@ -424,6 +495,18 @@ TEST(OnlineRegistration, NamesAndLinesAreTrimmedAndChecked) {
         {"a\x7f", true, "", "名字不能含有控制字符。"},
         {"\xe5\x8b", true, "", "名字含有无法识别的文字。"},  // cut in the middle of a character
         {"<color=red>红</color>", true, "<color=red>红</color>", ""},
+        // What other players could not read: invisible controls, and what no font draws.
+        {"勇\u200b者", true, "", "名字不能含有看不见的格式字符。"},  // zero-width space
+        {"\u202e者勇", true, "", "名字不能含有看不见的格式字符。"},  // right-to-left override
+        {"勇\u2066者", true, "", "名字不能含有看不见的格式字符。"},  // isolate
+        {"\ufeff勇者", true, "", "名字不能含有看不见的格式字符。"},  // byte order mark
+        {"a\u2028b", false, "", "台词不能含有控制字符。"},           // line separator
+        {"勇者\U0001F600", true, "", "名字含有游戏无法显示的文字（U+1F600）。"},
+        {"e\u0301", true, "", "名字含有游戏无法显示的文字（U+0301）。"},   // a combining accent
+        {"a\u00a0b", true, "", "名字含有游戏无法显示的文字（U+00A0）。"},  // no-break space
+        {"\ue000", true, "", "名字含有游戏无法显示的文字（U+E000）。"},    // private use
+        {"\u3400", true, "", "名字含有游戏无法显示的文字（U+3400）。"},    // a rare extension ideograph
+        {"勇者Ａｂｃ★♪·…ひカ　α", true, "勇者Ａｂｃ★♪·…ひカ　α", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -432,6 +515,14 @@ TEST(OnlineRegistration, NamesAndLinesAreTrimmedAndChecked) {
         EXPECT_EQ(r.text, c.text);
         EXPECT_EQ(r.error, c.error);
     }
+}
+
+TEST(OnlineRegistration, EveryPresetLineCanBeRegisteredAndTheRangesAreInOrder) {
+    for (const char* line : TekiTouroku::kPresetLines)
+        EXPECT_EQ(TekiTouroku::CheckSerihu(line).error, "") << line;
+    // The ranges are in order (the lookup stops at the first range past a code point).
+    const auto ranges = NameCharacterRanges();
+    for (std::size_t i = 1; i < ranges.size(); ++i) EXPECT_GT(ranges[i].first, ranges[i - 1].last) << i;
 }
 
 TEST(OnlineRegistration, UserIdsComeFromTheSystemNotTheGamesSeededGenerator) {

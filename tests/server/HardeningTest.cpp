@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 
+#include "server/TrustedProxies.h"
 #include "tests/backend/StorageFixture.h"
 #include "tests/server/ApiFixtures.h"
 #include "tests/server/ServerProcess.h"
@@ -185,6 +186,121 @@ TEST_P(HardeningTest, OwnershipQuotaHidingAndARankingThatNeverDrops) {
     EXPECT_EQ(top()[0]["Level"], 1200);
 }
 
+// Every whole number has the range the game can produce; a hero posted with negative gold
+// would take gold from everyone who beats it. The refusal names the field, and nothing
+// outside the ranges is stored, by insert or by update.
+TEST_P(HardeningTest, NumbersOutsideTheGamesRangesAndUnreadableTextsAreRefusedNamingTheField) {
+    ServerProcess server(db_.Url(), {"--heroes-per-day", "0", "--rate-installation", "0"});
+    Client c(server.Port());
+    Installation me = Register(c);
+    Response entry = c.Call("POST", kRanking, Rank("ranged", 1000).dump(), me.token);
+    ASSERT_EQ(entry.status, 201) << entry.body;
+    const std::string entryUrl = kRanking + "/" + json::parse(entry.body)["objectId"].get<std::string>();
+    const std::int64_t kMin32 = -2147483648LL;
+    struct Case {
+        const char* field;
+        json value;
+    };
+    const std::vector<Case> refused = {
+        {"Gold", kMin32},
+        {"Gold", -1},
+        {"Gold", 1000000000},
+        {"Level", 0},
+        {"Level", -5},
+        {"Level", 1000000000},
+        {"StatusList", {1, 2, 3, -1, 5, 6, 7}},
+        {"StatusList", {1, 2, 3, 4, 5, 6, 1000000000}},
+        {"BukiNumber", -1},
+        {"BukiNumber", 100},
+        {"BouguNumber", kMin32},
+        {"GirlNumber", -1},
+        {"GirlNumber", 100},
+        {"BukiPlusAmount", -1},
+        {"BouguPlusAmount", 101},
+        {"AkuseList", {-2, -1, -1, -1, -1, -1}},
+        {"AkuseList", {100, -1, -1, -1, -1, -1}},
+        {"AkusePlusAmountList", {0, 0, 0, 0, 0, -1}},
+        {"AkusePlusAmountList", {0, 0, 0, 0, 0, 101}},
+        {"HeroName", "a\u200bb"},    // zero-width space
+        {"HeroName", "\u202eevil"},  // right-to-left override
+        {"HeroName", "a\u2028b"},    // line separator
+        {"HeroName", "\ufeffname"},  // byte order mark
+        {"HeroSerihu", "x\u2066y"},  // left-to-right isolate
+    };
+    auto refusedWith = [&](const Response& r, const std::string& field, const std::string& what) {
+        EXPECT_EQ(r.status, 400) << what << ": " << r.body;
+        json j = json::parse(r.body, nullptr, false);
+        EXPECT_EQ(j.value("code", ""), "bad_request") << what;
+        EXPECT_NE(j.value("error", "").find(field), std::string::npos) << what << ": " << r.body;
+    };
+    for (const Case& k : refused) {
+        // Texts carry JSON escapes, so that the body itself is what a client would send.
+        json hero = Hero("ranged", 1000);
+        const std::string what = std::string(k.field) + " = " + k.value.dump();
+        std::string body;
+        if (k.value.is_string()) {
+            hero.erase(k.field);
+            body = hero.dump();
+            body.insert(1, "\"" + std::string(k.field) + "\":\"" + k.value.get<std::string>() + "\",");
+        } else {
+            hero[k.field] = k.value;
+            body = hero.dump();
+        }
+        refusedWith(c.Call("POST", kHeroes, body, me.token), k.field, "insert " + what);
+        if (std::string(k.field) != "HeroSerihu" && std::string(k.field) != "HeroName")
+            refusedWith(c.Call("PUT", entryUrl, json({{k.field, k.value}}).dump(), me.token), k.field,
+                        "update " + what);
+    }
+    // Bytes that are not UTF-8 name their field too.
+    const std::string cut = R"({"UserId":"ranged","HeroName":"\xe5\x8b","Level":5})";
+    refusedWith(c.Call("POST", kHeroes, cut, me.token), "HeroName", "a name cut inside a character");
+    refusedWith(c.Call("PUT", entryUrl, R"({"Tanmatu":1})", me.token), "Tanmatu", "Tanmatu 1");
+    EXPECT_EQ(Heroes(db_.Url()), 0);
+
+    // Both ends of every range are the game's own values.
+    json low = Hero("ranged", 1);
+    low["Gold"] = 0;
+    low["StatusList"] = {0, 0, 0, 0, 0, 0, 0};
+    low["AkuseList"] = {-1, -10, 0, 0, 0, 0};
+    json high = Hero("ranged", 999999999);
+    high["Gold"] = 999999999;
+    high["StatusList"] = {999999999, 999999999, 999999999, 999999999, 999999999, 999999999, 999999999};
+    high["BukiNumber"] = high["BouguNumber"] = high["GirlNumber"] = 99;
+    high["BukiPlusAmount"] = high["BouguPlusAmount"] = 100;
+    high["AkuseList"] = {99, 99, 99, 99, 99, 99};
+    high["AkusePlusAmountList"] = {100, 100, 100, 100, 100, 100};
+    high["HeroName"] = "勇者 Ａｂｃ★♪·…";
+    for (const json& h : {low, high}) EXPECT_EQ(c.Call("POST", kHeroes, h.dump(), me.token).status, 201) << h;
+    EXPECT_EQ(Heroes(db_.Url()), 2);
+}
+
+// JSON from outside nests no deeper than the game's flat records: a body or a condition
+// nested thousands deep is refused, not built; one too large to be a record is refused by
+// its size before it is read.
+TEST_P(HardeningTest, DeeplyNestedBodiesAndConditionsAreRefused) {
+    ServerProcess server(db_.Url());
+    Client c(server.Port());
+    Installation me = Register(c);
+    auto nested = [](int depth) {
+        return std::string(static_cast<std::size_t>(depth), '[') +
+               std::string(static_cast<std::size_t>(depth), ']');
+    };
+    const std::string deepField = R"({"UserId":"deep","StatusList":)" + nested(8000) + "}";
+    Response r = c.Call("POST", kHeroes, deepField, me.token);
+    EXPECT_EQ(r.status, 400) << r.body;
+    EXPECT_NE(r.body.find("StatusList"), std::string::npos) << r.body;
+    EXPECT_EQ(c.Call("POST", kHeroes, nested(8000), me.token).status, 400);
+    EXPECT_EQ(c.Call("POST", "/v1/sessions", nested(8000)).status, 400);
+    EXPECT_EQ(
+        c.Call("GET", kHeroes + Where(json::parse(R"({"Level":)" + nested(500) + "}")), "", me.token).status,
+        400);
+    Client big(server.Port());
+    EXPECT_EQ(big.Call("POST", kHeroes, nested(100000), me.token).status, 413);
+    Client after(server.Port());
+    EXPECT_EQ(after.Call("GET", "/health").status, 200);
+    EXPECT_EQ(Heroes(db_.Url()), 0);
+}
+
 TEST_P(HardeningTest, TwoProcessesShareOneInstallationsLimit) {
     const std::vector<std::string> limits = {"--rate-installation", "0.5", "--burst-installation", "4",
                                              "--shared-limits",     "on"};
@@ -340,6 +456,58 @@ TEST_F(WireTest, BehindATrustedProxyEachClientHasItsOwnAddressLimit) {
     Client d(direct.Port());
     EXPECT_EQ(d.Call("POST", "/v1/installations", "", "", {{"X-Forwarded-For", "203.0.113.5"}}).status, 201);
     EXPECT_EQ(d.Call("POST", "/v1/installations", "", "", {{"X-Forwarded-For", "203.0.113.6"}}).status, 429);
+}
+
+// One IPv6 line hands out a whole /64, so every per-address limit counts that network as
+// one client; another /64 is another client, and IPv4 counts address by address.
+TEST_F(WireTest, BehindATrustedProxyOneIpv6NetworkIsOneClientForEveryLimit) {
+    ServerProcess proxied(db_.Url(), {"--rate-register", "5", "--trusted-proxy", "127.0.0.1"});
+    Client c(proxied.Port());
+    auto registerFrom = [&](const std::string& xff) {
+        return c.Call("POST", "/v1/installations", "", "", {{"X-Forwarded-For", xff}}).status;
+    };
+    int accepted = 0;
+    for (int i = 1; i <= 15; ++i)
+        accepted += registerFrom("2001:db8:1:2:" + std::to_string(i) + "::7") == 201;
+    EXPECT_EQ(accepted, 5);
+    EXPECT_EQ(registerFrom("2001:db8:1:2:ffff:ffff:ffff:ffff"), 429);
+    EXPECT_EQ(registerFrom("2001:db8:1:3::1"), 201);  // the neighbouring /64
+    EXPECT_EQ(registerFrom("::ffff:203.0.113.9"), 201);
+    EXPECT_EQ(registerFrom("203.0.113.10"), 201);
+
+    // The request rate too; a prefix setting of 128 counts each address apart again.
+    ServerProcess rated(db_.Url(),
+                        {"--rate-address", "0.01", "--burst-address", "3", "--trusted-proxy", "127.0.0.1"});
+    ServerProcess exact(db_.Url(), {"--rate-address", "0.01", "--burst-address", "3", "--trusted-proxy",
+                                    "127.0.0.1", "--ipv6-prefix", "128"});
+    for (auto [server, want] : {std::pair{&rated, 3}, std::pair{&exact, 8}}) {
+        Client h(server->Port());
+        int ok = 0;
+        for (int i = 1; i <= 8; ++i)
+            ok +=
+                h.Call("GET", "/health", "", "", {{"X-Forwarded-For", "2001:db8:9:9::" + std::to_string(i)}})
+                    .status == 200;
+        EXPECT_EQ(ok, want);
+    }
+}
+
+TEST(AddressKey, IPv4ByAddressIPv6ByNetwork) {
+    struct Case {
+        const char* address;
+        int prefix;
+        const char* key;
+    } cases[] = {
+        {"203.0.113.5", 64, "203.0.113.5"},
+        {"::ffff:203.0.113.5", 64, "203.0.113.5"},
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", 64, "2001:db8:1:2::/64"},
+        {"2001:DB8:1:2::1", 64, "2001:db8:1:2::/64"},
+        {"2001:db8:1:2ff::1", 56, "2001:db8:1:200::/56"},
+        {"2001:db8:1:2::1", 128, "2001:db8:1:2::1/128"},
+        {"::1", 64, "::/64"},
+        {"not an address", 64, "not an address"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AddressKey(c.address, c.prefix), c.key) << c.address << "/" << c.prefix;
 }
 
 }  // namespace
