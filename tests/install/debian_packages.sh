@@ -20,8 +20,10 @@ dpkg -I "$game_deb" >/dev/null || fail "dpkg -I cannot read $game_deb"
 for deb in "$game_deb" "$server_deb"; do
   pkg=$(field "$deb" Package)
   [ "$(field "$deb" Maintainer)" = "Vorlane developers" ] || fail "$pkg's maintainer is '$(field "$deb" Maintainer)'"
-  dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/$pkg/copyright" 2>/dev/null | grep -qx "License: MIT" ||
-    fail "$pkg carries no copyright file with License: MIT"
+  # Read whole before matching: grep -q stops at the first match, and under pipefail the
+  # writer it leaves behind would fail the pipe.
+  copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/$pkg/copyright" 2>/dev/null || true)
+  grep -qx "License: MIT" <<<"$copyright" || fail "$pkg carries no copyright file with License: MIT"
 done
 
 # Each dependency, one per line, without version constraints.
