@@ -33,10 +33,9 @@ void TutorialPanel::Open(int num, const std::string& disc) {
         Log::Warn("no tutorial panel to show tutorial {}", num);
 }
 
-void TutorialPanel::TutorialInit(int num, const std::string& disc) {
-    const std::string n = std::to_string(num);
-    titleText->SetText(
-        LocalizeTextBox::SetLanguage({"操作教学" + n, "Tutorial" + n, "教程" + n, "튜토리얼" + n}));
+void TutorialPanel::TutorialInit(int /*num*/, const std::string& disc) {
+    // The title names the lesson, not its index in the save's list.
+    titleText->SetText(LocalizeTextBox::SetLanguage({"操作教学", "Tutorial", "教程", "튜토리얼"}));
     discText->SetText(disc);
     SaveData& save = SaveData::Instance();
     save.AddCrystal(kRewardCrystals);
