@@ -18,6 +18,11 @@ TutorialPanel::TutorialPanel() : PanelParent("tutorialPanel") {
     titleText->textColor = Color{255, 220, 120, 255};
     discText = AddChild<UIText>("discText", Rect{60, 340, 420, 260}, "", 24);
     discText->centerVertically = false;
+    // Each lesson pays crystals: the panel says how many.
+    auto* reward =
+        AddChild<UIText>("rewardText", Rect{60, 566, 420, 36},
+                         "获得水晶 <color=cyan>×" + std::to_string(kRewardCrystals) + "</color>", 22);
+    reward->align = TextAlign::Center;
     ShellStyle::Button(
         *AddChild<UIButton>("closeButton", Rect{170, 612, 200, 70}, "关闭", [this] { CloseAnimation(); }));
 }

@@ -185,6 +185,10 @@ TEST(BattleScenario, ABeatenBossLeavesStairsHomeThatStay) {
     EXPECT_EQ(game.Save().bossGekihaNumber, 1);
     EXPECT_EQ(game.Save().heroSaveData.endCount, 9 + 1);  // the boss row gives one day
     EXPECT_NE(Engine::Find("HomeKaidan"), nullptr);
+    // The win has the boss's own look and says what it added.
+    EXPECT_EQ(game.Text(kPanel + "/battleWin/title"), "<color=#ffd75a>首领讨伐成功！</color>");
+    ASSERT_TRUE(game.Shown(kPanel + "/battleWin/bossDaysText"));
+    EXPECT_EQ(game.Text(kPanel + "/battleWin/bossDaysText"), "寿命 <color=#7ad8ff>+1</color> 日");
 
     game.Reboot();
     ASSERT_EQ(game.SceneName(), "BossFloor");
