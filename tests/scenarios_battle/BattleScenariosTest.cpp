@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "game/battle/BattleEnemy.h"
+#include "game/battle/BattleHero.h"
 #include "game/battle/BattlePanel.h"
 #include "game/publisher/DesktopHost.h"
 #include "game/shell/SaveData.h"
@@ -115,6 +116,9 @@ TEST(BattleScenario, DefeatOnTheLastDaysGoesToHeavenAndAReviveUndoesIt) {
     EXPECT_EQ(game.Save().heroSaveData.endCount, 0);
     EXPECT_EQ(game.Save().heroSaveData.nowStageName, "Tengoku");
     EXPECT_EQ(game.Save().heroSaveData.loseCount, 1);
+    // The beaten hero stays in sight, greyed, and is itself again once revived.
+    ASSERT_TRUE(game.Shown(kPanel + "/bHero/heroImage"));
+    EXPECT_NE(game.Panel().bHero->heroImage->color, Color::White());
 
     const int crystals = game.Save().moneyData.crystal;
     EXPECT_EQ(game.Text(kPanel + "/battleLose/haveCrystalText"), ": " + std::to_string(crystals));
@@ -124,6 +128,7 @@ TEST(BattleScenario, DefeatOnTheLastDaysGoesToHeavenAndAReviveUndoesIt) {
     EXPECT_EQ(game.Save().heroSaveData.nowStageName, "BattleFloor");
     EXPECT_TRUE(game.Panel().isBattling);
     EXPECT_FALSE(game.Shown(kPanel + "/battleLose"));
+    EXPECT_EQ(game.Panel().bHero->heroImage->color, Color::White());
     EXPECT_EQ(game.Save().heroSaveData.loseCount, 1);  // the defeat still counts
 }
 
