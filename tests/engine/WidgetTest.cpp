@@ -117,9 +117,15 @@ TEST_F(EngineTest, TogglesInputFieldsAndScrollLists) {
     list->LayoutVertical();
     Frames(1);
 
+    // The input method's window goes where the focused field is.
+    std::vector<Rect> imeAt;
+    Engine::Get().SetTextInputRectHandler([&](Rect r) { imeAt.push_back(r); });
+
     Tap({100, 30});
     EXPECT_EQ(values, (std::vector<bool>{false}));
     Tap({100, 130});
+    EXPECT_EQ(imeAt, (std::vector<Rect>{input->ScreenRect()}));
+    Engine::Get().SetTextInputRectHandler({});
     Engine::Get().PushText("勇者");
     Engine::Get().PushText("ab12");
     Engine::Get().PushKey(Key::Backspace);
