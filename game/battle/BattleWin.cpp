@@ -31,6 +31,11 @@ BattleWin::BattleWin(Rect area, BattlePanel* panel)
     getSunatokei->sprite = Sprites::Load("UI/hourglass");
     if (getSunatokei->sprite.Valid()) getSunatokei->color = Color::White();
 
+    crystalText = AddChild<UIText>("crystalText", Rect{20, 266, rect.w - 40, 36},
+                                   "获得水晶 <color=cyan>×1</color>", 24);
+    crystalText->align = TextAlign::Center;
+    crystalText->SetActive(false);
+
     nothingText = AddChild<UIText>("nothingText", Rect{20, 190, rect.w - 40, 60}, "这次没有获得物品。", 24);
     nothingText->align = TextAlign::Center;
     nothingText->textColor = Color{190, 186, 220, 255};
@@ -52,6 +57,7 @@ void BattleWin::Init() {
     SaveData& save = SaveData::Instance();
     const BattleEnemy& enemy = *battlePanel->bEnemy;
     getSunatokei->SetActive(false);
+    crystalText->SetActive(false);
     nothingText->SetActive(false);
     ShowBoss(battlePanel->isBossBool && !BattlePanel::s_isTaisen, enemy);
     if (enemy.isDrop) {
@@ -79,6 +85,7 @@ void BattleWin::Init() {
         if (r <= chance) {
             save.AddCrystal(1);
             getSunatokei->SetActive(true);
+            crystalText->SetActive(true);
             save.Save();
         } else {
             nothingText->SetActive(true);

@@ -17,6 +17,7 @@ public:
     BattleWin(Rect rect, BattlePanel* panel);
 
     UIImage* getSunatokei = nullptr;  // a gained crystal
+    UIText* crystalText = nullptr;    // says the crystal was gained
     UIButton* closeButton = nullptr;
     UIText* nothingText = nullptr;   // says so when the win brought no item
     UIText* bossDaysText = nullptr;  // a boss's added days ("寿命 +N 日")
