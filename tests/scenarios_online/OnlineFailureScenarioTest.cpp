@@ -299,7 +299,10 @@ TEST(OnlineRanking, TheListSaysThePlayersOwnPlaceAndTheVersusOpponentStandsFullS
     ScriptedBackend* backend = ScriptedBackend::Install();
     std::vector<BackendObject> ranking;
     for (int i = 0; i < 5; ++i) {
-        nlohmann::json h = Hero("第" + std::to_string(i + 1) + "名", "", 2000 - i * 100, 0);
+        // The first has a name of twenty full-width characters.
+        nlohmann::json h = Hero(i == 0 ? std::string("一二三四五六七八九十一二三四五六七八九十")
+                                       : "第" + std::to_string(i + 1) + "名",
+                                "", 2000 - i * 100, 0);
         if (i == 2) h["UserId"] = "mine00000001";
         ranking.push_back(Stored(MbaasManager::kRankingClass, "r" + std::to_string(i), h));
     }
@@ -325,6 +328,13 @@ TEST(OnlineRanking, TheListSaysThePlayersOwnPlaceAndTheVersusOpponentStandsFullS
         const bool listed = std::string(c.userId) == "mine00000001";
         EXPECT_EQ(PanelHost::Get<RankingPanel>()->Row(2)->thisImage->color == RankingContent::kOwnTint,
                   listed);
+        // The long name ends in "…" inside its place, clear of the level beside it.
+        UIText* longName = PanelHost::Get<RankingPanel>()->Row(0)->nameText;
+        const auto& shown = longName->Lines(Engine::Get().GetRenderer());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_LE(shown[0].width, longName->rect.w);
+        const std::string& tail = shown[0].runs.back().text;
+        EXPECT_EQ(tail.substr(tail.size() - 3), "…");
         g.Escape();
         g.Frames(10);
         ASSERT_FALSE(CommonCanvas::isSomeThingPanelOpen);
