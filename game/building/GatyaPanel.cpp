@@ -116,7 +116,7 @@ void GatyaContent::Init(const Gatya& gatya) {
 }
 
 GatyaPanel::GatyaPanel() : PanelParent("gatyaPanel") {
-    color = Color{6, 6, 16, 250};
+    color = Color{6, 6, 16, 255};  // opaque: the draw has the screen to itself
     auto* textBox = AddChild<UIImage>("TextParent", Rect{20, 40, 500, 140});
     ShellStyle::Frame(*textBox);
     TextParent = textBox;
@@ -131,7 +131,6 @@ GatyaPanel::GatyaPanel() : PanelParent("gatyaPanel") {
     }
     showcase = AddChild<Widget>("showcase", kShowcase);
     showcaseGlow = showcase->AddChild<UIImage>("glow", kGlow, kStarGlow[0]);
-    ShellStyle::Panel(*showcaseGlow);  // a soft rounded plate, tinted by the star rate
     showcaseFrame = showcase->AddChild<UIImage>("frame", kLargeFrame, Color{80, 80, 120, 255});
     showcaseImage = showcase->AddChild<UIImage>("image", kLargeImage, Color::White());
     showcaseImage->preserveAspect = true;
