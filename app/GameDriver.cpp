@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Composition.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
@@ -22,6 +23,7 @@
 #include "engine/Widget.h"
 #include "engine/sdl/SdlBackends.h"
 #include "game/afterlife/MbaasManager.h"
+#include "game/field/Hero.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/TitleMaster.h"
 
@@ -275,6 +277,13 @@ int GameDriver::RunScript(std::istream& script, std::ostream& out, std::ostream&
                 return fail("stick needs a direction (up, down-left, ... or X Y) and a number of frames");
             }
             Stick(dir, static_cast<int>(frames));
+        } else if (cmd == "hero") {
+            Vec2 at;
+            if (!point(&at)) return fail("hero needs a map position X Y (tiles, y up)");
+            if (!Hero::s_hero) return fail("hero: no hero in scene " + SceneName());
+            Hero::s_hero->Teleport(at);
+            Camera::Main().position = at;
+            Frames(1);
         } else if (cmd == "type") {
             Type(rest());
         } else if (cmd == "key") {

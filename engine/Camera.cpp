@@ -1,5 +1,7 @@
 #include "engine/Camera.h"
 
+#include <algorithm>
+
 #include "engine/RunStatic.h"
 
 namespace {
@@ -26,6 +28,16 @@ Rect Camera::WorldView() const {
     const float halfH = orthographicSize;
     const float halfW = orthographicSize * kCanvasWidth / kCanvasHeight;
     return {position.x - halfW, position.y - halfH, halfW * 2, halfH * 2};
+}
+
+void Camera::Frame(Rect world, Rect area) {
+    if (world.w <= 0 || world.h <= 0 || area.w <= 0 || area.h <= 0) return;
+    const float ppu = std::min(area.w / world.w, area.h / world.h);
+    orthographicSize = kCanvasHeight * 0.5f / ppu;
+    // The world centre goes to the area's centre.
+    const Vec2 areaCentre{area.x + area.w * 0.5f, area.y + area.h * 0.5f};
+    position = {world.x + world.w * 0.5f - (areaCentre.x - kCanvasWidth * 0.5f) / ppu,
+                world.y + world.h * 0.5f + (areaCentre.y - kCanvasHeight * 0.5f) / ppu};
 }
 
 void Camera::UpdateFollow() {

@@ -24,6 +24,9 @@ public:
     Vec2 WorldToScreen(Vec2 world) const;
     // The world rectangle in view (lower-left corner and size).
     Rect WorldView() const;
+    // Shows the world rectangle `world` (lower-left corner and size) whole, centred in the
+    // canvas rectangle `area` (canvas pixels, y down), as large as it fits.
+    void Frame(Rect world, Rect area);
 
     void UpdateFollow();  // engine
     void Reset();

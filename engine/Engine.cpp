@@ -440,6 +440,7 @@ void Engine::FocusWidget(Widget* w) {
     if (old == w) return;
     g_input->focused = w;
     if (old) old->OnFocusLost();
+    if (w && m_textInputRectHandler) m_textInputRectHandler(w->ScreenRect());
     if (m_textInputHandler) m_textInputHandler(w != nullptr);
 }
 

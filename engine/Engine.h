@@ -104,6 +104,11 @@ public:
     void SetBackHandler(std::function<void()> handler) { m_backHandler = std::move(handler); }
     // The platform turns text input on and off (input methods) when a field is focused.
     void SetTextInputHandler(std::function<void(bool)> handler) { m_textInputHandler = std::move(handler); }
+    // The platform places an input method's candidate window at the focused field: called
+    // with the field's rect (canvas pixels) each time a field takes the focus.
+    void SetTextInputRectHandler(std::function<void(Rect)> handler) {
+        m_textInputRectHandler = std::move(handler);
+    }
     void FocusWidget(Widget* w);
     Widget* FocusedWidget() const;
 
@@ -141,6 +146,7 @@ private:
     TaskId m_taskId = 0;
     std::function<void()> m_backHandler;
     std::function<void(bool)> m_textInputHandler;
+    std::function<void(Rect)> m_textInputRectHandler;
     std::unique_ptr<Pending> m_pending;
     // The tile layers under everything else, drawn once per camera position (see Render).
     struct BackgroundCache {

@@ -27,6 +27,7 @@ public:
     }
     void Step(float) override {}
     std::vector<Contact> TakeContacts() override { return {}; }
+    bool SolidAt(Vec2, float, const GameObject*) const override { return false; }
 };
 
 }  // namespace

@@ -70,8 +70,11 @@ public:
     virtual void Step(float dt) = 0;
     // Moves out the contacts of the last steps (begin/end of overlaps).
     virtual std::vector<Contact> TakeContacts() = 0;
+    // Whether a circle at `centre` would overlap a solid body (enabled, not a trigger) of
+    // another owner than `ignore`: a mover's look-ahead before it steps.
+    virtual bool SolidAt(Vec2 centre, float radius, const GameObject* ignore) const = 0;
 };
 
-// A physics world that only stores bodies (no contacts, velocity integrated): for unit
-// tests that need no physics.
+// A physics world that only stores bodies (no contacts, velocity integrated, nothing is
+// solid): for unit tests that need no physics.
 std::unique_ptr<PhysicsWorld> MakeNullPhysics();

@@ -29,10 +29,19 @@ std::vector<RichLine> Parse(std::string_view text, Color base);
 // and line breaks in it are not interpreted, control characters become spaces.
 std::string Escape(std::string_view text);
 
-// Breaks lines wider than `maxWidth` at code points (the CJK texts have no spaces);
-// `measure` gives the width of a string.
+// Breaks lines wider than `maxWidth` (`measure` gives the width of a string). Chinese breaks
+// between any two characters, except that no line starts with closing punctuation or a space,
+// none ends with opening punctuation, and a run of ASCII letters, digits and signs (a word, a
+// number, an address) stays whole unless it alone is wider than the box. A paragraph's last
+// line of one or two characters takes characters from the line before it. Only the breaks
+// move: joined again the lines give the text.
 std::vector<RichLine> Wrap(const std::vector<RichLine>& lines, float maxWidth,
                            float (*measure)(void* ctx, std::string_view), void* ctx);
+
+// The first line shortened to `maxWidth` with "…" at its end when it does not fit (or when
+// more lines follow): for one-line rows such as another player's name.
+RichLine Ellipsize(const std::vector<RichLine>& lines, float maxWidth,
+                   float (*measure)(void* ctx, std::string_view), void* ctx);
 
 // The text without markup (line breaks kept as '\n').
 std::string Plain(std::string_view text);

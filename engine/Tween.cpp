@@ -20,6 +20,8 @@ struct ActiveTween {
     // Colour
     Color from, to;
     std::function<void(Color)> apply;
+    // Progress
+    std::function<void(float)> step;
     std::function<void()> done;
 };
 
@@ -83,6 +85,17 @@ void ColorTo(GameObject& owner, Color from, Color to, float duration, std::funct
     g_tweens->push_back(std::move(t));
 }
 
+void Progress(GameObject& owner, float duration, std::function<void(float)> step,
+              std::function<void()> done) {
+    ActiveTween t;
+    t.target = &owner;
+    t.duration = duration;
+    t.step = std::move(step);
+    t.done = std::move(done);
+    if (t.step) t.step(0.0f);
+    g_tweens.push_back(std::move(t));
+}
+
 void Kill(GameObject& target) {
     for (auto it = g_tweens->begin(); it != g_tweens->end();) {
         if (it->target.Get() == &target) {
@@ -112,6 +125,7 @@ void UpdateAll(float dt) {
             SetPos(*target, {t.origin.x + Random::Range(-t.strength.x, t.strength.x) * fade,
                              t.origin.y + Random::Range(-t.strength.y, t.strength.y) * fade});
         } else {
+            if (t.step) t.step(k);
             if (t.apply) t.apply(Lerp(t.from, t.to, k));
             if (k >= 1.0f) {
                 if (t.done) finished.push_back(std::move(t.done));

@@ -17,6 +17,11 @@ void ShakePosition(GameObject& target, Vec2 strength, float duration);
 void ColorTo(GameObject& owner, Color from, Color to, float duration, std::function<void(Color)> apply,
              std::function<void()> done = {});
 
+// Calls `step` each frame with the share of `duration` gone by (0 to 1, and once with 1 at
+// the end); `owner` ends it early when destroyed. `done` runs last.
+void Progress(GameObject& owner, float duration, std::function<void(float)> step,
+              std::function<void()> done = {});
+
 // Stops every tween of `target`.
 void Kill(GameObject& target);
 

@@ -32,10 +32,14 @@ const std::vector<RichLine>& UIText::Lines(Renderer& r) {
     key += std::to_string(fontSize) + "/" + std::to_string(static_cast<int>(rect.w)) + "/" +
            std::to_string(textColor.r) + "," + std::to_string(textColor.g) + "," +
            std::to_string(textColor.b) + "," + std::to_string(textColor.a) + "/" +
-           std::to_string(static_cast<int>(font));
+           std::to_string(static_cast<int>(font)) + "/" + std::to_string(static_cast<int>(overflow));
     if (key != m_layoutKey) {
         MeasureCtx ctx{&r, fontSize, font};
-        m_lines = RichText::Wrap(RichText::Parse(m_text, textColor), rect.w, &MeasureCb, &ctx);
+        const std::vector<RichLine> parsed = RichText::Parse(m_text, textColor);
+        if (overflow == TextOverflow::Ellipsis)
+            m_lines = {RichText::Ellipsize(parsed, rect.w, &MeasureCb, &ctx)};
+        else
+            m_lines = RichText::Wrap(parsed, rect.w, &MeasureCb, &ctx);
         m_layoutKey = std::move(key);
     }
     return m_lines;
@@ -77,5 +81,6 @@ std::unique_ptr<GameObject> UIText::Instantiate() const {
     copy->align = align;
     copy->centerVertically = centerVertically;
     copy->font = font;
+    copy->overflow = overflow;
     return copy;
 }

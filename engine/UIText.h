@@ -7,6 +7,9 @@
 #include "engine/Widget.h"
 
 enum class TextAlign { Left, Center, Right };
+// What a line wider than the widget does: wrap onto more lines, or stay one line shortened
+// with "…" (rows that show another player's name).
+enum class TextOverflow { Wrap, Ellipsis };
 
 // Text with colour markup ("<color=orange>…</color>", names or #RRGGBB) and line breaks
 // ("\n"), in the CJK font. Long lines wrap at the widget's width. The layout is redone
@@ -24,6 +27,7 @@ public:
     Color textColor = Color::White();
     TextAlign align = TextAlign::Left;
     bool centerVertically = true;
+    TextOverflow overflow = TextOverflow::Wrap;
     FontKind font = FontKind::Smooth;
 
     void DrawWidget(Renderer& r) override;

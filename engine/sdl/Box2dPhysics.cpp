@@ -103,6 +103,33 @@ public:
         out.swap(m_listener.contacts);
         return out;
     }
+    bool SolidAt(Vec2 centre, float radius, const GameObject* ignore) const override {
+        b2CircleShape circle;
+        circle.m_radius = radius;
+        b2Transform at;
+        at.Set(b2Vec2(centre.x, centre.y), 0.0f);
+        b2AABB box;
+        box.lowerBound = b2Vec2(centre.x - radius, centre.y - radius);
+        box.upperBound = b2Vec2(centre.x + radius, centre.y + radius);
+        struct Query : b2QueryCallback {
+            const b2CircleShape* circle;
+            const b2Transform* at;
+            const GameObject* ignore;
+            bool hit = false;
+            bool ReportFixture(b2Fixture* f) override {
+                if (f->IsSensor() || !f->GetBody()->IsEnabled()) return true;
+                auto* body = reinterpret_cast<Box2dBody*>(f->GetBody()->GetUserData().pointer);
+                if (!body || body->Owner() == ignore) return true;
+                hit = b2TestOverlap(f->GetShape(), 0, circle, 0, f->GetBody()->GetTransform(), *at);
+                return !hit;
+            }
+        } query;
+        query.circle = &circle;
+        query.at = &at;
+        query.ignore = ignore;
+        m_world.QueryAABB(&query, box);
+        return query.hit;
+    }
 
 private:
     b2World m_world;

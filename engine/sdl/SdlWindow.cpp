@@ -159,6 +159,22 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
             SDL_StopTextInput();
         }
     });
+    engine.SetTextInputRectHandler([window, rawRenderer](Rect field) {
+        // Canvas pixels -> window pixels (where the canvas sits) -> window coordinates.
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetWindowSizeInPixels(window, &pw, &ph);
+        const SDL_Rect c = rawRenderer->CanvasInWindow();
+        const float sx = static_cast<float>(c.w) / kCanvasWidth, sy = static_cast<float>(c.h) / kCanvasHeight;
+        const float toPointsX = pw > 0 ? static_cast<float>(ww) / static_cast<float>(pw) : 1.0f;
+        const float toPointsY = ph > 0 ? static_cast<float>(wh) / static_cast<float>(ph) : 1.0f;
+        SDL_Rect r;
+        r.x = static_cast<int>((static_cast<float>(c.x) + field.x * sx) * toPointsX);
+        r.y = static_cast<int>((static_cast<float>(c.y) + field.y * sy) * toPointsY);
+        r.w = std::max(1, static_cast<int>(field.w * sx * toPointsX));
+        r.h = std::max(1, static_cast<int>(field.h * sy * toPointsY));
+        SDL_SetTextInputRect(&r);
+    });
     SDL_StopTextInput();
     Platform::SetClipboardHandler(
         [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });

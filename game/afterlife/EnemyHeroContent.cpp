@@ -64,6 +64,9 @@ EnemyHeroContent::EnemyHeroContent(std::string name, Rect r) : Widget(std::move(
     heroNameText = Text(*this, "heroNameText", Rect{90, 4, 220, 28}, 22);
     levelText = Text(*this, "levelText", Rect{90, 32, 120, 24}, 18);
     serihuText = Text(*this, "serihuText", Rect{90, 56, 240, 30}, 16);
+    // Another player's name and line stay on their one line, shortened with "…".
+    heroNameText->overflow = TextOverflow::Ellipsis;
+    serihuText->overflow = TextOverflow::Ellipsis;
     costText = Text(*this, "costText", Rect{210, 32, 120, 24}, 18, TextAlign::Right);
     costText->textColor = Color{255, 220, 90, 255};
     bukiFrame = AddChild<UIImage>("bukiFrame", Rect{340, 8, 72, 72}, Color::Clear());

@@ -38,8 +38,11 @@ GameResult::GameResult(Rect r) : Widget("gameResultPanel", r) {
     heroNameText = AddChild<UIText>("heroNameText", Rect{kLeft, 10, 330, 40}, "", 28);
     newRecordText =
         AddChild<UIText>("newRecordText", Rect{kLeft, 44, 330, 28}, "<color=orange>新纪录！</color>", 24);
-    heroImage0 = AddChild<UIImage>("heroImage0", Rect{360, 0, 64, 64}, Color{0, 0, 0, 0});
+    // The hero once, a little larger; the second picture stays empty and hidden.
+    heroImage0 = AddChild<UIImage>("heroImage0", Rect{390, -8, 80, 80}, Color{0, 0, 0, 0});
+    heroImage0->preserveAspect = true;
     heroImage1 = AddChild<UIImage>("heroImage1", Rect{420, 0, 64, 64}, Color{0, 0, 0, 0});
+    heroImage1->SetActive(false);
     levelText = line("levelText", 0);
     bossText = line("bossText", 1);
     battleCountText = line("battleCountText", 2);
@@ -70,10 +73,8 @@ void GameResult::Init() {
     CommonCanvas* canvas = CommonCanvas::s_CommonCanvas;
     Sprite girl;
     if (canvas && canvas->nowGirlImageList.size() > 7) girl = canvas->nowGirlImageList[7];
-    for (UIImage* image : {heroImage0, heroImage1}) {
-        image->sprite = girl;
-        image->color = girl.Valid() ? Color{255, 255, 255, 255} : Color{0, 0, 0, 0};
-    }
+    heroImage0->sprite = girl;
+    heroImage0->color = girl.Valid() ? Color{255, 255, 255, 255} : Color{0, 0, 0, 0};
 
     if (level >= player.maxLevel) {
         TengokuCanvas::isNewLecord = true;

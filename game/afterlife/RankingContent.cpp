@@ -13,6 +13,7 @@ RankingContent::RankingContent(std::string name, Rect r) : Widget(std::move(name
     characterImage = AddChild<UIImage>("characterImage", Rect{96, 2, 46, 46}, Color::Clear());
     characterImage->preserveAspect = true;
     nameText = AddChild<UIText>("nameText", Rect{150, 0, 220, rect.h - 3}, std::string{}, 22);
+    nameText->overflow = TextOverflow::Ellipsis;  // a long name ends in "…" before the level
     levelText = AddChild<UIText>("levelText", Rect{370, 0, 122, rect.h - 3}, std::string{}, 22);
     levelText->align = TextAlign::Right;
 }

@@ -1,6 +1,7 @@
 #include "game/afterlife/RankingPanel.h"
 
 #include "engine/UIButton.h"
+#include "engine/UIScrollList.h"
 #include "engine/UIText.h"
 #include "game/afterlife/MbaasManager.h"
 #include "game/afterlife/OfflineNote.h"
@@ -33,10 +34,23 @@ RankingPanel::RankingPanel() : ListPanel("rankingPanel", "排行榜", PanelLayou
         AddChild<UIButton>("retryButton", Rect{170, 430, 200, 70}, "重试", [this] { PressRetry(); });
     ShellStyle::Button(*retryButton);
     retryButton->SetActive(false);
+    ownPlaceText = AddChild<UIText>("ownPlaceText", Rect{20, 792, 500, 56}, std::string{}, 22);
+    ownPlaceText->align = TextAlign::Center;
+    ownPlaceText->textColor = Color{255, 226, 120, 255};
+}
+
+std::string RankingPanel::OwnPlaceLine(const std::vector<TourokuHeroData>& entries,
+                                       const std::string& userId) {
+    if (userId.empty()) return "你还没有登录排行榜。";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].userId == userId) return "你的名次：第" + std::to_string(i + 1) + "位";
+    }
+    return "你的英雄不在排行榜的前" + std::to_string(entries.size()) + "名之中。";
 }
 
 void RankingPanel::Init() {
     isShowRanking = false;
+    ownPlaceText->SetText("");
     Fill(0, {});
     offlineText->SetText(OfflineNote::Current());
     messageText->SetText("");
@@ -84,6 +98,14 @@ void RankingPanel::Update() {
     m_waiting = false;
     retryButton->SetActive(false);
     messageText->SetText(entries.empty() ? "还没有人登录排行榜。" : "");
+    const std::string& own = SaveData::Instance().playerSaveData.userId;
+    ownPlaceText->SetText(OwnPlaceLine(entries, own));
+    // The player's own row is brought into view when the list is longer than the panel.
+    for (std::size_t i = 0; i < entries.size() && !own.empty(); ++i) {
+        if (entries[i].userId != own) continue;
+        list->SetScrollOffset(static_cast<float>(i) * kRowHeight - list->rect.h * 0.5f + kRowHeight * 0.5f);
+        break;
+    }
     isShowRanking = true;
 }
 

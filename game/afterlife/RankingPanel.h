@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "game/afterlife/TourokuHeroData.h"
 #include "game/shell/ListPanel.h"
 
 class RankingContent;
@@ -24,7 +27,8 @@ public:
     UIText* messageText = nullptr;
     UIButton* retryButton = nullptr;
     UIText* offlineText = nullptr;
-    bool isShowRanking = false;  // the rows for the current list are built
+    UIText* ownPlaceText = nullptr;  // the player's own place, or why it has none
+    bool isShowRanking = false;      // the rows for the current list are built
 
     void Init() override;
     // Builds the rows once the list is there.
@@ -34,6 +38,8 @@ public:
     // Asks again after a failed fetch.
     void PressRetry();
     RankingContent* Row(int index) const;
+    // The line under the list for the player `userId` in `entries` (empty id: never registered).
+    static std::string OwnPlaceLine(const std::vector<TourokuHeroData>& entries, const std::string& userId);
 
 private:
     void Fetch();

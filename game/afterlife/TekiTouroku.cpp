@@ -179,8 +179,10 @@ TekiTouroku::TekiTouroku() : PanelParent("tekitourokuPanel") {
 
 void TekiTouroku::Init() {
     tourokuButton->interactable = false;
-    omakaseButton->SetActive(true);
     const SaveData& save = SaveData::Instance();
+    // A registered life's line is fixed: it can be read, not changed.
+    omakaseButton->SetActive(save.tourokuBoolInt != 1);
+    inputF->interactable = save.tourokuBoolInt != 1;
     const std::string& name = save.playerSaveData.heroName;
     if (name.empty()) {
         nameFieldObject->SetActive(true);
@@ -268,7 +270,10 @@ void TekiTouroku::Finish(TekiTouroku* panel, const std::string& name, const std:
     if (!panel) return;
     panel->ShowFixedName(name);
     panel->tourokuButton->interactable = false;
-    panel->inputF->SetText("");
+    // The line stays on screen as it was stored; it is fixed now.
+    panel->inputF->SetText(CheckSerihu(panel->inputF->GetText()).text);
+    panel->inputF->interactable = false;
+    panel->omakaseButton->SetActive(false);
     panel->ShowMessage("登录完成！");
 }
 

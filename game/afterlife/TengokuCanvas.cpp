@@ -25,6 +25,7 @@
 #include "game/shell/PanelHost.h"
 #include "game/shell/PanelParent.h"
 #include "game/shell/PromptPanel.h"
+#include "game/shell/RewardFx.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
@@ -216,7 +217,8 @@ void TengokuCanvas::ShowRewardedAd() {
         save.AddCrystal(kVideoCrystals);
         save.dougaGetBoolInt = 1;
         save.Save();
-        if (Header::s_header) Header::s_header->SetMoneyText();
+        RewardFx::Tell("视频看完了，获得了<color=cyan>" + std::to_string(kVideoCrystals) +
+                       "</color>个水晶！");
     });
 }
 

@@ -15,6 +15,7 @@ namespace {
 
 // Layout of the enemy side, in pixels of its own rect.
 constexpr float kImageMaxSide = 250.0f;
+constexpr float kOpponentSide = 160.0f;
 constexpr Rect kSpeedBar{70, 300, 260, 10};
 constexpr Rect kHpBar{70, 284, 260, 12};
 
@@ -119,7 +120,11 @@ void BattleEnemy::TaisenInitCommon() {
 
 void BattleEnemy::TaisenInitRest(int girlNumber, std::int64_t gold, int bukiNumber, int bouguNumber) {
     const auto frames = Sprites::LoadAll("Hero/" + std::to_string(girlNumber));
-    ShowSprite(frames.size() > 6 ? frames[6] : Sprite{}, 40.0f);
+    // Another player's hero stands on the ground of the enemy's place, at the size a
+    // monster of its kind has there (its pixels scaled five times), not a small floating figure.
+    ShowSprite(frames.size() > 6 ? frames[6] : Sprite{}, kOpponentSide);
+    enemyImage->rect.y = 20 + kImageMaxSide - kOpponentSide;
+    SetHome();
     CalcSpeedBar();
     CalcHpBar();
     expAmount = 0;

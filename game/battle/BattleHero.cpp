@@ -46,6 +46,7 @@ void BattleHero::Init() {
     }
     heroImage->sprite = imageList[static_cast<std::size_t>(spriteNum & 3)];
     heroImage->color = heroImage->sprite.Valid() ? Color::White() : Color{90, 140, 220, 255};
+    m_fallen = false;
     ResetMotion();
     status = &BattleData::HeroStatus();
     status->HeroStatusInit();
@@ -53,7 +54,14 @@ void BattleHero::Init() {
     CalcHpBar();
 }
 
+void BattleHero::ShowFallen() {
+    m_fallen = true;
+    ResetMotion();
+    heroImage->color = Color{110, 110, 135, 255};
+}
+
 void BattleHero::Update() {
+    if (m_fallen) return;
     // The walking frames cycle whether or not the fight runs.
     imageTimer += Time::DeltaTime();
     if (imageTimer > IMAGE_CHANGE) {

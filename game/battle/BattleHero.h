@@ -27,4 +27,9 @@ public:
     void Damage(bool isCritical, std::int64_t damage);
     void CalcHpBar() override;
     void Update() override;
+    // Beaten: the hero stays on screen, greyed and still, until Init (a revival, the next fight).
+    void ShowFallen();
+
+private:
+    bool m_fallen = false;
 };

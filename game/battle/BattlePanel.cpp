@@ -416,7 +416,7 @@ void BattlePanel::Lose() {
     settings.SetInt(kBrelmoLose, n);
 
     ShowDeathEffectAt(bHero->heroImage);
-    bHero->SetActive(false);
+    bHero->ShowFallen();  // the hero stays in sight, fallen, under the defeat
     if (s_isTaisen) {
         battleText->SetText(BattleTexts::LoseTaisen());
     } else {

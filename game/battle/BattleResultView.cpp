@@ -7,8 +7,9 @@ BattleResultView::BattleResultView(const char* name, Rect area, BattlePanel* pan
     : Widget(name, area), battlePanel(panel) {
     raycastTarget = true;
     // The framed box is a child drawn first, so the view's own rect stays a plain widget.
-    ShellStyle::Frame(*AddChild<UIImage>("frame", Rect{0, 0, rect.w, rect.h}));
-    auto* title = AddChild<UIText>("title", Rect{0, 20, rect.w, 50}, layout.title, 40);
+    frame = AddChild<UIImage>("frame", Rect{0, 0, rect.w, rect.h});
+    ShellStyle::Frame(*frame);
+    title = AddChild<UIText>("title", Rect{0, 20, rect.w, 50}, layout.title, 40);
     title->align = TextAlign::Center;
     disc = AddChild<UIText>("disc", Rect{20, layout.captionY, rect.w - 40, 40}, layout.caption, 24);
     disc->align = TextAlign::Center;

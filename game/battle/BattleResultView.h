@@ -20,6 +20,8 @@ public:
     UIImage* getImageFrame = nullptr;
     UIText* getName = nullptr;
     UIText* disc = nullptr;
+    UIText* title = nullptr;
+    UIImage* frame = nullptr;  // the framed box behind the view
 
 protected:
     struct Layout {

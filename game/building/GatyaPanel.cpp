@@ -10,6 +10,7 @@
 #include "engine/UIText.h"
 #include "game/building/AkusePanel.h"
 #include "game/shell/CommonCanvas.h"
+#include "game/shell/RewardFx.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 #include "game/shell/SoundManager.h"
@@ -19,6 +20,19 @@ constexpr float kCardStep = 0.3f;
 constexpr float kCloseDelay = 0.5f;
 constexpr float kRareDelay = 1.2f;
 constexpr float kNormalDelay = 0.4f;
+// The showcase under the cards: a glow in the colour of the star rate behind the framed picture.
+constexpr Rect kShowcase{120, 470, 300, 330};
+constexpr Rect kGlow{20, 0, 260, 260};
+constexpr Rect kLargeFrame{60, 40, 180, 180};
+constexpr Rect kLargeImage{75, 55, 150, 150};
+constexpr Rect kLargeName{0, 268, 300, 44};
+constexpr Rect kCardImage{9, 9, 72, 72};
+constexpr int kLargeNameFont = 28;
+constexpr Color kStarGlow[5] = {{200, 200, 210, 90},
+                                {120, 220, 140, 110},
+                                {110, 170, 255, 120},
+                                {200, 120, 255, 140},
+                                {255, 210, 90, 170}};
 
 void PlaySE(int n) {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySE(n);
@@ -68,27 +82,30 @@ void GatyaContent::Init(const Gatya& gatya) {
     CommonCanvas& canvas = *CommonCanvas::s_CommonCanvas;
     SaveData& save = SaveData::Instance();
     const auto idx = static_cast<std::size_t>(gatya.indexNumber);
-    int starRate = 1, s = 0, value = 0, plus = 0;
+    int star = 1, s = 0, value = 0, plus = 0;
     bool owned = false;
     std::string kindText;
     const std::vector<Sprite>* sprites = nullptr;
     if (gatya.syurui == 2) {
         const AkuseMaster& row = canvas.akuseMasterTable.masters[idx];
-        starRate = row.StarRate, s = row.SortIndex, value = row.Value;
+        star = row.StarRate, s = row.SortIndex, value = row.Value;
         sprites = &canvas.akuseImageList;
         plus = Apply(save.akuseSaveDataList, s, &owned);
         kindText = " 饰品「" + row.Name_ja + "」\n" + AkuseContent::SetAkuseText(row);
+        itemName = row.Name_ja;
     } else {
         const SoubiMaster& row =
             gatya.syurui == 0 ? canvas.bukiMasterTable.masters[idx] : canvas.bouguMasterTable.masters[idx];
-        starRate = row.StarRate, s = row.SortIndex, value = row.Value;
+        star = row.StarRate, s = row.SortIndex, value = row.Value;
         sprites = gatya.syurui == 0 ? &canvas.bukiImageList : &canvas.bouguImageList;
+        itemName = row.Name_ja;
         plus = Apply(gatya.syurui == 0 ? save.bukiSaveDataList : save.bouguSaveDataList, s, &owned);
         kindText = (gatya.syurui == 0 ? std::string(" 武器「") : std::string(" 防具「")) + row.Name_ja +
                    (gatya.syurui == 0 ? "」\n攻击力 : +" : "」\n防御力 : +") + std::to_string(row.Status) +
                    " 倍率 : +" + std::to_string(row.StatusRate) + "%";
     }
-    const auto frame = static_cast<std::size_t>(starRate - 1);
+    starRate = star;
+    const auto frame = static_cast<std::size_t>(star - 1);
     if (frame < canvas.starRateFrameList.size()) imageFrame->sprite = canvas.starRateFrameList[frame];
     if (s >= 0 && static_cast<std::size_t>(s) < sprites->size())
         image->sprite = (*sprites)[static_cast<std::size_t>(s)];
@@ -99,7 +116,7 @@ void GatyaContent::Init(const Gatya& gatya) {
 }
 
 GatyaPanel::GatyaPanel() : PanelParent("gatyaPanel") {
-    color = Color{6, 6, 16, 250};
+    color = Color{6, 6, 16, 255};  // opaque: the draw has the screen to itself
     auto* textBox = AddChild<UIImage>("TextParent", Rect{20, 40, 500, 140});
     ShellStyle::Frame(*textBox);
     TextParent = textBox;
@@ -112,6 +129,15 @@ GatyaPanel::GatyaPanel() : PanelParent("gatyaPanel") {
         c->SetActive(false);
         gatyaContentList.push_back(c);
     }
+    showcase = AddChild<Widget>("showcase", kShowcase);
+    showcaseGlow = showcase->AddChild<UIImage>("glow", kGlow, kStarGlow[0]);
+    showcaseFrame = showcase->AddChild<UIImage>("frame", kLargeFrame, Color{80, 80, 120, 255});
+    showcaseImage = showcase->AddChild<UIImage>("image", kLargeImage, Color::White());
+    showcaseImage->preserveAspect = true;
+    showcaseName = showcase->AddChild<UIText>("name", kLargeName, "", kLargeNameFont);
+    showcaseName->align = TextAlign::Center;
+    showcaseName->overflow = TextOverflow::Ellipsis;
+    showcase->SetActive(false);
     closeButton = AddChild<UIButton>("closeButton", Rect{140, 820, 260, 70}, "关闭", [this] { SelfClose(); });
     ShellStyle::Button(*closeButton);
 }
@@ -176,6 +202,7 @@ void GatyaPanel::GatyaPanelInit(int gatyaCount, bool isRare) {
         gatyaContentList[i]->outline->SetActive(false);
         gatyaContentList[i]->SetActive(false);
     }
+    showcase->SetActive(false);
     resultText->SetText("抽选中…");
     resultText->SetActive(true);
     closeButton->SetActive(false);
@@ -191,6 +218,8 @@ void GatyaPanel::ShowGatya() {
 void GatyaPanel::ShowContent(std::size_t i) {
     if (i < gatyaList.size()) {
         gatyaContentList[i]->SetActive(true);
+        RewardFx::PopIn(*gatyaContentList[i]->image, kCardImage);
+        ShowLarge(i);
         PlaySE(5);
         After(kCardStep, [this, i] { ShowContent(i + 1); });
         return;
@@ -201,8 +230,13 @@ void GatyaPanel::ShowContent(std::size_t i) {
 void GatyaPanel::FinishReveal() {
     CancelAllTasks();
     gatyaBigEffect->SetActive(false);
-    for (std::size_t i = 0; i < gatyaList.size() && i < gatyaContentList.size(); ++i)
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < gatyaList.size() && i < gatyaContentList.size(); ++i) {
         gatyaContentList[i]->SetActive(true);
+        gatyaContentList[i]->image->rect = kCardImage;
+        if (gatyaContentList[i]->starRate > gatyaContentList[best]->starRate) best = i;
+    }
+    if (!gatyaList.empty()) ShowLarge(best);
     resultText->SetText("抽选结果！\n点击图片查看详情！");
     closeButton->SetActive(true);
 }
@@ -231,12 +265,29 @@ void GatyaPanel::PressGatyaButton(int listNum) {
     gatyaContentList[static_cast<std::size_t>(listNum)]->outline->SetActive(true);
     nowShowNumber = listNum;
     resultText->SetText(gatyaContentList[static_cast<std::size_t>(listNum)]->disc);
+    ShowLarge(static_cast<std::size_t>(listNum));
+}
+
+void GatyaPanel::ShowLarge(std::size_t i) {
+    if (i >= gatyaContentList.size() || i >= gatyaList.size() || gatyaList[i].indexNumber < 0) return;
+    const GatyaContent& card = *gatyaContentList[i];
+    showcase->SetActive(true);
+    showcaseFrame->sprite = card.imageFrame->sprite;
+    showcaseFrame->color = card.imageFrame->sprite.Valid() ? Color::White() : Color{80, 80, 120, 255};
+    showcaseImage->sprite = card.image->sprite;
+    showcaseGlow->color = kStarGlow[std::clamp(card.starRate, 1, 5) - 1];
+    showcaseName->SetText(card.itemName);
+    RewardFx::PopIn(*showcaseGlow, kGlow);
+    RewardFx::PopIn(*showcaseFrame, kLargeFrame);
+    RewardFx::PopIn(*showcaseImage, kLargeImage);
+    RewardFx::PopIn(*showcaseName, kLargeName, kLargeNameFont);
 }
 
 void GatyaPanel::SelfClose() {
     gatyaList.clear();
     nowShowNumber = -1;
     for (GatyaContent* c : gatyaContentList) c->SetActive(false);
+    showcase->SetActive(false);
     gatyaBigEffect->SetActive(false);
     PanelParent::SelfClose();
 }

@@ -51,6 +51,8 @@ public:
     Widget* outline = nullptr;
     UIButton* button = nullptr;
     std::string disc;
+    std::string itemName;  // shown under the large picture
+    int starRate = 1;
 
     // Shows the item and applies it to the save: owned items gain a level (up to 150),
     // others become owned.
@@ -72,6 +74,12 @@ public:
     UIButton* closeButton = nullptr;
     Widget* gatyaBigEffect = nullptr;
     std::vector<GatyaContent*> gatyaContentList;
+    // The large picture of the card just revealed (then of the best card, or the tapped one).
+    Widget* showcase = nullptr;
+    UIImage* showcaseGlow = nullptr;
+    UIImage* showcaseFrame = nullptr;
+    UIImage* showcaseImage = nullptr;
+    UIText* showcaseName = nullptr;
 
     void StarRateFuriwake();
     void GatyaPanelInit(int gatyaCount, bool isRare);
@@ -95,6 +103,8 @@ protected:
 private:
     void Select(int gatyaCount, bool isRare);
     void ShowContent(std::size_t i);
+    // Card i large in the showcase, popping in.
+    void ShowLarge(std::size_t i);
 
     std::vector<Gatya> gatyaList;
     int nowShowNumber = -1;

@@ -6,6 +6,7 @@
 #include "game/publisher/BrelmoADS.h"
 #include "game/publisher/NewKakinManager.h"
 #include "game/shell/Header.h"
+#include "game/shell/RewardFx.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/ShellStyle.h"
 
@@ -100,6 +101,7 @@ void ShopPanel::MovieReward(const std::string& message) {
     save.AddCrystal(1);
     save.dougaGetBoolInt = 1;
     save.Save();
+    RewardFx::Tell("视频看完了，获得了<color=cyan>1</color>个水晶！");
 }
 
 void ShopPanel::MovieWatch() {

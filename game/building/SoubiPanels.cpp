@@ -423,12 +423,11 @@ SoubiStatusPanel::SoubiStatusPanel() : PanelParent("soubiStatusPanel") {
     girlImage->preserveAspect = true;
     girlNameText = Text(*this, "girlNameText", Rect{180, 630, 340, 30}, 24);
     girlDiscText = Text(*this, "girlDiscText", Rect{180, 664, 340, 60}, 18);
-    static const char* kStatNames[7] = {"HP", "ATK", "DEF", "SPD", "DEX", "MGP", "LUCK"};
     for (std::size_t i = 0; i < totalStatusTextList.size(); ++i) {
         const float y = 730.0f + static_cast<float>(i / 2) * 28.0f;
         const float x = 180.0f + static_cast<float>(i % 2) * 170.0f;
         Text(*this, (std::string("statusName") + std::to_string(i)).c_str(), Rect{x, y, 60, 26}, 18)
-            ->SetText(kStatNames[i]);
+            ->SetText(ShellStyle::kStatLabels[i]);
         totalStatusTextList[i] =
             Text(*this, ("totalStatusText" + std::to_string(i)).c_str(), Rect{x + 60, y, 100, 26}, 18);
     }

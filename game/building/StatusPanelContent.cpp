@@ -1,5 +1,6 @@
 #include "game/building/StatusPanelContent.h"
 
+#include <iterator>
 #include <string>
 
 #include "engine/Time.h"
@@ -10,7 +11,7 @@
 #include "game/shell/SoundManager.h"
 
 namespace {
-const char* const kStatNames[StatusPanel::kRows] = {"HP", "ATK", "DEF", "SPD", "DEX", "MGP", "LUCK"};
+static_assert(StatusPanel::kRows == std::size(ShellStyle::kStatLabels));
 
 void Click() {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySE(0);
@@ -30,7 +31,7 @@ void StatusHoldButton::OnPointerUp(const PointerEvent& e) {
 
 StatusPanelContent::StatusPanelContent(StatusPanel& owner, int row, Rect area)
     : Widget("content" + std::to_string(row), area), statusPanel(&owner), statusNumber(row) {
-    AddChild<UIText>("name", Rect{0, 0, 70, area.h}, kStatNames[row], 22);
+    AddChild<UIText>("name", Rect{0, 0, 70, area.h}, ShellStyle::kStatLabels[row], 22);
     totalText = AddChild<UIText>("totalText", Rect{70, 0, 120, area.h}, "", 22);
     statusText = AddChild<UIText>("statusText", Rect{190, 0, 60, area.h}, "", 20);
     addText = AddChild<UIText>("addText", Rect{250, 0, 60, area.h}, "", 20);

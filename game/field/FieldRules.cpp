@@ -114,4 +114,29 @@ RareRoll RollRare(float rareRate) {
     return DecideRareRoll(rareRate, c, e, x);
 }
 
+Vec2 SlideStep(Vec2 here, Vec2 step, float cornerWindow, const std::function<bool(Vec2)>& blocked) {
+    const float len = step.Length();
+    if (len <= 0.0f || !blocked(here + step)) return step;
+    // Diagonal along a wall: one axis is free, and the physics keeps that part of the step.
+    const Vec2 alongX{step.x, 0.0f}, alongY{0.0f, step.y};
+    for (const Vec2 axis : {alongX, alongY}) {
+        if (axis.Length() > len * 0.2f && axis.Length() < len * 0.98f && !blocked(here + axis)) return step;
+    }
+    // Head-on: the nearest lane to either side whose way ahead is free. The step still presses
+    // ahead (the walker touches what it meets) and gains a sideways part toward the lane.
+    const Vec2 dir = step / len;
+    const Vec2 side{-dir.y, dir.x};
+    constexpr float kProbe = 0.05f;
+    for (float off = kProbe; off <= cornerWindow + 1e-4f; off += kProbe) {
+        const bool left = !blocked(here + side * off) && !blocked(here + side * off + step);
+        const bool right = !blocked(here - side * off) && !blocked(here - side * off + step);
+        if (left == right) {
+            if (left) return step;  // centred on something narrow: no side is nearer
+            continue;
+        }
+        return step + (left ? side : side * -1.0f) * std::min(len, off);
+    }
+    return step;
+}
+
 }  // namespace FieldRules

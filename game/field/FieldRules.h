@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "engine/Math.h"
 
 // The field's arithmetic, kept apart from the map objects so that it can be checked
 // without a scene: the experience curve, the battle-limit gauge, facings, the tap-mode
@@ -86,6 +89,14 @@ inline constexpr float STICK_SPEED = 200.0f;  // TouchPoint.SPEED
 inline float StickStep(float addMove) {
     return (STICK_SPEED + addMove) / 2500.0f;
 }
+
+// Where a walker goes round what blocks it. `blocked(p)` tells whether the walker's body would
+// overlap something at p. The step is kept (the physics slides a diagonal step along a wall
+// and stops one pressing straight into it); a step blocked head-on gains a sideways part (at
+// most the step's length) toward the nearer side within `cornerWindow` where the way ahead
+// is free, so the walker rounds a corner it only clips.
+Vec2 SlideStep(Vec2 here, Vec2 step, float cornerWindow, const std::function<bool(Vec2)>& blocked);
+inline constexpr float CORNER_WINDOW = 0.5f;  // the hero rounds corners within this lateral distance
 
 // The knob of the stick: the touched offset (dx, dy) from the centre, kept inside the
 // circle of `radius` in the same direction.

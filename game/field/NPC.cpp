@@ -1,5 +1,8 @@
 #include "game/field/NPC.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/MapTypeRegistry.h"
 #include "engine/SpriteObject.h"
 #include "game/field/FieldBodies.h"
@@ -78,8 +81,20 @@ void NPC::OnCollisionEnter(GameObject& other) {
     if (!other.CompareTag("Hero")) return;
     stateNumber = FieldRules::FacingFromAim(GetAim(Position(), other.Position()));
     ShowFrame();
+    // Once per meeting: touching again while the hero is still beside it (pressing on, or
+    // sliding round its corner) does not stop the hero nor talk again.
+    if (m_metHero) return;
+    m_metHero = true;
     if (Hero::s_hero && Hero::s_hero->touchPoint) Hero::s_hero->touchPoint->DefaultNextPoint();
     HitedHero();
+}
+
+void NPC::FixedUpdate() {
+    if (!m_metHero || !Hero::s_hero) return;
+    const Vec2 d = Hero::s_hero->Position() - Position();
+    const float half = kBodySize * 0.5f;
+    const Vec2 outside{std::max(std::fabs(d.x) - half, 0.0f), std::max(std::fabs(d.y) - half, 0.0f)};
+    if (outside.Length() - Hero::kBodyRadius > kMeetAgainGap) m_metHero = false;
 }
 
 void NPC::HitedHero() {

@@ -11,13 +11,16 @@ class MapObjectData;
 class SpriteObject;
 
 // A character on a map. It is present from life `tojyoEventRank` on, turns to face the
-// hero that bumps into it, stops the hero and reacts (HitedHero): by default it talks.
+// hero that bumps into it, stops the hero and reacts (HitedHero): by default it talks. It
+// reacts once per meeting: again only after the hero has stepped away from it.
 class NPC : public GameObject {
 public:
     explicit NPC(const MapObjectData& data);
 
     static constexpr float kAnimSeconds = 0.25f;  // frame time of the walking animation
     static constexpr float kBodySize = 0.8f;
+    // How far the hero's edge must get from the character's before it reacts again.
+    static constexpr float kMeetAgainGap = 0.3f;
 
     // Presence by life and the picture set; runs when the character is created.
     virtual void SetUp();
@@ -31,6 +34,7 @@ public:
 
     void Awake() override;
     void OnCollisionEnter(GameObject& other) override;
+    void FixedUpdate() override;
 
     std::int32_t tojyoEventRank = 0;
     std::string npcImageName;
@@ -47,4 +51,7 @@ public:
 
 protected:
     void ShowFrame();
+
+private:
+    bool m_metHero = false;  // reacted to the hero, who has not stepped away since
 };

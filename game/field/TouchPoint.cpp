@@ -81,6 +81,16 @@ bool TouchPoint::StickHeld() const {
     return FieldTouchHeld() || keys.x != 0.0f || keys.y != 0.0f;
 }
 
+Vec2 TouchPoint::Slide(Vec2 here, Vec2 step) const {
+    if (!m_hero || !m_hero->GetBody()) return step;
+    const PhysicsWorld& world = Engine::Get().Physics();
+    // A little smaller than the body: resting against a wall (the solver leaves a hair of
+    // overlap) does not count as blocked.
+    const float radius = Hero::kBodyRadius - 0.02f;
+    return FieldRules::SlideStep(here, step, FieldRules::CORNER_WINDOW,
+                                 [&](Vec2 p) { return world.SolidAt(p, radius, m_hero); });
+}
+
 void TouchPoint::FixedUpdate() {
     if (!m_hero) return;
     Body* body = m_hero->GetBody();
@@ -100,6 +110,7 @@ void TouchPoint::FixedUpdate() {
     if (SaveData::Instance().heroMoveBoolInt != 0) {
         isMoving = FieldTouchHeld();
         FieldRules::MoveToward(next.x, next.y, vec.x, vec.y, speed / 100.0f);
+        next = here + Slide(here, next - here);
         if (body) body->SetVelocity((next - here) / dt);
         if ((vec - next).Length() < FieldRules::TAP_ARRIVE_DISTANCE) {
             if (nextPoint) nextPoint->SetActive(false);
@@ -111,7 +122,7 @@ void TouchPoint::FixedUpdate() {
         isMoving = StickHeld();
         const float k = FieldRules::StickStep(static_cast<float>(FieldShell::AddMove()));
         const Vec2 stick = StickPosition();
-        next = here + stick * k;
+        next = here + Slide(here, stick * k);
         if (body) body->SetVelocity((next - here) / dt);
     }
     if (!body) m_hero->SetPosition(next);

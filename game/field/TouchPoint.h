@@ -12,7 +12,8 @@ class Joystick;
 class SpriteObject;
 
 // The hero's movement controller (a child of the hero). Each physics step it moves the
-// hero by the stick or toward the tapped point and lets the camera follow; each frame it
+// hero by the stick or toward the tapped point (sliding along walls and round corners it
+// clips) and lets the camera follow; each frame it
 // turns the hero toward where it walks and runs the battle-limit gauge while the hero
 // moves. Nothing moves while a panel covers the field.
 class TouchPoint : public GameObject {
@@ -51,6 +52,9 @@ public:
 private:
     Hero* m_hero = nullptr;
     Joystick* FindJoystick() const;
+    // The step the hero takes for the wanted `step`: along a wall, or sideways round a
+    // corner it clips, instead of pushing into it.
+    Vec2 Slide(Vec2 here, Vec2 step) const;
     // A finger is down and it went down on the field, not on a widget.
     static bool FieldTouchHeld();
     bool StickHeld() const;

@@ -18,6 +18,11 @@ TutorialPanel::TutorialPanel() : PanelParent("tutorialPanel") {
     titleText->textColor = Color{255, 220, 120, 255};
     discText = AddChild<UIText>("discText", Rect{60, 340, 420, 260}, "", 24);
     discText->centerVertically = false;
+    // Each lesson pays crystals: the panel says how many.
+    auto* reward =
+        AddChild<UIText>("rewardText", Rect{60, 566, 420, 36},
+                         "获得水晶 <color=cyan>×" + std::to_string(kRewardCrystals) + "</color>", 22);
+    reward->align = TextAlign::Center;
     ShellStyle::Button(
         *AddChild<UIButton>("closeButton", Rect{170, 612, 200, 70}, "关闭", [this] { CloseAnimation(); }));
 }
@@ -33,10 +38,9 @@ void TutorialPanel::Open(int num, const std::string& disc) {
         Log::Warn("no tutorial panel to show tutorial {}", num);
 }
 
-void TutorialPanel::TutorialInit(int num, const std::string& disc) {
-    const std::string n = std::to_string(num);
-    titleText->SetText(
-        LocalizeTextBox::SetLanguage({"操作教学" + n, "Tutorial" + n, "教程" + n, "튜토리얼" + n}));
+void TutorialPanel::TutorialInit(int /*num*/, const std::string& disc) {
+    // The title names the lesson, not its index in the save's list.
+    titleText->SetText(LocalizeTextBox::SetLanguage({"操作教学", "Tutorial", "教程", "튜토리얼"}));
     discText->SetText(disc);
     SaveData& save = SaveData::Instance();
     save.AddCrystal(kRewardCrystals);

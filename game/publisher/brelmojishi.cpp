@@ -7,6 +7,7 @@
 #include "engine/Time.h"
 #include "game/publisher/BrelmoADS.h"
 #include "game/shell/Header.h"
+#include "game/shell/RewardFx.h"
 #include "game/shell/SaveData.h"
 
 brelmojishi::brelmojishi(Rect area) : UIButton("brelmojishi", area, "观看") {
@@ -48,6 +49,7 @@ void brelmojishi::movie() {
         save.AddCrystal(kRewardCrystals);
         save.dougaGetBoolInt = 1;
         save.Save();
-        if (Header::s_header) Header::s_header->SetMoneyText();
+        RewardFx::Tell("视频看完了，获得了<color=cyan>" + std::to_string(kRewardCrystals) +
+                       "</color>个水晶！");
     });
 }

@@ -1,5 +1,6 @@
 #include "game/shell/CommonCanvas.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/Camera.h"
@@ -7,8 +8,10 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
+#include "engine/TileLayer.h"
 #include "engine/Tween.h"
 #include "engine/UIButton.h"
+#include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "game/shell/Boot.h"
 #include "game/shell/DangerPanel.h"
@@ -26,7 +29,10 @@
 namespace {
 // Camera sizes of the normal field view and the map view.
 constexpr float kFieldOrthoSize = 4.0f;
-constexpr float kMapOrthoSize = 15.0f;
+// The map view shows the whole map between the HUD and the buttons at the bottom.
+constexpr Rect kMapArea{12, 158, 516, 692};
+constexpr float kMapOrthoSize = 15.0f;  // a scene without tile layers: a wider look around
+constexpr float kMapMarkerSize = 36.0f;
 constexpr float kMapCloseDelay = 0.2f;
 constexpr const char* kMapHold = "the map view";
 }  // namespace
@@ -69,6 +75,10 @@ void CommonCanvas::BuildUi() {
         x += 118;
     }
 #endif
+    m_mapMarker = AddChild<UIImage>("mapMarker", Rect{0, 0, kMapMarkerSize, kMapMarkerSize}, Color::White());
+    m_mapMarker->sprite = Sprites::Load("Field/hero_marker");
+    m_mapMarker->preserveAspect = true;
+    m_mapMarker->SetActive(false);
     logoPanel = AddChild<LogoPanel>();
     dangerPanel = AddChild<DangerPanel>();
     goHomePanel = AddChild<GoHomePanel>();
@@ -198,15 +208,53 @@ void CommonCanvas::JoyPadInit() {
     if (FieldGate* f = FieldGate::Installed()) f->RecentreStick();
 }
 
+namespace {
+// The world rectangle covered by the scene's tile layers; empty when there are none.
+Rect MapBounds() {
+    Rect bounds;
+    bool any = false;
+    for (TileLayer* layer : Engine::FindObjectsOfType<TileLayer>()) {
+        const Vec2 o = layer->Position();
+        const Rect r{o.x, o.y, static_cast<float>(layer->Width()), static_cast<float>(layer->Height())};
+        if (!any) {
+            bounds = r;
+            any = true;
+            continue;
+        }
+        const float x1 = std::max(bounds.x + bounds.w, r.x + r.w),
+                    y1 = std::max(bounds.y + bounds.h, r.y + r.h);
+        bounds.x = std::min(bounds.x, r.x);
+        bounds.y = std::min(bounds.y, r.y);
+        bounds.w = x1 - bounds.x;
+        bounds.h = y1 - bounds.y;
+    }
+    return bounds;
+}
+}  // namespace
+
 void CommonCanvas::PressMapButton() {
     FieldGate* field = FieldGate::Installed();
     GameObject* heroSprite = field ? field->HeroSprite() : nullptr;
+    Camera& camera = Camera::Main();
     if (!isMiniMap) {
         if (menuButton) menuButton->SetActive(false);
         isMiniMap = true;
         PanelHost::Hold(kMapHold);
-        if (heroSprite) heroSprite->SetLocalScale({3.0f, 3.0f});
-        Camera::Main().orthographicSize = kMapOrthoSize;
+        // The whole map, centred below the HUD; the hero keeps its size on the map's scale
+        // and a pin over it shows where it is.
+        m_fieldCameraAt = camera.position;
+        const Rect bounds = MapBounds();
+        if (bounds.w > 0)
+            camera.Frame(bounds, kMapArea);
+        else
+            camera.orthographicSize = kMapOrthoSize;
+        if (m_mapMarker && heroSprite) {
+            const Vec2 at = camera.WorldToScreen(heroSprite->Position());
+            const float heroTop = at.y - camera.PixelsPerUnit() * 0.4f;
+            m_mapMarker->rect = {at.x - kMapMarkerSize * 0.5f, heroTop - kMapMarkerSize, kMapMarkerSize,
+                                 kMapMarkerSize};
+            m_mapMarker->SetActive(true);
+        }
     } else {
         if (menuButton) menuButton->SetActive(true);
         // The field stays covered a moment, so the touch that closed the map does not move the hero.
@@ -214,8 +262,9 @@ void CommonCanvas::PressMapButton() {
             isMiniMap = false;
             PanelHost::Release(kMapHold);
         });
-        if (heroSprite) heroSprite->SetLocalScale({1.0f, 1.0f});
-        Camera::Main().orthographicSize = kFieldOrthoSize;
+        if (m_mapMarker) m_mapMarker->SetActive(false);
+        camera.orthographicSize = kFieldOrthoSize;
+        camera.position = m_fieldCameraAt;
         if (field) field->StopHero();
     }
 }

@@ -107,4 +107,6 @@ private:
     static inline GameStatic<bool> s_routed{"CommonCanvas::s_routed", false};
     bool m_isCopy = false;
     class UIText* m_errorText = nullptr;
+    class UIImage* m_mapMarker = nullptr;  // points at the hero on the map view
+    Vec2 m_fieldCameraAt;                  // where the camera looked before the map view
 };

@@ -88,8 +88,15 @@ void Header::ShowDanger() {
 
 void Header::SetMoneyText() {
     const SaveData& s = SaveData::Instance();
+    m_shownGold = s.moneyData.gold;
+    m_shownCrystal = s.moneyData.crystal;
     goldText->SetText(std::to_string(s.moneyData.gold));
     crystalText->SetText(std::to_string(s.moneyData.crystal));
+}
+
+void Header::LateUpdate() {
+    const MoneyData& m = SaveData::Instance().moneyData;
+    if (m.gold != m_shownGold || m.crystal != m_shownCrystal) SetMoneyText();
 }
 
 void Header::SetEndCountText() {

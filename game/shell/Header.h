@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "engine/Widget.h"
@@ -28,6 +30,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Gold and crystals follow the save wherever they changed (a shop, a video, a purchase).
+    void LateUpdate() override;
     void OnDestroy() override;
 
     void SetHeroImage();
@@ -43,5 +47,7 @@ public:
 private:
     void ShowDanger();
     int m_areaLevel = 0;  // the level of this area's enemies (0: none)
+    std::int64_t m_shownGold = -1;
+    int m_shownCrystal = -1;
     int m_heroLevel = 1;
 };

@@ -22,4 +22,8 @@ void ModalDim(Widget& panel);
 // A small plate behind a stat label ("攻击", "防御" ...).
 void LabelPlate(UIImage& image);
 
+// The names the player reads for the seven battle stats, in stat order (HP, ATK, DEF, SPD,
+// DEX, MGP, LUCK).
+inline constexpr const char* kStatLabels[7] = {"体力", "攻击", "防御", "速度", "敏捷", "魔力", "幸运"};
+
 }  // namespace ShellStyle

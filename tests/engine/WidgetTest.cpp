@@ -57,11 +57,12 @@ TEST(RichText, WrapsLongLinesAtCodePoints) {
         RichText::Wrap(RichText::Parse("一二三四五六七", Color::White()), 60, measure, nullptr);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].runs[0].text, "一二三");
-    EXPECT_EQ(lines[2].runs[0].text, "七");
-    // Closing punctuation stays with the line before it.
+    // The last line does not keep one character alone.
+    EXPECT_EQ(lines[2].runs[0].text, "六七");
+    // Closing punctuation never starts a line: the character before it goes down with it.
     const auto punct = RichText::Wrap(RichText::Parse("一二三、四", Color::White()), 60, measure, nullptr);
     ASSERT_EQ(punct.size(), 2u);
-    EXPECT_EQ(punct[0].runs[0].text, "一二三、");
+    EXPECT_EQ(punct[0].runs[0].text, "一二");
 }
 
 TEST_F(EngineTest, ButtonsClickWhenEnabledAndTheTopmostWidgetTakesTheTouch) {
@@ -116,9 +117,15 @@ TEST_F(EngineTest, TogglesInputFieldsAndScrollLists) {
     list->LayoutVertical();
     Frames(1);
 
+    // The input method's window goes where the focused field is.
+    std::vector<Rect> imeAt;
+    Engine::Get().SetTextInputRectHandler([&](Rect r) { imeAt.push_back(r); });
+
     Tap({100, 30});
     EXPECT_EQ(values, (std::vector<bool>{false}));
     Tap({100, 130});
+    EXPECT_EQ(imeAt, (std::vector<Rect>{input->ScreenRect()}));
+    Engine::Get().SetTextInputRectHandler({});
     Engine::Get().PushText("勇者");
     Engine::Get().PushText("ab12");
     Engine::Get().PushKey(Key::Backspace);

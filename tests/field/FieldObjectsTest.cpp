@@ -278,7 +278,7 @@ TEST_F(FieldObjects, TutorialPaysItsCrystalsOncePerInstallation) {
     line->OnTriggerEnter(Toucher("Hero"));
     EXPECT_EQ(Save().moneyData.crystal, crystals + 10);
     EXPECT_EQ(Save().tutorialBoolInt[3], 1);
-    EXPECT_EQ(panel->titleText->GetText(), "操作教学3");
+    EXPECT_EQ(panel->titleText->GetText(), "操作教学");  // no bare index in the title
     EXPECT_EQ(panel->discText->GetText(), "用摇杆移动。");
     EXPECT_TRUE(panel->IsOpen());
     EXPECT_FALSE(line->ActiveSelf());

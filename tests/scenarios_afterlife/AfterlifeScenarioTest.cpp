@@ -15,6 +15,7 @@
 #include "game/afterlife/GameEndPanel.h"
 #include "game/afterlife/MbaasManager.h"
 #include "game/afterlife/TengokuCanvas.h"
+#include "game/field/DougaNPC.h"
 #include "game/field/FieldHandover.h"
 #include "game/field/Hero.h"
 #include "game/publisher/DesktopHost.h"
@@ -23,6 +24,7 @@
 #include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/TextPanel.h"
 #include "tests/support/ScenarioGame.h"
 #include "tests/support/ScriptedBackend.h"
 
@@ -319,6 +321,22 @@ TEST(AfterlifeScenario, TheVideoOfferPaysThreeCrystalsOnlyForAVideoWatchedToTheE
     ASSERT_TRUE(gate);
     ASSERT_TRUE(gate->DougaKakunin());
     const int crystals = game.Save().moneyData.crystal;
+    DougaNPC* angel = Engine::FindObjectOfType<DougaNPC>();
+    ASSERT_NE(angel, nullptr);
+    const std::string talk = "CommonCanvas/textPanel/boxButton/talkText";
+
+    // No video ready: the angel says so (her blessing was not given yet).
+    DesktopHostConfig noVideo = host.Config();
+    noVideo.videoAvailable = false;
+    host.Configure(noVideo);
+    angel->HitedHero();
+    d.Frames(1);
+    EXPECT_EQ(d.Text(talk), DougaNPC::kNoVideoTalk[0]);  // the talk box shows one line at a time
+    EXPECT_FALSE(d.IsActive("TengokuCanvas/dougaPanel"));
+    while (CommonCanvas::s_CommonCanvas->textPanel->IsOpen())
+        ASSERT_TRUE(d.Tap("CommonCanvas/textPanel/boxButton"));
+    noVideo.videoAvailable = true;
+    host.Configure(noVideo);
 
     // Closed early: nothing.
     gate->OpenDougaPanel();
@@ -342,6 +360,13 @@ TEST(AfterlifeScenario, TheVideoOfferPaysThreeCrystalsOnlyForAVideoWatchedToTheE
     EXPECT_EQ(game.Save().dougaGetBoolInt, 1);
     EXPECT_NE(d.Text("CommonCanvas/header/crystalText").find(std::to_string(crystals + 3)),
               std::string::npos);
+    // The video says what it gave; then the angel says her blessing was given.
+    EXPECT_EQ(d.Text("CommonCanvas/textPanel/boxButton/msgText"), "视频看完了，获得了3个水晶！");
+    while (CommonCanvas::s_CommonCanvas->textPanel->IsOpen())
+        ASSERT_TRUE(d.Tap("CommonCanvas/textPanel/boxButton"));
+    angel->HitedHero();
+    d.Frames(1);
+    EXPECT_EQ(d.Text(talk), angel->normalTalkList.front());
 }
 
 TEST(AfterlifeScenario, TheBestLevelNeverDecreasesWithANewLife) {

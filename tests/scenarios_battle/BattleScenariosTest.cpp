@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "game/battle/BattleEnemy.h"
+#include "game/battle/BattleHero.h"
 #include "game/battle/BattlePanel.h"
 #include "game/publisher/DesktopHost.h"
 #include "game/shell/SaveData.h"
@@ -115,6 +116,9 @@ TEST(BattleScenario, DefeatOnTheLastDaysGoesToHeavenAndAReviveUndoesIt) {
     EXPECT_EQ(game.Save().heroSaveData.endCount, 0);
     EXPECT_EQ(game.Save().heroSaveData.nowStageName, "Tengoku");
     EXPECT_EQ(game.Save().heroSaveData.loseCount, 1);
+    // The beaten hero stays in sight, greyed, and is itself again once revived.
+    ASSERT_TRUE(game.Shown(kPanel + "/bHero/heroImage"));
+    EXPECT_NE(game.Panel().bHero->heroImage->color, Color::White());
 
     const int crystals = game.Save().moneyData.crystal;
     EXPECT_EQ(game.Text(kPanel + "/battleLose/haveCrystalText"), ": " + std::to_string(crystals));
@@ -124,6 +128,7 @@ TEST(BattleScenario, DefeatOnTheLastDaysGoesToHeavenAndAReviveUndoesIt) {
     EXPECT_EQ(game.Save().heroSaveData.nowStageName, "BattleFloor");
     EXPECT_TRUE(game.Panel().isBattling);
     EXPECT_FALSE(game.Shown(kPanel + "/battleLose"));
+    EXPECT_EQ(game.Panel().bHero->heroImage->color, Color::White());
     EXPECT_EQ(game.Save().heroSaveData.loseCount, 1);  // the defeat still counts
 }
 
@@ -185,6 +190,10 @@ TEST(BattleScenario, ABeatenBossLeavesStairsHomeThatStay) {
     EXPECT_EQ(game.Save().bossGekihaNumber, 1);
     EXPECT_EQ(game.Save().heroSaveData.endCount, 9 + 1);  // the boss row gives one day
     EXPECT_NE(Engine::Find("HomeKaidan"), nullptr);
+    // The win has the boss's own look and says what it added.
+    EXPECT_EQ(game.Text(kPanel + "/battleWin/title"), "<color=#ffd75a>首领讨伐成功！</color>");
+    ASSERT_TRUE(game.Shown(kPanel + "/battleWin/bossDaysText"));
+    EXPECT_EQ(game.Text(kPanel + "/battleWin/bossDaysText"), "寿命 <color=#7ad8ff>+1</color> 日");
 
     game.Reboot();
     ASSERT_EQ(game.SceneName(), "BossFloor");

@@ -351,6 +351,14 @@ TEST(MenuScenario, ShopPricesAndTheRewardVideo) {
     BrelmoADS::Instance().ReadyVideoAdCallBack(BrelmoADS::kRewardMessage);
     EXPECT_EQ(game.Save().moneyData.crystal, crystals + 1);
     EXPECT_EQ(game.Save().dougaGetBoolInt, 1);
+    // The video says what it gave, and the HUD over the open shop shows the new count.
+    d.Frames(1);
+    EXPECT_EQ(d.Text("CommonCanvas/textPanel/boxButton/msgText"), "视频看完了，获得了1个水晶！");
+    EXPECT_EQ(d.Text("CommonCanvas/header/crystalText"), std::to_string(crystals + 1));
+    game.Save().moneyData.crystal += 5;  // any other change shows on the next frame too
+    d.Frames(1);
+    EXPECT_EQ(d.Text("CommonCanvas/header/crystalText"), std::to_string(crystals + 6));
+    game.Save().moneyData.crystal -= 5;
     // Any other message pays nothing, even through the shop's own handler.
     ShopPanel::MovieReward("AggregationVideoAdCanSendReward ");
     EXPECT_EQ(game.Save().moneyData.crystal, crystals + 1);

@@ -336,6 +336,69 @@ TEST(OnlineHostile, AnOpponentWithNegativeGoldTakesNothingFromThePlayerWhoBeatsI
     EXPECT_EQ(tree.find("金钱-"), std::string::npos) << tree;
 }
 
+TEST(OnlineRanking, TheListSaysThePlayersOwnPlaceAndTheVersusOpponentStandsFullSize) {
+    ScenarioGame g(Game("online_own_place", [](SaveData& s) {
+        EndLifeAt(s, 1400, 0);
+        s.playerSaveData.maxLevel = 1400;
+        s.heroSaveData.pointList = {400, 400, 200, 200, 0, 0, 0};
+        s.playerSaveData.userId = "mine00000001";
+    }));
+    ScriptedBackend* backend = ScriptedBackend::Install();
+    std::vector<BackendObject> ranking;
+    for (int i = 0; i < 5; ++i) {
+        // The first has a name of twenty full-width characters.
+        nlohmann::json h = Hero(i == 0 ? std::string("一二三四五六七八九十一二三四五六七八九十")
+                                       : "第" + std::to_string(i + 1) + "名",
+                                "", 2000 - i * 100, 0);
+        if (i == 2) h["UserId"] = "mine00000001";
+        ranking.push_back(Stored(MbaasManager::kRankingClass, "r" + std::to_string(i), h));
+    }
+    backend->SetRecords(MbaasManager::kRankingClass, ranking);
+    backend->SetRecords(MbaasManager::kHeroClass,
+                        {Stored(MbaasManager::kHeroClass, "h1", Hero("对手", "来吧", 1000, 0))});
+    ASSERT_TRUE(g.Driver().LoadScene("Tengoku"));
+    ASSERT_TRUE(g.WaitUntil([] { return TengokuCanvas::isGotDataBoolInt == 1; }));
+
+    // Listed: its row marked and its place said under the list; else why it has none.
+    const struct {
+        const char* userId;
+        const char* line;
+    } cases[] = {{"mine00000001", "你的名次：第3位"},
+                 {"gone00000001", "你的英雄不在排行榜的前5名之中。"},
+                 {"", "你还没有登录排行榜。"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userId);
+        g.Save().playerSaveData.userId = c.userId;
+        ASSERT_TRUE(PanelHost::Open<RankingPanel>());
+        ASSERT_TRUE(g.WaitUntil([] { return PanelHost::Get<RankingPanel>()->isShowRanking; }));
+        EXPECT_EQ(g.Text(kRanking + "/ownPlaceText"), c.line);
+        const bool listed = std::string(c.userId) == "mine00000001";
+        EXPECT_EQ(PanelHost::Get<RankingPanel>()->Row(2)->thisImage->color == RankingContent::kOwnTint,
+                  listed);
+        // The long name ends in "…" inside its place, clear of the level beside it.
+        UIText* longName = PanelHost::Get<RankingPanel>()->Row(0)->nameText;
+        const auto& shown = longName->Lines(Engine::Get().GetRenderer());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_LE(shown[0].width, longName->rect.w);
+        const std::string& tail = shown[0].runs.back().text;
+        EXPECT_EQ(tail.substr(tail.size() - 3), "…");
+        g.Escape();
+        g.Frames(10);
+        ASSERT_FALSE(CommonCanvas::isSomeThingPanelOpen);
+    }
+
+    g.Save().playerSaveData.userId = "mine00000001";
+    if (g.Shown("HostOverlay/box/closeButton")) g.Tap("HostOverlay/box/closeButton");  // an advert in between
+    // The versus opponent stands on the ground at a monster's size, not a small floating figure.
+    ASSERT_TRUE(online_steps::WalkTo<TaisenNPC>(g));
+    ASSERT_TRUE(g.Tap(kVersus + "/list/Content/EnemyHeroContent0/thisButton"));
+    ASSERT_TRUE(g.WaitFor(kBattle + "/battleStartButton", 4));
+    const Rect opponent = g.Driver().Find(kBattle + "/bEnemy/enemyImage")->rect;
+    const Rect place = g.Driver().Find(kBattle + "/bEnemy")->rect;
+    EXPECT_GE(opponent.h, 150.0f);
+    EXPECT_GT(opponent.y + opponent.h, place.h * 0.5f);  // its feet in the lower half of the place
+}
+
 TEST(OnlineText, VersusRowsShowTheOpponentsGearAsThePlayerKnowsIt) {
     ScenarioGame g(Game("online_rows", [](SaveData& s) {
         EndLifeAt(s, 1400, 0);

@@ -60,11 +60,13 @@ bool RegisterAndGoToHeaven(ScenarioGame& g, const std::string& name) {
     EXPECT_TRUE(g.Tap(kTouroku + "/nameFieldObject/inputNameF"));
     g.Driver().Type(name);
     EXPECT_TRUE(g.Tap(kTouroku + "/omakaseButton"));
-    EXPECT_TRUE(IsPreset(g.Text(kTouroku + "/inputF")));
+    const std::string line = g.Text(kTouroku + "/inputF");
+    EXPECT_TRUE(IsPreset(line));
     EXPECT_TRUE(g.Enabled(kTouroku + "/tourokuButton"));
     EXPECT_TRUE(g.Tap(kTouroku + "/tourokuButton"));
     const bool stored = WaitOnline(g, [&] { return g.Save().tourokuBoolInt == 1; });
     EXPECT_EQ(g.Text(kTouroku + "/messageText"), "登录完成！");
+    EXPECT_EQ(g.Text(kTouroku + "/inputF"), line);  // the stored line stays on screen
     EXPECT_TRUE(g.Shown(kTouroku + "/decideBG"));
     EXPECT_EQ(g.Text(kTouroku + "/decideBG/decideNameText"), name);
     EXPECT_FALSE(g.Enabled(kTouroku + "/tourokuButton"));

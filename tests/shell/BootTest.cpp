@@ -82,7 +82,7 @@ TEST_F(ShellTest, MapButtonTwiceKeepsTheFieldCoveredForAMoment) {
     Canvas().PressMapButton();
     EXPECT_FALSE(Canvas().menuButton->ActiveSelf());
     EXPECT_TRUE(CommonCanvas::isSomeThingPanelOpen);
-    EXPECT_FLOAT_EQ(Camera::Main().orthographicSize, 15.0f);
+    EXPECT_GT(Camera::Main().orthographicSize, 10.0f);  // pulled back over the whole map
     game->Frames(1);
     Canvas().PressMapButton();
     EXPECT_TRUE(Canvas().menuButton->ActiveSelf());
