@@ -93,7 +93,7 @@ void Progress(GameObject& owner, float duration, std::function<void(float)> step
     t.step = std::move(step);
     t.done = std::move(done);
     if (t.step) t.step(0.0f);
-    g_tweens.push_back(std::move(t));
+    g_tweens->push_back(std::move(t));
 }
 
 void Kill(GameObject& target) {
