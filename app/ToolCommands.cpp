@@ -84,10 +84,21 @@ int SaveImport(const AppOptions& options, const std::string& file) {
         std::fprintf(stderr, "vorlane: %s is empty; nothing was stored\n", file.c_str());
         return 1;
     }
+    // The save is checked against the shipped tables and scenes, as the game will read it.
+    UseAssetRoots(options);
+    MasterTables tables;
+    std::string tablesError;
+    if (!tables.Load(&tablesError))
+        std::fprintf(
+            stderr,
+            "vorlane: the tables could not be read (%s); indices are checked against the save's lists\n",
+            tablesError.c_str());
+    const SaveData::Limits limits = SaveData::LimitsFor(tables.buki.All().size(), tables.bougu.All().size(),
+                                                        tables.akuse.All().size(), tables.girls.All().size());
     SaveData check;
     std::string reason;
     int normalised = 0;
-    if (!SaveData::FromJson(text, check, &reason, &normalised)) {
+    if (!SaveData::FromJson(text, check, &reason, &normalised, &limits)) {
         std::fprintf(stderr, "vorlane: %s is not a readable save (%s); nothing was stored\n", file.c_str(),
                      reason.c_str());
         return 1;

@@ -41,6 +41,10 @@ private:
     bool m_needComma = false;
 };
 
+// Replaces each malformed UTF-8 sequence of `text` (a stray byte, a cut or overlong
+// sequence, a surrogate) with U+FFFD; true when there was one.
+bool RepairUtf8(std::string& text);
+
 // Reads a JSON text value by value, without building a tree: the caller walks objects
 // and arrays and asks for each value in the type it expects. Any syntax error stops the
 // reader (failed() turns true and every call returns false from then on).

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "game/afterlife/BackendClient.h"
@@ -143,7 +144,7 @@ std::optional<std::vector<BackendObject>> BackendObject::ParseResults(const std:
                   body.size(), kMaxAnswerDepth);
         return std::nullopt;
     }
-    json doc = json::parse(body, nullptr, false);
+    json doc = ParseJsonLimited(body);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     auto results = doc.find("results");
     if (results == doc.end() || !results->is_array()) return std::nullopt;

@@ -19,7 +19,7 @@ namespace savable_detail {
 // Reads the stored text of `key` (empty when missing).
 std::string LoadText(const std::string& key);
 // Moves an unreadable stored text aside so that it is not lost, and logs where it went.
-void KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason);
+void KeepUnreadable(const std::string& key, const std::string& reason);
 void StoreText(const std::string& key, const std::string& text);
 void DeleteText(const std::string& key);
 }  // namespace savable_detail
@@ -37,7 +37,7 @@ public:
             if (!text.empty()) {
                 std::string error;
                 if (!T::FromJson(text, *made, &error)) {
-                    savable_detail::KeepUnreadable(key, text, error);
+                    savable_detail::KeepUnreadable(key, error);
                     made = std::make_unique<T>();
                 }
             }

@@ -20,7 +20,7 @@ cmp "$work/export.json" "$work/expected.json" || fail "fresh save differs from t
 [ -z "$("$vorlane" --data-dir "$work/empty" save export)" ] || fail "export of an empty store printed text"
 
 # Import stores a readable text as given (an editor's final line break dropped) ...
-sed 's/"endCount":10/"endCount":0/; s/"nowStageName":"Town1"/"nowStageName":"Dungeon1"/' "$work/export.json" > "$work/edited.json"
+sed 's/"endCount":10/"endCount":0/; s/"nowStageName":"Town1"/"nowStageName":"Floor3"/' "$work/export.json" > "$work/edited.json"
 echo >> "$work/edited.json"
 "$vorlane" save import "$work/edited.json" --data-dir "$work/d" > /dev/null
 "$vorlane" save export --data-dir "$work/d" > "$work/back.json"
