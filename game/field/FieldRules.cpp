@@ -50,7 +50,7 @@ HeroLevelState CalcHeroLevel(std::int64_t totalExp, std::int64_t savedNextTotalE
 
 std::int64_t TotalExpForLevel(int level) {
     if (level <= 1) return 0;
-    level = std::min(level, kLevelMax);
+    level = std::min(level, kLevelMax + 1);  // the threshold after the last level
     std::int64_t n = KOTEI_EXP;
     for (int l = 2; l < level; ++l) n += LevelStep(l);
     return n;
