@@ -57,6 +57,8 @@ constexpr int kIntMin = std::numeric_limits<int>::min();
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 constexpr float kFloatMax = std::numeric_limits<float>::max();
+// Texts (names, ids, scene names) far longer than any the game makes are cut to this.
+constexpr std::size_t kTextMax = 256;
 // Stat points, unspent or spent on one stat: at most all that the curve gives.
 constexpr int kPointsMax = static_cast<int>(5LL * SaveData::kLevelMax - 5);
 
@@ -607,9 +609,16 @@ struct NormaliseWalk {
         f.Range(Path(name), v, lo, hi);
     }
     void Text(const char* key, std::string& v) {
-        if (!RepairUtf8(v)) return;
+        if (RepairUtf8(v)) {
+            ++f.changed;
+            Log::Warn("save: {} held bytes that are not UTF-8; each is now U+FFFD", Name(key));
+        }
+        if (v.size() <= kTextMax) return;
+        std::size_t cut = kTextMax;
+        while (cut > 0 && (static_cast<unsigned char>(v[cut]) & 0xc0) == 0x80) --cut;  // a whole character
+        Log::Warn("save: {} was {} bytes long; it is cut to its first {}", Name(key), v.size(), cut);
+        v.resize(cut);
         ++f.changed;
-        Log::Warn("save: {} held bytes that are not UTF-8; each is now U+FFFD", Name(key));
     }
     void Scene(const char* key, std::string& v, const std::string& fallback) {
         Text(key, v);

@@ -162,7 +162,7 @@ public:
     // empty), flags to 0 or 1, enhancements to 0 .. 150, counters, gold and crystals to 0
     // and above (the days left may stand below 0 until the boot adds the bonus days),
     // levels and stat points to the curve's end, an unknown scene to the town, and texts to
-    // valid UTF-8 (invalid bytes become U+FFFD). Returns the number of values changed.
+    // valid UTF-8 (invalid bytes become U+FFFD) of at most 256 bytes. Returns the number of values changed.
     int Normalise();
     int Normalise(const Limits& limits);
 

@@ -144,6 +144,9 @@ TEST(EditedSave, ValuesOutOfTheGamesReachAreBroughtBackWithAWarning) {
         {"name", "\"heroName\":\"\"", "\"heroName\":\"ab\xff\xc3(\"",
          [](ScenarioGame& g) { return g.Save().playerSaveData.heroName == "ab\xef\xbf\xbd\xef\xbf\xbd("; },
          "playerSaveData.heroName"},
+        {"long_name", "\"heroName\":\"\"", "\"heroName\":\"" + std::string(5000, 'n') + "\"",
+         [](ScenarioGame& g) { return g.Save().playerSaveData.heroName == std::string(256, 'n'); },
+         "playerSaveData.heroName was 5000 bytes long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
