@@ -7,7 +7,7 @@
 
 namespace JsonLimits {
 
-std::string Check(std::string_view text) {
+std::string Check(std::string_view text, int maxDepth) {
     if (text.size() > kMaxBytes)
         return fmt::format("larger than {} bytes ({} bytes)", kMaxBytes, text.size());
     int depth = 0;
@@ -24,7 +24,7 @@ std::string Check(std::string_view text) {
         if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return fmt::format("nested deeper than {} levels", kMaxDepth);
+            if (++depth > maxDepth) return fmt::format("nested deeper than {} levels", maxDepth);
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }

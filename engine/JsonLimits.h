@@ -17,8 +17,10 @@ inline constexpr std::size_t kMaxBytes = 8u * 1024u * 1024u;
 inline constexpr int kMaxDepth = 64;
 
 // Empty when `text` keeps to both limits, otherwise the reason ("nested deeper than 64
-// levels"). One pass over the text that keeps a counter, whatever the text holds.
-std::string Check(std::string_view text);
+// levels"). One pass over the text that keeps a counter, whatever the text holds. A
+// reader whose texts are flatter may ask for a smaller `maxDepth` (the top value is
+// level 1).
+std::string Check(std::string_view text, int maxDepth = kMaxDepth);
 
 }  // namespace JsonLimits
 
