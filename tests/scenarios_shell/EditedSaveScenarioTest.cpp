@@ -142,7 +142,12 @@ TEST(EditedSave, ValuesOutOfTheGamesReachAreBroughtBackWithAWarning) {
          },
          "heroSaveData.battleLimit"},
         {"name", "\"heroName\":\"\"", "\"heroName\":\"ab\xff\xc3(\"",
-         [](ScenarioGame& g) { return g.Save().playerSaveData.heroName == "ab\xef\xbf\xbd\xef\xbf\xbd("; },
+         [](ScenarioGame& g) {
+             // Written back at once: the store (and so the export) holds valid UTF-8.
+             const std::string stored = SettingsStore::Current().GetString("SaveData");
+             return g.Save().playerSaveData.heroName == "ab\xef\xbf\xbd\xef\xbf\xbd(" &&
+                    stored.find(R"("heroName":"ab\ufffd\ufffd(")") != std::string::npos;
+         },
          "playerSaveData.heroName"},
         {"long_name", "\"heroName\":\"\"", "\"heroName\":\"" + std::string(5000, 'n') + "\"",
          [](ScenarioGame& g) { return g.Save().playerSaveData.heroName == std::string(256, 'n'); },
