@@ -93,8 +93,9 @@ int SaveImport(const AppOptions& options, const std::string& file) {
             stderr,
             "vorlane: the tables could not be read (%s); indices are checked against the save's lists\n",
             tablesError.c_str());
-    const SaveData::Limits limits = SaveData::LimitsFor(tables.buki.All().size(), tables.bougu.All().size(),
-                                                        tables.akuse.All().size(), tables.girls.All().size());
+    const SaveData::Limits limits =
+        SaveData::LimitsFor(tables.buki.All().size(), tables.bougu.All().size(), tables.akuse.All().size(),
+                            tables.girls.All().size(), tables.enemies.All().size());
     SaveData check;
     std::string reason;
     int normalised = 0;

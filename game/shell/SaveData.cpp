@@ -137,9 +137,9 @@ void Fields(V& v, SaveData& s) {
     v.Int("koukokuAmount", s.koukokuAmount, 0, kIntMax);
     v.Int("beforeDougaKoukokuCount", s.beforeDougaKoukokuCount, kIntMin, kIntMax);
     v.Int("dougaGetBoolInt", s.dougaGetBoolInt, 0, 1);
-    v.Int("nowEnemyLevel", s.nowEnemyLevel, 1, kIntMax);
-    v.Int("minSelectEnemyNum", s.minSelectEnemyNum, 0, kIntMax);
-    v.Int("maxSelectEnemyNum", s.maxSelectEnemyNum, s.minSelectEnemyNum, kIntMax);
+    v.Int("nowEnemyLevel", s.nowEnemyLevel, 1, SaveData::kLevelMax);
+    v.Int("minSelectEnemyNum", s.minSelectEnemyNum, 0, v.limits.enemyRows - 1);
+    v.Int("maxSelectEnemyNum", s.maxSelectEnemyNum, s.minSelectEnemyNum, v.limits.enemyRows - 1);
     v.Int("tourokuBoolInt", s.tourokuBoolInt, 0, 1);
     v.Int("taisenBoolInt", s.taisenBoolInt, 0, 1);
     v.List("tutorialBoolInt", s.tutorialBoolInt, d.tutorialBoolInt, 0, 1);
@@ -442,7 +442,7 @@ private:
 }  // namespace
 
 SaveData::Limits SaveData::LimitsFor(std::size_t bukiRows, std::size_t bouguRows, std::size_t akuseRows,
-                                     std::size_t girlRows) {
+                                     std::size_t girlRows, std::size_t enemyRows) {
     auto rows = [](std::size_t loaded) {
         return loaded > 0 ? static_cast<int>(std::min<std::size_t>(loaded, kOwnedListSize)) : kOwnedListSize;
     };
@@ -451,18 +451,22 @@ SaveData::Limits SaveData::LimitsFor(std::size_t bukiRows, std::size_t bouguRows
     l.bouguRows = rows(bouguRows);
     l.akuseRows = rows(akuseRows);
     l.girlRows = rows(girlRows);
-    // Every scene a save may open is a map (the town, the floors, heaven).
+    if (enemyRows > 0) l.enemyRows = static_cast<int>(std::min<std::size_t>(enemyRows, 1u << 30));
+    // Every scene a save may open is a map (the town, the floors, heaven); without resource
+    // roots nothing can be told, and every name is kept.
     l.sceneExists = [](std::string_view name) {
-        return Paths::FindResource("maps/" + std::string(name), ".json").has_value();
+        return Paths::AssetRoots().empty() ||
+               Paths::FindResource("maps/" + std::string(name), ".json").has_value();
     };
     return l;
 }
 
 SaveData::Limits SaveData::GameLimits() {
     const CommonCanvas* cc = CommonCanvas::s_CommonCanvas;
-    if (!cc) return LimitsFor(0, 0, 0, 0);
+    if (!cc) return LimitsFor(0, 0, 0, 0, 0);
     return LimitsFor(cc->bukiMasterTable.masters.size(), cc->bouguMasterTable.masters.size(),
-                     cc->akuseMasterTable.masters.size(), cc->girlMasterTable.masters.size());
+                     cc->akuseMasterTable.masters.size(), cc->girlMasterTable.masters.size(),
+                     cc->enemyMasterTable.masters.size());
 }
 
 std::string SaveData::ToJson() const {

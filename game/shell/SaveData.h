@@ -133,13 +133,14 @@ public:
         int bouguRows = kOwnedListSize;
         int akuseRows = kOwnedListSize;
         int girlRows = kOwnedListSize;
+        int enemyRows = 1 << 30;  // the encounter lines draw their enemy rows from it
         std::function<bool(std::string_view)> sceneExists;  // empty: every scene name is kept
     };
     // Limits from the row counts of the loaded tables (a table not loaded, 0, counts as
     // the owned lists' length) and the scenes a save can open
     // (the maps in the resource roots).
     static Limits LimitsFor(std::size_t bukiRows, std::size_t bouguRows, std::size_t akuseRows,
-                            std::size_t girlRows);
+                            std::size_t girlRows, std::size_t enemyRows);
     // The running game's limits: its loaded tables and scenes.
     static Limits GameLimits();
 
