@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "engine/JsonLimits.h"
 #include "engine/Log.h"
@@ -67,6 +68,19 @@ const SaveData& Defaults() {
     return defaults;
 }
 
+// One entry of an owned list (a weapon, armour, accessory or heroine); a heroine's
+// enhancement is shown, never raised, so it has no cap.
+template <typename T>
+constexpr int kOwnedPlusMax = std::is_same_v<T, GirlSaveData> ? kIntMax : SaveData::kPlusMax;
+
+template <typename V, typename T>
+requires std::is_same_v<T, SoubiSaveData> || std::is_same_v<T, AkuseSaveData> ||
+    std::is_same_v<T, GirlSaveData>
+void Fields(V& v, T& o) {
+    v.Int("getBoolInt", o.getBoolInt, 0, 1);
+    v.Int("plusAmount", o.plusAmount, 0, kOwnedPlusMax<T>);
+}
+
 template <typename V>
 void Fields(V& v, MoneyData& m) {
     v.Int("gold", m.gold, std::int64_t{0}, kInt64Max);
@@ -121,10 +135,10 @@ void Fields(V& v, SaveData& s) {
     v.Record("playerSaveData", s.playerSaveData);
     // A prepared game has a record at every index of the owned lists.
     const bool prepared = s.firstGameSceneBoolInt == 1;
-    v.Owned("bukiSaveDataList", s.bukiSaveDataList, prepared, SaveData::kPlusMax);
-    v.Owned("bouguSaveDataList", s.bouguSaveDataList, prepared, SaveData::kPlusMax);
-    v.Owned("akuseSaveDataList", s.akuseSaveDataList, prepared, SaveData::kPlusMax);
-    v.Owned("girlSaveDataList", s.girlSaveDataList, prepared, kIntMax);
+    v.Owned("bukiSaveDataList", s.bukiSaveDataList, prepared);
+    v.Owned("bouguSaveDataList", s.bouguSaveDataList, prepared);
+    v.Owned("akuseSaveDataList", s.akuseSaveDataList, prepared);
+    v.Owned("girlSaveDataList", s.girlSaveDataList, prepared);
     v.List("bossGekihaList", s.bossGekihaList, d.bossGekihaList, 0, 1);
     v.List("oneDropItemList", s.oneDropItemList, d.oneDropItemList, 0, 1);
     v.List("plusEndCountList", s.plusEndCountList, d.plusEndCountList, 0, 1);
@@ -149,30 +163,47 @@ void Fields(V& v, SaveData& s) {
 
 // ---- writing -------------------------------------------------------------------------
 
-template <typename T>
-void WriteOwnedList(StoredJsonWriter& w, const std::vector<std::optional<T>>& list) {
-    w.BeginArray();
-    // About 400 entries per save: each is formed in one go.
-    char buffer[64];
-    for (const auto& entry : list) {
-        if (!entry) {
-            w.Null();
-            continue;
-        }
-        char* p = buffer;
-        auto put = [&p](std::string_view text) {
-            std::memcpy(p, text.data(), text.size());
-            p += text.size();
-        };
-        put(R"({"getBoolInt":)");
-        p = std::to_chars(p, buffer + sizeof buffer, entry->getBoolInt).ptr;
-        put(R"(,"plusAmount":)");
-        p = std::to_chars(p, buffer + sizeof buffer, entry->plusAmount).ptr;
-        *p++ = '}';
-        w.RawValue(std::string_view(buffer, static_cast<std::size_t>(p - buffer)));
+// An owned entry's stored form, `{"getBoolInt":1,"plusAmount":0}`, is formed in one go
+// (about 400 a save): the text before each number comes from the field list, once.
+struct OwnedKeyParts {
+    SaveData::Limits limits;  // not used
+    std::vector<std::string> parts;
+    void Int(const char* key, int&, int, int) {
+        parts.push_back((parts.empty() ? "{" : ",") + StoredJsonWriter::QuoteString(key) + ":");
     }
-    w.EndArray();
+};
+
+const std::vector<std::string>& OwnedParts() {
+    static const std::vector<std::string> parts = [] {
+        OwnedKeyParts k;
+        SoubiSaveData entry;
+        Fields(k, entry);
+        return k.parts;
+    }();
+    return parts;
 }
+
+// Writes (or, in `read`, reads back) the numbers of one entry in that form.
+struct OwnedFastForm {
+    SaveData::Limits limits;  // not used
+    std::string* out = nullptr;
+    StoredJsonReader* in = nullptr;
+    std::size_t next = 0;
+    bool ok = true;
+    void Int(const char*, int& v, int, int) {
+        const std::string& part = OwnedParts()[next++];
+        if (out) {
+            char digits[16];
+            *out += part;
+            out->append(digits, static_cast<std::size_t>(
+                                    std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
+            return;
+        }
+        std::int64_t read = 0;
+        ok = ok && in->TryLiteral(part) && in->ReadInt64(read) && read >= kIntMin && read <= kIntMax;
+        if (ok) v = static_cast<int>(read);
+    }
+};
 
 struct WriteWalk {
     StoredJsonWriter w;
@@ -202,9 +233,23 @@ struct WriteWalk {
         List(key, list, d, 0, 0);
     }
     template <typename T>
-    void Owned(const char* key, std::vector<std::optional<T>>& list, bool, int) {
+    void Owned(const char* key, std::vector<std::optional<T>>& list, bool) {
         w.Key(key);
-        WriteOwnedList(w, list);
+        w.BeginArray();
+        std::string entryText;
+        for (auto& entry : list) {
+            if (!entry) {
+                w.Null();
+                continue;
+            }
+            entryText.clear();
+            OwnedFastForm form;
+            form.out = &entryText;
+            Fields(form, *entry);
+            entryText += '}';
+            w.RawValue(entryText);
+        }
+        w.EndArray();
     }
     template <typename Rec>
     void Record(const char* key, Rec& rec) {
@@ -222,10 +267,6 @@ struct WriteWalk {
 // a wrong type stops the read with a reason that names the field.
 
 using Type = StoredJsonReader::Type;
-
-bool FitsInt(std::int64_t v) {
-    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
-}
 
 class Reader {
 public:
@@ -296,53 +337,6 @@ public:
         return true;
     }
 
-    template <typename Owned>
-    bool OwnedList(std::string_view key, std::vector<std::optional<Owned>>& field) {
-        if (in.Peek() == Type::Null) return in.ReadNull();
-        if (!in.BeginArray()) return WrongType("", key, std::string::npos, "an array of records");
-        std::vector<std::optional<Owned>> list;
-        list.reserve(field.size());
-        std::string itemKey;
-        while (in.NextElement()) {
-            if (in.Peek() == Type::Null) {
-                in.ReadNull();
-                list.emplace_back();
-                continue;
-            }
-            Owned owned;
-            // Fast path for the form this game writes; anything else takes the general one.
-            const std::size_t mark = in.Position();
-            std::int64_t get = 0;
-            std::int64_t plus = 0;
-            if (in.TryLiteral(R"({"getBoolInt":)") && in.ReadInt64(get) && FitsInt(get) &&
-                in.TryLiteral(R"(,"plusAmount":)") && in.ReadInt64(plus) && FitsInt(plus) &&
-                in.TryLiteral("}")) {
-                owned.getBoolInt = static_cast<int>(get);
-                owned.plusAmount = static_cast<int>(plus);
-                list.emplace_back(owned);
-                continue;
-            }
-            in.Rewind(mark);
-            if (!in.BeginObject()) return WrongType("", key, list.size(), "a record");
-            while (in.NextKey(itemKey)) {
-                bool good = true;
-                if (std::string_view(itemKey) == "getBoolInt") {
-                    good = OwnedInt(key, list.size(), itemKey, owned.getBoolInt);
-                } else if (std::string_view(itemKey) == "plusAmount") {
-                    good = OwnedInt(key, list.size(), itemKey, owned.plusAmount);
-                } else {
-                    good = in.SkipValue();
-                }
-                if (!good) return ok() ? false : (in.failed() ? Syntax() : false);
-            }
-            if (in.failed()) return Syntax();
-            list.emplace_back(owned);
-        }
-        if (in.failed()) return Syntax();
-        field = std::move(list);
-        return true;
-    }
-
     // A nested record: false when the value is neither an object nor null. On null the
     // record keeps its defaults and *isObject is false.
     bool BeginRecord(std::string_view key, bool* isObject) {
@@ -354,16 +348,6 @@ public:
     }
 
 private:
-    bool OwnedInt(std::string_view listKey, std::size_t index, std::string_view key, int& field) {
-        std::int64_t v = 0;
-        if (!in.ReadInt64(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-            const std::string prefix = std::string(listKey) + "[" + std::to_string(index) + "].";
-            return WrongType(prefix, key, std::string::npos, "a 32-bit integer");
-        }
-        field = static_cast<int>(v);
-        return true;
-    }
-
     std::string* m_error;
     bool m_ok = true;
 };
@@ -409,8 +393,10 @@ public:
         List(key, list, d, 0, 0);
     }
     template <typename T>
-    void Owned(const char* key, std::vector<std::optional<T>>& list, bool, int) {
-        if (Match(key)) good = r.OwnedList(key, list);
+    void Owned(const char* key, std::vector<std::optional<T>>& list, bool) {
+        if (!Match(key)) return;
+        good = ReadOwned(key, list);
+        m_found = true;  // the entries' keys reset the match
     }
     template <typename Rec>
     void Record(const char* key, Rec& rec) {
@@ -428,6 +414,44 @@ public:
     }
 
 private:
+    template <typename T>
+    bool ReadOwned(const char* key, std::vector<std::optional<T>>& field) {
+        StoredJsonReader& in = r.in;
+        if (in.Peek() == Type::Null) return in.ReadNull();
+        if (!in.BeginArray()) return r.WrongType("", key, std::string::npos, "an array of records");
+        std::vector<std::optional<T>> list;
+        list.reserve(field.size());
+        while (in.NextElement()) {
+            if (in.Peek() == Type::Null) {
+                in.ReadNull();
+                list.emplace_back();
+                continue;
+            }
+            T entry;
+            // Fast path for the form this game writes; anything else takes the general one.
+            const std::size_t mark = in.Position();
+            OwnedFastForm form;
+            form.in = &in;
+            Fields(form, entry);
+            if (form.ok && in.TryLiteral("}")) {
+                list.emplace_back(entry);
+                continue;
+            }
+            in.Rewind(mark);
+            entry = T{};
+            if (!in.BeginObject()) return r.WrongType("", key, list.size(), "a record");
+            const std::string outer = m_prefix;
+            m_prefix = std::string(key) + "[" + std::to_string(list.size()) + "].";
+            Object(entry);
+            m_prefix = outer;
+            if (!good) return false;
+            list.emplace_back(entry);
+        }
+        if (in.failed()) return r.Syntax();
+        field = std::move(list);
+        return true;
+    }
+
     bool Match(const char* key) {
         if (m_found || m_want != key) return false;
         m_found = true;
@@ -529,48 +553,32 @@ void SaveData::AddCrystal(std::int64_t amount) {
 
 namespace {
 
-// A value's place in the record for the warning: "pointList", "pointList[3]" or
-// "bukiSaveDataList[3].plusAmount". Formed only when a value is changed.
-struct Path {
-    Path(std::string_view n, std::size_t i = std::string::npos, std::string_view f = {})
-        : name(n), index(i), field(f) {}
-    Path(const char* n) : Path(std::string_view(n)) {}
-    std::string_view name;
-    std::size_t index;
-    std::string_view field;
-    std::string Text() const {
-        std::string out(name);
-        if (index != std::string::npos) out += "[" + std::to_string(index) + "]";
-        if (!field.empty()) out += "." + std::string(field);
-        return out;
-    }
-};
-
-// Counts and logs the values Normalise changes.
-struct Fixer {
+// Brings each field into its range, counting and logging what it changes.
+struct NormaliseWalk {
+    const SaveData::Limits& limits;
     int changed = 0;
+    std::string prefix;
+    const char* entryList = nullptr;  // within an owned list's entry: the list and the index
+    std::size_t entryIndex = 0;
+
+    // "heroSaveData.pointList", "bukiSaveDataList[3].plusAmount": formed when a value changes.
+    std::string Name(const char* key) const {
+        if (!entryList) return prefix + key;
+        return prefix + entryList + "[" + std::to_string(entryIndex) + "]." + key;
+    }
 
     template <typename T>
-    void Range(const Path& path, T& v, T lo, T hi) {
-        if (v >= lo && v <= hi) return;
+    void Clamp(const std::string& name, T& v, T lo, T hi) {
         const T was = v;
         v = std::clamp(v, lo, hi);
         ++changed;
-        Log::Warn("save: {} was {}, out of its range {} .. {}; it is now {}", path.Text(), was, lo, hi, v);
+        Log::Warn("save: {} was {}, out of its range {} .. {}; it is now {}", name, was, lo, hi, v);
     }
-    void Flag(const Path& path, int& v) { Range(path, v, 0, 1); }
-    void Finite(const Path& path, float& v, float fallback) {
-        if (std::isfinite(v)) return;
-        v = fallback;
-        ++changed;
-        Log::Warn("save: {} was not a finite number; it is now {}", path.Text(), fallback);
-    }
-
     // A list brought to `defaults`' length: missing entries take the defaults, extras go.
     template <typename T>
-    void Length(std::string_view path, std::vector<T>& list, const std::vector<T>& defaults) {
+    void Length(const std::string& name, std::vector<T>& list, const std::vector<T>& defaults) {
         if (list.size() == defaults.size()) return;
-        Log::Warn("save: {} had {} entries where {} belong; {}", path, list.size(), defaults.size(),
+        Log::Warn("save: {} had {} entries where {} belong; {}", name, list.size(), defaults.size(),
                   list.size() < defaults.size() ? "the missing ones take their defaults"
                                                 : "the extra ones are dropped");
         const std::size_t kept = std::min(list.size(), defaults.size());
@@ -578,43 +586,22 @@ struct Fixer {
         list.insert(list.end(), defaults.begin() + static_cast<std::ptrdiff_t>(kept), defaults.end());
         ++changed;
     }
-    template <typename Owned>
-    void OwnedList(std::string_view path, std::vector<std::optional<Owned>>& list, bool prepared,
-                   int plusMax) {
-        // A prepared game has a record at every index.
-        if (list.size() != SaveData::kOwnedListSize) {
-            Length(path, list,
-                   std::vector<std::optional<Owned>>(
-                       SaveData::kOwnedListSize, prepared ? std::optional<Owned>(Owned{}) : std::nullopt));
-        }
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (!list[i]) continue;
-            Flag({path, i, "getBoolInt"}, list[i]->getBoolInt);
-            Range({path, i, "plusAmount"}, list[i]->plusAmount, 0, plusMax);
-        }
-    }
-};
-
-// Brings each field into its range, counting and logging what it changes.
-struct NormaliseWalk {
-    const SaveData::Limits& limits;
-    Fixer f;
-    std::string prefix;
-
-    std::string Name(const char* key) const { return prefix + key; }
 
     template <typename T>
     void Int(const char* key, T& v, T lo, T hi) {
-        if (v < lo || v > hi) f.Range(Path(Name(key)), v, lo, hi);
+        if (v < lo || v > hi) Clamp(Name(key), v, lo, hi);
     }
     void Float(const char* key, float& v, float lo, float hi, float fallback) {
-        const std::string name = Name(key);
-        f.Finite(Path(name), v, fallback);
-        f.Range(Path(name), v, lo, hi);
+        if (!std::isfinite(v)) {
+            Log::Warn("save: {} was not a finite number; it is now {}", Name(key), fallback);
+            v = fallback;
+            ++changed;
+        }
+        if (v < lo || v > hi) Clamp(Name(key), v, lo, hi);
     }
     void Text(const char* key, std::string& v) {
         if (RepairUtf8(v)) {
-            ++f.changed;
+            ++changed;
             Log::Warn("save: {} held bytes that are not UTF-8; each is now U+FFFD", Name(key));
         }
         if (v.size() <= kTextMax) return;
@@ -622,7 +609,7 @@ struct NormaliseWalk {
         while (cut > 0 && (static_cast<unsigned char>(v[cut]) & 0xc0) == 0x80) --cut;  // a whole character
         Log::Warn("save: {} was {} bytes long; it is cut to its first {}", Name(key), v.size(), cut);
         v.resize(cut);
-        ++f.changed;
+        ++changed;
     }
     void Scene(const char* key, std::string& v, const std::string& fallback) {
         Text(key, v);
@@ -630,28 +617,40 @@ struct NormaliseWalk {
         Log::Warn("save: {} named the scene \"{}\", which the game does not have; it is now {}", Name(key), v,
                   fallback);
         v = fallback;
-        ++f.changed;
+        ++changed;
     }
     void List(const char* key, std::vector<int>& list, const std::vector<int>& defaults, int lo, int hi) {
-        const std::string name = Name(key);
-        f.Length(name, list, defaults);
+        if (list.size() != defaults.size()) Length(Name(key), list, defaults);
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i] < lo || list[i] > hi) f.Range(Path(name, i), list[i], lo, hi);
+            if (list[i] < lo || list[i] > hi)
+                Clamp(Name(key) + "[" + std::to_string(i) + "]", list[i], lo, hi);
     }
     // Accessory boxes: a row of the table, or any negative value for an empty box.
     void Boxes(const char* key, std::vector<int>& list, const std::vector<int>& defaults, int rows) {
-        const std::string name = Name(key);
-        f.Length(name, list, defaults);
+        if (list.size() != defaults.size()) Length(Name(key), list, defaults);
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (list[i] < rows) continue;
-            Log::Warn("save: {}[{}] named accessory {} of {}; the box is now empty", name, i, list[i], rows);
+            Log::Warn("save: {}[{}] named accessory {} of {}; the box is now empty", Name(key), i, list[i],
+                      rows);
             list[i] = -10;
-            ++f.changed;
+            ++changed;
         }
     }
     template <typename T>
-    void Owned(const char* key, std::vector<std::optional<T>>& list, bool prepared, int plusMax) {
-        f.OwnedList(key, list, prepared, plusMax);
+    void Owned(const char* key, std::vector<std::optional<T>>& list, bool prepared) {
+        // A prepared game has a record at every index.
+        if (list.size() != SaveData::kOwnedListSize) {
+            Length(key, list,
+                   std::vector<std::optional<T>>(SaveData::kOwnedListSize,
+                                                 prepared ? std::optional<T>(T{}) : std::nullopt));
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!list[i]) continue;
+            entryList = key;
+            entryIndex = i;
+            Fields(*this, *list[i]);
+            entryList = nullptr;
+        }
     }
     template <typename Rec>
     void Record(const char* key, Rec& rec) {
@@ -670,7 +669,7 @@ int SaveData::Normalise() {
 }
 
 int SaveData::Normalise(const Limits& limits) {
-    NormaliseWalk walk{limits, {}, {}};
+    NormaliseWalk walk{limits};
     Fields(walk, *this);
-    return walk.f.changed;
+    return walk.changed;
 }
