@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/SettingsStore.h"
@@ -71,6 +72,12 @@ int SaveImport(const AppOptions& options, const std::string& file) {
     if (file == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else {
+        std::error_code ec;
+        if (const std::string reason = JsonLimits::CheckSize(std::filesystem::file_size(file, ec));
+            !ec && !reason.empty()) {
+            std::fprintf(stderr, "vorlane: %s is %s; nothing was stored\n", file.c_str(), reason.c_str());
+            return 1;
+        }
         auto content = Paths::ReadFile(file);
         if (!content) {
             std::fprintf(stderr, "vorlane: cannot read %s\n", file.c_str());

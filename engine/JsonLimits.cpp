@@ -7,9 +7,13 @@
 
 namespace JsonLimits {
 
+std::string CheckSize(std::size_t bytes) {
+    if (bytes <= kMaxBytes) return {};
+    return fmt::format("larger than {} bytes ({} bytes)", kMaxBytes, bytes);
+}
+
 std::string Check(std::string_view text, int maxDepth) {
-    if (text.size() > kMaxBytes)
-        return fmt::format("larger than {} bytes ({} bytes)", kMaxBytes, text.size());
+    if (std::string reason = CheckSize(text.size()); !reason.empty()) return reason;
     int depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {

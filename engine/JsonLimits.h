@@ -21,6 +21,8 @@ inline constexpr int kMaxDepth = 64;
 // reader whose texts are flatter may ask for a smaller `maxDepth` (the top value is
 // level 1).
 std::string Check(std::string_view text, int maxDepth = kMaxDepth);
+// The size half of Check, for a file that need not be read to be refused.
+std::string CheckSize(std::size_t bytes);
 
 }  // namespace JsonLimits
 

@@ -69,15 +69,18 @@ DesktopHostConfig DesktopHostConfig::Load(const std::filesystem::path& dataDir) 
     DesktopHostConfig c;
     const auto file = dataDir / kFileName;
     if (!std::filesystem::exists(file)) return c;
-    const auto text = Paths::ReadFile(file);
-    if (text) {
-        if (const std::string reason = JsonLimits::Check(*text); !reason.empty()) {
-            // Kept aside, so that the next start does not meet it again.
-            const auto kept = Paths::KeepAside(file);
-            Log::Error("desktop host: {} is {}; it was {} and the defaults are used", file.string(), reason,
-                       kept ? "moved to " + kept->string() : std::string("left in place"));
-            return DesktopHostConfig{};
-        }
+    // A file beyond the JSON limits (a large one is not even read) is kept aside, so that
+    // the next start does not meet it again.
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(file, ec);
+    std::string reason = ec ? std::string() : JsonLimits::CheckSize(bytes);
+    const auto text = reason.empty() ? Paths::ReadFile(file) : std::nullopt;
+    if (text) reason = JsonLimits::Check(*text);
+    if (!reason.empty()) {
+        const auto kept = Paths::KeepAside(file);
+        Log::Error("desktop host: {} is {}; it was {} and the defaults are used", file.string(), reason,
+                   kept ? "moved to " + kept->string() : std::string("left in place"));
+        return DesktopHostConfig{};
     }
     std::string error = "cannot be read";
     if (!text || !FromJson(*text, c, &error)) {
