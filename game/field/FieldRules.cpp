@@ -40,7 +40,8 @@ HeroLevelState CalcHeroLevel(std::int64_t totalExp, std::int64_t savedNextTotalE
         const int gained = static_cast<int>(std::min<std::int64_t>(paid, last - first + 1));
         s.level += gained;
         s.nextExp = step;
-        s.nextTotalExp += gained * step;
+        s.nextTotalExp =
+            SaveData::SaturatingAdd(s.nextTotalExp, gained * step);  // an edited threshold may be huge
     }
     s.furiwakePoint = static_cast<int>(std::clamp<std::int64_t>(StatPointsForLevel(s.level) - spentPoints, 0,
                                                                 StatPointsForLevel(kLevelMax)));

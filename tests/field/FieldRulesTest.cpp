@@ -69,6 +69,9 @@ TEST(HeroCurve, TheClimbStopsAtTheLastLevelWhateverTheTotal) {
         EXPECT_EQ(s.nextTotalExp, TotalExpForLevel(SaveData::kLevelMax + 1));
         EXPECT_EQ(CalcHeroLevel(total, s.nextTotalExp, s.level, 0, s.nextExp).level, SaveData::kLevelMax);
     }
+    // An edited threshold near the top of 64 bits does not wrap.
+    const std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(CalcHeroLevel(top, top - 5, 1, 0).level, SaveData::kLevelMax);
     const HeroLevelState edited = CalcHeroLevel(5, 99, std::numeric_limits<int>::max(), 0);
     EXPECT_EQ(edited.level, SaveData::kLevelMax);
     EXPECT_EQ(edited.furiwakePoint, 5 * SaveData::kLevelMax - 5);
