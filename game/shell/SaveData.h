@@ -14,7 +14,9 @@
 // SaveData::Instance().Save() in the same step.
 //
 // The stored text is compact JSON whose keys are these field names in declaration order
-// (keep the order: the stored form depends on it). Flags named ...BoolInt hold 0 or 1.
+// (keep the order: the stored form depends on it). Each field is described once, with its
+// range, in the field list of SaveData.cpp, which writing, reading, normalising and the
+// save import all walk. Flags named ...BoolInt hold 0 or 1.
 // Stat lists use the stat order 0 HP, 1 ATK, 2 DEF, 3 SPD, 4 DEX, 5 MGP, 6 LUCK.
 
 // The wallet.
