@@ -357,7 +357,10 @@ StoredJsonReader::Type StoredJsonReader::TypeOf(char c) {
 
 bool StoredJsonReader::BeginObject() {
     if (Peek() != Type::Object) return false;
-    if (m_firstStack.size() >= static_cast<std::size_t>(JsonLimits::kMaxDepth)) return Fail(kTooDeep);
+    if (m_firstStack.size() >= static_cast<std::size_t>(JsonLimits::kMaxDepth)) {
+        m_tooDeep = !m_failed;
+        return Fail(kTooDeep);
+    }
     ++m_pos;
     m_firstStack += '1';
     return true;
@@ -385,7 +388,10 @@ bool StoredJsonReader::NextKey(std::string& key) {
 
 bool StoredJsonReader::BeginArray() {
     if (Peek() != Type::Array) return false;
-    if (m_firstStack.size() >= static_cast<std::size_t>(JsonLimits::kMaxDepth)) return Fail(kTooDeep);
+    if (m_firstStack.size() >= static_cast<std::size_t>(JsonLimits::kMaxDepth)) {
+        m_tooDeep = !m_failed;
+        return Fail(kTooDeep);
+    }
     ++m_pos;
     m_firstStack += '1';
     return true;

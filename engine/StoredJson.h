@@ -95,6 +95,8 @@ public:
     bool AtEnd();
 
     bool failed() const { return m_failed; }
+    // The reader stopped at an array or object nested deeper than JsonLimits::kMaxDepth.
+    bool tooDeep() const { return m_tooDeep; }
     const std::string& error() const { return m_error; }
 
     static const char* TypeName(Type type);
@@ -116,6 +118,7 @@ private:
     std::string_view m_text;
     std::size_t m_pos = 0;
     bool m_failed = false;
+    bool m_tooDeep = false;
     std::string m_error;
     // Per open container: whether a value has been read in it yet (for commas).
     std::string m_firstStack;

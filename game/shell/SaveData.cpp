@@ -268,6 +268,10 @@ struct WriteWalk {
 
 using Type = StoredJsonReader::Type;
 
+std::string TooDeep() {
+    return "the text is nested deeper than " + std::to_string(JsonLimits::kMaxDepth) + " levels";
+}
+
 class Reader {
 public:
     Reader(std::string_view text, std::string* error) : in(text), m_error(error) {}
@@ -289,7 +293,8 @@ public:
     }
 
     bool Syntax() {
-        if (m_ok && m_error) *m_error = "the text is not JSON (" + in.error() + ")";
+        if (m_ok && m_error)
+            *m_error = in.tooDeep() ? TooDeep() : "the text is not JSON (" + in.error() + ")";
         m_ok = false;
         return false;
     }
@@ -453,7 +458,8 @@ private:
     }
 
     bool Match(const char* key) {
-        if (m_found || m_want != key) return false;
+        // The first letter rules out most fields before the whole key is compared.
+        if (m_found || m_want.empty() || m_want[0] != key[0] || m_want != key) return false;
         m_found = true;
         return true;
     }
@@ -507,14 +513,18 @@ bool SaveData::FromJson(std::string_view text, SaveData& out, std::string* error
 
 bool SaveData::FromJson(std::string_view text, SaveData& out, std::string* error, int* normalised,
                         const Limits* limits) {
-    if (std::string reason = JsonLimits::Check(text); !reason.empty()) {
+    // The size is checked first; the reader itself stops at the depth limit.
+    if (std::string reason = JsonLimits::CheckSize(text.size()); !reason.empty()) {
         if (error) *error = "the text is " + reason;
         return false;
     }
     Reader r(text, error);
     if (r.in.Peek() != Type::Object) {
         const bool json = r.in.SkipValue() && r.in.AtEnd();
-        if (error) *error = json ? "the text is not a JSON object" : "the text is not JSON";
+        if (error)
+            *error = json             ? "the text is not a JSON object"
+                     : r.in.tooDeep() ? TooDeep()
+                                      : "the text is not JSON";
         return false;
     }
     r.in.BeginObject();
