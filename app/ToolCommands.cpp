@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/SettingsStore.h"
@@ -71,6 +72,12 @@ int SaveImport(const AppOptions& options, const std::string& file) {
     if (file == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else {
+        std::error_code ec;
+        if (const std::string reason = JsonLimits::CheckSize(std::filesystem::file_size(file, ec));
+            !ec && !reason.empty()) {
+            std::fprintf(stderr, "vorlane: %s is %s; nothing was stored\n", file.c_str(), reason.c_str());
+            return 1;
+        }
         auto content = Paths::ReadFile(file);
         if (!content) {
             std::fprintf(stderr, "vorlane: cannot read %s\n", file.c_str());
@@ -84,10 +91,22 @@ int SaveImport(const AppOptions& options, const std::string& file) {
         std::fprintf(stderr, "vorlane: %s is empty; nothing was stored\n", file.c_str());
         return 1;
     }
+    // The save is checked against the shipped tables and scenes, as the game will read it.
+    UseAssetRoots(options);
+    MasterTables tables;
+    std::string tablesError;
+    if (!tables.Load(&tablesError))
+        std::fprintf(
+            stderr,
+            "vorlane: the tables could not be read (%s); indices are checked against the save's lists\n",
+            tablesError.c_str());
+    const SaveData::Limits limits =
+        SaveData::LimitsFor(tables.buki.All().size(), tables.bougu.All().size(), tables.akuse.All().size(),
+                            tables.girls.All().size(), tables.enemies.All().size());
     SaveData check;
     std::string reason;
     int normalised = 0;
-    if (!SaveData::FromJson(text, check, &reason, &normalised)) {
+    if (!SaveData::FromJson(text, check, &reason, &normalised, &limits)) {
         std::fprintf(stderr, "vorlane: %s is not a readable save (%s); nothing was stored\n", file.c_str(),
                      reason.c_str());
         return 1;

@@ -1,7 +1,13 @@
 #include "engine/Paths.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <system_error>
 
@@ -89,6 +95,49 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
     text << in.rdbuf();
     if (in.bad()) return std::nullopt;
     return text.str();
+}
+
+std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file) {
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path kept = file;
+        kept += ".unreadable." + std::to_string(n);
+        if (std::filesystem::exists(std::filesystem::symlink_status(kept, ec))) continue;
+        std::filesystem::rename(file, kept, ec);
+        if (ec) return std::nullopt;
+        return kept;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> CreateNewFile(const std::filesystem::path& dir, std::string_view stem,
+                                                   std::string_view extension, std::string_view bytes,
+                                                   std::string* error) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::uint64_t tag = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+        const std::filesystem::path file = dir / fmt::format("{}-{:016x}{}", stem, tag, extension);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;  // taken (a file or a link planted there): another name
+            if (error) *error = fmt::format("cannot create {}: {}", file.string(), std::strerror(errno));
+            return std::nullopt;
+        }
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        const bool closed = ::close(fd) == 0;
+        if (done == bytes.size() && closed) return file;
+        if (error) *error = fmt::format("cannot write {}: {}", file.string(), std::strerror(errno));
+        ::unlink(file.c_str());
+        return std::nullopt;
+    }
+    if (error) *error = fmt::format("no free name for a new file in {}", dir.string());
+    return std::nullopt;
 }
 
 }  // namespace Paths

@@ -40,4 +40,16 @@ std::optional<std::filesystem::path> FindResource(std::string_view resource, std
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> ReadFile(const std::filesystem::path& file);
 
+// Moves a file that cannot be used aside, next to it: renamed to "<name>.unreadable.N"
+// (the first N not in use). The new path, or nullopt when it could not be renamed.
+std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file);
+
+// Creates a new file in `dir` named "<stem>-<random>.<ext>" and writes `bytes` to it. The
+// name is unpredictable and the file is made with O_CREAT | O_EXCL | O_NOFOLLOW (mode 0644
+// less the umask), so nothing planted in the folder (a file, a symbolic link) is ever
+// opened or followed: a taken name is passed over. The path, or nullopt with *error set.
+std::optional<std::filesystem::path> CreateNewFile(const std::filesystem::path& dir, std::string_view stem,
+                                                   std::string_view extension, std::string_view bytes,
+                                                   std::string* error = nullptr);
+
 }  // namespace Paths

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/MapTypeRegistry.h"
 #include "engine/Paths.h"
@@ -132,8 +133,9 @@ void ReadTilesets(const json& map, MapContext& m) {
             }
             auto text = Paths::ReadFile(src);
             if (!text) MapFail(m, "tileset " + source + " cannot be found");
-            def = json::parse(*text, nullptr, false);
-            if (def.is_discarded()) MapFail(m, "tileset " + src.string() + " is not JSON");
+            std::string why;
+            def = ParseJsonLimited(*text, &why);
+            if (def.is_discarded()) MapFail(m, "tileset " + src.string() + " is " + why);
             defFile = src;
         }
         ts.tileWidth = def.value("tilewidth", 32);
@@ -319,6 +321,7 @@ bool LoadNow(const std::string& name, std::string* error) {
     try {
         const auto text = Paths::ReadFile(*file);
         if (!text) MapFail(m, "cannot read the file");
+        if (const std::string reason = JsonLimits::Check(*text); !reason.empty()) MapFail(m, reason);
         json map;
         try {
             map = json::parse(*text);

@@ -196,6 +196,45 @@ void SettingsStore::Delete(std::string_view key) {
     }
 }
 
+bool SettingsStore::SetStrings(const std::vector<std::pair<std::string_view, std::string_view>>& values) {
+    if (!Exec("BEGIN IMMEDIATE")) return false;
+    for (const auto& [key, value] : values) {
+        Statement st(m_db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)");
+        st.BindText(1, key);
+        st.BindText(2, value);
+        if (!st || sqlite3_step(st.get()) != SQLITE_DONE) {
+            Log::Error("settings store: cannot write {}: {}; nothing of this change was kept", key,
+                       sqlite3_errmsg(m_db));
+            Exec("ROLLBACK");
+            return false;
+        }
+    }
+    if (Exec("COMMIT")) return true;
+    Exec("ROLLBACK");
+    return false;
+}
+
+std::string SettingsStore::KeepAside(std::string_view key) {
+    std::string kept;
+    for (int n = 1;; ++n) {
+        kept = fmt::format("{}.unreadable.{}", key, n);
+        if (!Has(kept)) break;
+    }
+    if (!Exec("BEGIN IMMEDIATE")) return {};
+    Statement copy(m_db, "INSERT INTO settings(key, value) SELECT ?2, value FROM settings WHERE key = ?1");
+    copy.BindText(1, key);
+    copy.BindText(2, kept);
+    Statement remove(m_db, "DELETE FROM settings WHERE key = ?1");
+    remove.BindText(1, key);
+    if (!copy || sqlite3_step(copy.get()) != SQLITE_DONE || !remove ||
+        sqlite3_step(remove.get()) != SQLITE_DONE || !Exec("COMMIT")) {
+        Log::Error("settings store: cannot move {} aside: {}", key, sqlite3_errmsg(m_db));
+        Exec("ROLLBACK");
+        return {};
+    }
+    return kept;
+}
+
 bool SettingsStore::Flush() {
     if (m_file.empty()) return true;
     // Every Set is already committed and synced; folding the log into the main file keeps

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -46,6 +48,12 @@ public:
     void SetInt(std::string_view key, int value);
     bool Has(std::string_view key) const;
     void Delete(std::string_view key);
+    // Writes every (key, text) pair in one transaction: afterwards the store holds all of
+    // them, or, when a write fails, none (each key keeps its old value). False on failure.
+    bool SetStrings(const std::vector<std::pair<std::string_view, std::string_view>>& values);
+    // Moves the value of `key` aside to "<key>.unreadable.N" (the first N not in use), in
+    // one transaction, and returns that key (empty when the move failed).
+    std::string KeepAside(std::string_view key);
     // Makes every value written so far permanent. Each Set is already committed and synced
     // on its own; Flush now and then folds the log back into the main file. False when the
     // disk refused.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/RunStatic.h"
@@ -37,7 +38,7 @@ std::vector<Sprite> LoadFile(const std::filesystem::path& png, std::string_view 
     std::filesystem::path sidecar = png;
     sidecar.replace_extension(".json");
     if (auto text = Paths::ReadFile(sidecar)) {
-        const auto j = nlohmann::json::parse(*text, nullptr, false);
+        const auto j = ParseJsonLimited(*text);
         if (j.is_object()) {
             base.ppu = j.value("ppu", 32.0f);
             if (j.contains("pivot") && j["pivot"].is_array() && j["pivot"].size() == 2) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/JsonLimits.h"
+
 namespace {
 
 const char kHex[] = "0123456789abcdef";
@@ -267,6 +269,35 @@ bool IsDigit(char c) {
 
 }  // namespace
 
+bool RepairUtf8(std::string& text) {
+    // A decoded U+FFFD of one byte is a malformed sequence (a real one takes three).
+    bool malformed = false;
+    for (std::size_t i = 0; i < text.size() && !malformed;) {
+        const std::size_t at = i;
+        malformed = DecodeUtf8(text, i) == 0xfffd && i - at == 1;
+    }
+    if (!malformed) return false;
+    std::string fixed;
+    fixed.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const char32_t cp = DecodeUtf8(text, i);
+        if (cp == 0xfffd && i - at == 1) {
+            AppendUtf8(fixed, cp);
+        } else {
+            fixed.append(text, at, i - at);
+        }
+    }
+    text = std::move(fixed);
+    return true;
+}
+
+namespace {
+
+constexpr const char* kTooDeep = "nested deeper than the limit of JSON texts";
+
+}  // namespace
+
 const char* StoredJsonReader::TypeName(Type type) {
     switch (type) {
         case Type::Null:
@@ -326,6 +357,10 @@ StoredJsonReader::Type StoredJsonReader::TypeOf(char c) {
 
 bool StoredJsonReader::BeginObject() {
     if (Peek() != Type::Object) return false;
+    if (m_firstStack.size() >= static_cast<std::size_t>(JsonLimits::kMaxDepth)) {
+        m_tooDeep = !m_failed;
+        return Fail(kTooDeep);
+    }
     ++m_pos;
     m_firstStack += '1';
     return true;
@@ -353,6 +388,10 @@ bool StoredJsonReader::NextKey(std::string& key) {
 
 bool StoredJsonReader::BeginArray() {
     if (Peek() != Type::Array) return false;
+    if (m_firstStack.size() >= static_cast<std::size_t>(JsonLimits::kMaxDepth)) {
+        m_tooDeep = !m_failed;
+        return Fail(kTooDeep);
+    }
     ++m_pos;
     m_firstStack += '1';
     return true;

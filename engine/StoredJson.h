@@ -41,6 +41,10 @@ private:
     bool m_needComma = false;
 };
 
+// Replaces each malformed UTF-8 sequence of `text` (a stray byte, a cut or overlong
+// sequence, a surrogate) with U+FFFD; true when there was one.
+bool RepairUtf8(std::string& text);
+
 // Reads a JSON text value by value, without building a tree: the caller walks objects
 // and arrays and asks for each value in the type it expects. Any syntax error stops the
 // reader (failed() turns true and every call returns false from then on).
@@ -91,6 +95,8 @@ public:
     bool AtEnd();
 
     bool failed() const { return m_failed; }
+    // The reader stopped at an array or object nested deeper than JsonLimits::kMaxDepth.
+    bool tooDeep() const { return m_tooDeep; }
     const std::string& error() const { return m_error; }
 
     static const char* TypeName(Type type);
@@ -112,6 +118,7 @@ private:
     std::string_view m_text;
     std::size_t m_pos = 0;
     bool m_failed = false;
+    bool m_tooDeep = false;
     std::string m_error;
     // Per open container: whether a value has been read in it yet (for commas).
     std::string m_firstStack;

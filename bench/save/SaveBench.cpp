@@ -38,7 +38,7 @@ void FillRecord(SaveData& save) {
     save.heroSaveData.totalExp = 123456789012LL;
     save.heroSaveData.battleLimit = 37.3f;
     save.heroSaveData.heroPosX = 12.345f;
-    save.heroSaveData.nowStageName = "Dungeon12";
+    save.heroSaveData.nowStageName = "Floor12";
     save.playerSaveData.heroName = "勇者ゆうき";
     save.playerSaveData.userId = "a1b2c3d4e5f6";
     for (int i = 0; i < 100; ++i) {

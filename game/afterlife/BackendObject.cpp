@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "game/afterlife/BackendClient.h"
@@ -114,26 +115,7 @@ bool BackendObject::FromJson(const std::string& className, json&& j, BackendObje
 }
 
 bool BackendObject::DepthWithin(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;  // the escaped character cannot end the text
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
+    return JsonLimits::Check(text, maxDepth).empty();
 }
 
 std::optional<std::vector<BackendObject>> BackendObject::ParseResults(const std::string& className,
@@ -143,7 +125,7 @@ std::optional<std::vector<BackendObject>> BackendObject::ParseResults(const std:
                   body.size(), kMaxAnswerDepth);
         return std::nullopt;
     }
-    json doc = json::parse(body, nullptr, false);
+    json doc = ParseJsonLimited(body);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     auto results = doc.find("results");
     if (results == doc.end() || !results->is_array()) return std::nullopt;

@@ -10,6 +10,7 @@
 #include "backend/Credentials.h"
 #include "backend/ObjectApi.h"
 #include "backend/Storage.h"
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 
@@ -54,7 +55,7 @@ struct EmbeddedBackendClient::Worker {
 namespace {
 
 std::string ErrorOf(const backend::ApiReply& r) {
-    nlohmann::json j = nlohmann::json::parse(r.body, nullptr, false);
+    nlohmann::json j = ParseJsonLimited(r.body);
     std::string msg =
         j.is_object() && j.contains("error") && j["error"].is_string() ? j["error"].get<std::string>() : "";
     return "status " + std::to_string(r.status) + (msg.empty() ? "" : ": " + msg);

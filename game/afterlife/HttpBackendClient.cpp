@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/HttpClient.h"
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 
@@ -21,7 +22,7 @@ namespace {
 json ParseSmall(const std::string& body) {
     if (!BackendObject::DepthWithin(body, BackendObject::kMaxAnswerDepth))
         return json(json::value_t::discarded);
-    return json::parse(body, nullptr, false);
+    return ParseJsonLimited(body);
 }
 
 std::string TextField(const json& j, const char* name) {

@@ -6,6 +6,7 @@
 
 #include "backend/FieldRanges.h"
 #include "engine/HttpClient.h"
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Paths.h"
@@ -118,8 +119,7 @@ std::string NormalUrl(std::string url) {
 }
 
 nlohmann::json StoredMap() {
-    nlohmann::json map = nlohmann::json::parse(
-        SettingsStore::Current().GetString(MbaasManager::kCredentialsKey), nullptr, false);
+    nlohmann::json map = ReadStoredJson(MbaasManager::kCredentialsKey);
     return map.is_object() ? map : nlohmann::json::object();
 }
 

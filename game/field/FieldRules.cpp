@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "engine/Random.h"
+#include "game/shell/SaveData.h"
 
 namespace FieldRules {
 
 namespace {
+constexpr int kLevelMax = SaveData::kLevelMax;
+
 // The step to a new level L: trunc(float(L) / 40 + 12), computed in single precision as
 // the game always has.
 std::int64_t LevelStep(int newLevel) {
@@ -18,7 +21,7 @@ std::int64_t LevelStep(int newLevel) {
 HeroLevelState CalcHeroLevel(std::int64_t totalExp, std::int64_t savedNextTotalExp, int savedLevel,
                              std::int64_t spentPoints, std::int64_t lastNextExp) {
     HeroLevelState s;
-    s.level = savedLevel;
+    s.level = std::clamp(savedLevel, 1, kLevelMax);
     s.nextTotalExp = savedNextTotalExp;
     s.nextExp = lastNextExp;
     if (totalExp == 0 || savedNextTotalExp == 0) {
@@ -26,18 +29,29 @@ HeroLevelState CalcHeroLevel(std::int64_t totalExp, std::int64_t savedNextTotalE
         s.nextTotalExp = KOTEI_EXP;
         s.nextExp = KOTEI_EXP;
     }
-    while (totalExp >= s.nextTotalExp) {
-        ++s.level;
-        s.nextExp = LevelStep(s.level);
-        s.nextTotalExp += s.nextExp;
+    // The climb goes a run of levels at a time: the step grows by one every 40 levels, so
+    // the levels of a run share one step and the experience pays for as many as it covers.
+    while (totalExp >= s.nextTotalExp && s.level < kLevelMax) {
+        const int first = s.level + 1;
+        const std::int64_t step = LevelStep(first);
+        int last = std::min(kLevelMax, first / 40 * 40 + 39);
+        if (LevelStep(last) != step) last = first;  // single precision at its edge: one level
+        const std::int64_t paid = (totalExp - s.nextTotalExp) / step + 1;
+        const int gained = static_cast<int>(std::min<std::int64_t>(paid, last - first + 1));
+        s.level += gained;
+        s.nextExp = step;
+        s.nextTotalExp =
+            SaveData::SaturatingAdd(s.nextTotalExp, gained * step);  // an edited threshold may be huge
     }
-    s.furiwakePoint = static_cast<int>(StatPointsForLevel(s.level) - spentPoints);
-    s.nextLevelAmount = s.nextTotalExp - totalExp;
+    s.furiwakePoint = static_cast<int>(std::clamp<std::int64_t>(StatPointsForLevel(s.level) - spentPoints, 0,
+                                                                StatPointsForLevel(kLevelMax)));
+    s.nextLevelAmount = std::max<std::int64_t>(0, s.nextTotalExp - totalExp);
     return s;
 }
 
 std::int64_t TotalExpForLevel(int level) {
     if (level <= 1) return 0;
+    level = std::min(level, kLevelMax + 1);  // the threshold after the last level
     std::int64_t n = KOTEI_EXP;
     for (int l = 2; l < level; ++l) n += LevelStep(l);
     return n;

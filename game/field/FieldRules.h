@@ -23,9 +23,11 @@ struct HeroLevelState {
 };
 
 // Brings a saved level and threshold up to date with `totalExp`. The climb continues
-// from the saved values and never lowers the level; a total of 0 or a threshold of 0
-// starts the curve over at level 1. `lastNextExp` is the step size kept from an earlier
-// call (it only changes when a level is gained). `spentPoints` is the sum of pointList.
+// from the saved values and never lowers the level (nor raises it past SaveData::kLevelMax, and its
+// time grows with the levels gained / 40, whatever the total); a total of 0 or a
+// threshold of 0 starts the curve over at level 1. Unspent points are never below 0. `lastNextExp` is the
+// step size kept from an earlier call (it only changes when a level is gained). `spentPoints` is the sum of
+// pointList.
 HeroLevelState CalcHeroLevel(std::int64_t totalExp, std::int64_t savedNextTotalExp, int savedLevel,
                              std::int64_t spentPoints, std::int64_t lastNextExp = KOTEI_EXP);
 

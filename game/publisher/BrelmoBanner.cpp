@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/HttpClient.h"
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/SettingsStore.h"
@@ -96,8 +97,7 @@ void BrelmoBanner::Schedule(float seconds) {
 }
 
 void BrelmoBanner::Refresh() {
-    const nlohmann::json data =
-        nlohmann::json::parse(SettingsStore::Current().GetString(kDataKey), nullptr, false);
+    const nlohmann::json data = ReadStoredJson(kDataKey);
     if (data.is_discarded() || !data.is_object() || !data.contains("url") || !data["url"].is_string()) {
         Failed("no banner data");
         return;

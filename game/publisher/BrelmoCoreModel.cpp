@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "game/publisher/HostBridge.h"
 #include "game/shell/GameStatic.h"
@@ -16,7 +17,7 @@ GameStatic<std::optional<BrelmoCoreModel>> s_data{"BrelmoCoreModel::data"};
 }  // namespace
 
 bool BrelmoCoreModel::FromJson(const std::string& text, BrelmoCoreModel& out) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json doc = ParseJsonLimited(text);
     if (doc.is_discarded() || !doc.is_object()) return false;
     auto read = [&doc](const char* key, std::string& field) {
         auto it = doc.find(key);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "game/publisher/BrelmoCoreModel.h"
 #include "game/publisher/HostBridge.h"
@@ -42,7 +43,7 @@ std::string BrelmoProduct::ToJson() const {
 bool BrelmoMapData::FromArrayText(const std::string& arrayText, BrelmoMapData& out, std::string* error) {
     // The table travels as the text of an array inside the answer; it is read as JSON on
     // its own, never pasted into another JSON text.
-    const json doc = json::parse(arrayText, nullptr, false);
+    const json doc = ParseJsonLimited(arrayText);
     if (doc.is_discarded() || !doc.is_array()) {
         if (error) *error = "the table is not a JSON array";
         return false;
@@ -109,7 +110,7 @@ void BrelmoPayAndroidBridge::DoPurchase(const BrelmoProduct& product, BuyCallbac
 }
 
 bool BrelmoPayAndroidBridge::ParseBuyMessage(const std::string& message, BrelmoPayModelOutput& out) {
-    const json doc = json::parse(message, nullptr, false);
+    const json doc = ParseJsonLimited(message);
     if (doc.is_discarded() || !doc.is_object()) {
         Log::Warn("store: a purchase answer that is not a JSON object is ignored");
         return false;
@@ -122,7 +123,7 @@ bool BrelmoPayAndroidBridge::ParseBuyMessage(const std::string& message, BrelmoP
 }
 
 bool BrelmoPayAndroidBridge::ParseTableMessage(const std::string& message, BrelmoMapData& out) {
-    const json doc = json::parse(message, nullptr, false);
+    const json doc = ParseJsonLimited(message);
     if (doc.is_discarded() || !doc.is_object()) {
         Log::Warn("store: a table answer that is not a JSON object is ignored");
         return false;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Paths.h"
@@ -33,25 +33,13 @@ void Post(std::string object, std::string method, std::string message) {
         });
 }
 
-bool WriteFile(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
-// A file name in `dir` that does not exist yet: stem, stem-2, stem-3, ...
-std::filesystem::path FreeName(const std::filesystem::path& dir, const std::string& stem, const char* ext) {
-    std::filesystem::path p = dir / (stem + ext);
-    for (int n = 2; std::filesystem::exists(p); ++n) p = dir / (stem + "-" + std::to_string(n) + ext);
-    return p;
-}
-
 }  // namespace
 
 bool DesktopHostConfig::FromJson(const std::string& text, DesktopHostConfig& out, std::string* error) {
-    const json doc = json::parse(text, nullptr, false);
+    std::string reason;
+    const json doc = ParseJsonLimited(text, &reason);
     if (doc.is_discarded() || !doc.is_object()) {
-        if (error) *error = "not a JSON object";
+        if (error) *error = doc.is_discarded() && reason != "not JSON" ? "is " + reason : "not a JSON object";
         return false;
     }
     DesktopHostConfig c;
@@ -81,7 +69,19 @@ DesktopHostConfig DesktopHostConfig::Load(const std::filesystem::path& dataDir) 
     DesktopHostConfig c;
     const auto file = dataDir / kFileName;
     if (!std::filesystem::exists(file)) return c;
-    const auto text = Paths::ReadFile(file);
+    // A file beyond the JSON limits (a large one is not even read) is kept aside, so that
+    // the next start does not meet it again.
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(file, ec);
+    std::string reason = ec ? std::string() : JsonLimits::CheckSize(bytes);
+    const auto text = reason.empty() ? Paths::ReadFile(file) : std::nullopt;
+    if (text) reason = JsonLimits::Check(*text);
+    if (!reason.empty()) {
+        const auto kept = Paths::KeepAside(file);
+        Log::Error("desktop host: {} is {}; it was {} and the defaults are used", file.string(), reason,
+                   kept ? "moved to " + kept->string() : std::string("left in place"));
+        return DesktopHostConfig{};
+    }
     std::string error = "cannot be read";
     if (!text || !FromJson(*text, c, &error)) {
         Log::Warn("desktop host: {} {}; the defaults are used", file.string(), error);
@@ -178,7 +178,7 @@ void DesktopHost::AnswerPrices(const std::string& method, bool restore) {
 }
 
 void DesktopHost::Purchase(const std::string& productJson) {
-    const json product = json::parse(productJson, nullptr, false);
+    const json product = ParseJsonLimited(productJson);
     std::string id;
     if (product.is_object() && product.contains("purchaseID") && product["purchaseID"].is_string()) {
         id = product["purchaseID"].get<std::string>();
@@ -241,24 +241,27 @@ void DesktopHost::Share(const std::vector<std::string>& args) {
     const std::string url = args.size() > 1 ? args[1] : std::string();
     const std::string image = args.size() > 2 ? args[2] : std::string();
     const std::filesystem::path dir = PicturesDir();
+    // New files under names no one can guess, never through anything planted there.
     const std::string stem = "Vorlane-" + std::to_string(Time::UnixSeconds());
     std::string where;
     m_sharedPicture.clear();
     const auto bytes = Base64::Decode(image);
     if (!image.empty() && bytes && !bytes->empty()) {
-        const auto file = FreeName(dir, stem, ".png");
-        if (WriteFile(file, *bytes)) {
-            m_sharedPicture = file;
-            where = "图片已保存到：\n" + file.string();
+        std::string error;
+        if (const auto file = Paths::CreateNewFile(dir, stem, ".png", *bytes, &error)) {
+            m_sharedPicture = *file;
+            where = "图片已保存到：\n" + file->string();
         } else {
+            Log::Warn("desktop host: the share picture was not saved: {}", error);
             where = "图片无法保存到 " + dir.string();
         }
     } else {
         where = "没有截图可以保存";
     }
     const std::string shared = url.empty() ? text : text + "\n" + url;
-    m_sharedText = FreeName(dir, stem, ".txt");
-    if (!WriteFile(m_sharedText, shared)) m_sharedText.clear();
+    std::string error;
+    m_sharedText = Paths::CreateNewFile(dir, stem, ".txt", shared, &error).value_or(std::filesystem::path());
+    if (m_sharedText.empty()) Log::Warn("desktop host: the share text was not saved: {}", error);
     const bool clipboard = Platform::SetClipboardText(shared);
     where += clipboard ? "\n文字已复制到剪贴板" : "\n剪贴板不可用";
     if (!m_sharedText.empty()) where += "，文字已保存到：\n" + m_sharedText.string();

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/SettingsStore.h"
@@ -53,8 +54,7 @@ bool ReadPresent(const json& section, const char* key, PresentItem& out) {
 }
 
 json ProcessedIds() {
-    const json ids =
-        json::parse(SettingsStore::Current().GetString(NewKakinManager::kProcessedKey, "[]"), nullptr, false);
+    const json ids = ReadStoredJson(NewKakinManager::kProcessedKey);
     return ids.is_array() ? ids : json::array();
 }
 
@@ -80,7 +80,7 @@ void NewKakinManager::LoadPresents() {
         Log::Warn("store: no scene values file; the packs' presents keep their defaults");
         return;
     }
-    const json doc = json::parse(*text, nullptr, false);
+    const json doc = ParseJsonLimited(*text);
     const json* section = nullptr;
     if (doc.is_object()) {
         auto it = doc.find("NewKakinManager");
@@ -117,8 +117,10 @@ void NewKakinManager::OnBuyAnswer(const BrelmoPayModelOutput& answer) {
         }
         if (!answer.transactionid)
             Log::Warn("store: a purchase without a transaction id is credited as it comes");
-        ProcessPurchase(static_cast<int>(pack - kPacks.begin()), pack->crystals);
-        if (answer.transactionid) MarkProcessed(*answer.transactionid);
+        if (!ProcessPurchase(static_cast<int>(pack - kPacks.begin()), pack->crystals, answer.transactionid)) {
+            s_notice = "购买未能保存：水晶没有发放，请稍后再试";
+            return;
+        }
         s_notice = "购买成功：获得 " + std::to_string(pack->crystals) + " 个水晶";
         return;
     }
@@ -132,17 +134,36 @@ void NewKakinManager::OnBuyAnswer(const BrelmoPayModelOutput& answer) {
     s_notice = "购买失败" + (answer.message.empty() ? std::string() : "：" + answer.message);
 }
 
-void NewKakinManager::ProcessPurchase(int i, int amount) {
-    if (i == 4) SavePresentData(present4);
-    if (i == 3) SavePresentData(present3);
+bool NewKakinManager::ProcessPurchase(int i, int amount, const std::optional<std::string>& transactionId) {
+    // The credited record and the transaction id are written in one transaction: a store
+    // that delivers the purchase again finds the id whenever it finds the crystals.
     SaveData& save = SaveData::Instance();
-    save.AddCrystal(amount);
-    save.Save();
+    SaveData credited = save;
+    if (i == 4) SavePresentData(credited, present4);
+    if (i == 3) SavePresentData(credited, present3);
+    credited.AddCrystal(amount);
+    const std::string text = credited.ToJson();
+    std::vector<std::pair<std::string_view, std::string_view>> writes{{SaveData::kTypeName, text}};
+    std::string ids;
+    if (transactionId) {
+        json list = ProcessedIds();
+        list.push_back(*transactionId);
+        ids = list.dump();
+        writes.emplace_back(kProcessedKey, ids);
+    }
+    SettingsStore& store = SettingsStore::Current();
+    if (!store.SetStrings(writes)) {
+        Log::Error("store: purchase {} could not be saved; nothing was credited",
+                   transactionId.value_or("(no id)"));
+        return false;
+    }
+    store.Flush();
+    save = std::move(credited);
     if (Header::s_header) Header::s_header->SetMoneyText();
+    return true;
 }
 
-void NewKakinManager::SavePresentData(const PresentItem& p) {
-    SaveData& save = SaveData::Instance();
+void NewKakinManager::SavePresentData(SaveData& save, const PresentItem& p) {
     auto apply = [&p](auto& list) {
         if (p.num < 0 || static_cast<std::size_t>(p.num) >= list.size()) {
             Log::Warn("store: present {} is outside its list; nothing is given", p.num);
@@ -173,10 +194,4 @@ void NewKakinManager::OnRestored(const BrelmoMapData& /*table*/) {
 bool NewKakinManager::WasProcessed(const std::string& id) {
     const json ids = ProcessedIds();
     return std::find(ids.begin(), ids.end(), json(id)) != ids.end();
-}
-
-void NewKakinManager::MarkProcessed(const std::string& id) {
-    json ids = ProcessedIds();
-    ids.push_back(id);
-    SettingsStore::Current().SetString(kProcessedKey, ids.dump());
 }

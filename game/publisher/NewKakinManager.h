@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "game/publisher/BrelmoPayAndroidBridge.h"
 #include "game/shell/GameStatic.h"
+
+class SaveData;
 
 // An item given with a crystal pack. `syurui`: 0 weapon, 1 armour, any other value
 // accessory; `num`: the index into that owned list.
@@ -40,12 +43,13 @@ public:
     void PressKakin(int selectNum);
     // The store's answer to a purchase.
     void OnBuyAnswer(const BrelmoPayModelOutput& answer);
-    // Credits pack `i`'s present (packs 3 and 4) and `amount` crystals, saves and refreshes
-    // the money display.
-    void ProcessPurchase(int i, int amount);
-    // Marks the present owned, or raises its enhancement when it is owned already (up to
-    // the cap). Does not save.
-    static void SavePresentData(const PresentItem& p);
+    // Credits pack `i`'s present (packs 3 and 4) and `amount` crystals and marks
+    // `transactionId` credited, all in one settings-store transaction, then refreshes the
+    // money display. False (nothing credited, nothing marked) when the store refused.
+    bool ProcessPurchase(int i, int amount, const std::optional<std::string>& transactionId = std::nullopt);
+    // Marks the present owned in `save`, or raises its enhancement when it is owned already
+    // (up to the cap). Does not save.
+    static void SavePresentData(SaveData& save, const PresentItem& p);
 
     // The store's restore answer: consumable crystals are never restored, it is reported.
     void OnRestored(const BrelmoMapData& table);
@@ -58,6 +62,5 @@ public:
 
 private:
     NewKakinManager();
-    static void MarkProcessed(const std::string& id);
     void LoadPresents();
 };

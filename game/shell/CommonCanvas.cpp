@@ -123,6 +123,8 @@ void CommonCanvas::Boot() {
     akuseMasterTable.Load();
     girlMasterTable.Load();
     bossMasterTable.Load();
+    // The save was read before the tables: its indices are checked again against them.
+    if (save.Normalise() > 0) save.Save();
     // 6. Sprite lists.
     bukiImageList = Sprites::LoadFolder("Buki");
     bouguImageList = Sprites::LoadFolder("Bougu");

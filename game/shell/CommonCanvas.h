@@ -41,8 +41,9 @@ public:
         operator bool() const;  // NOLINT: reads like the flag it is
     };
     static constexpr PanelOpenFlag isSomeThingPanelOpen{};
-    // The scene is not a dungeon floor ("Town1", "Tengoku"): the gauge does not run.
-    static inline GameStatic<bool> isNotField{"CommonCanvas::isNotField", false};
+    // The scene is not a dungeon floor ("Town1", "Tengoku", and the boot's scenes before any
+    // floor): the gauge does not run, so no battle opens there whatever the stored gauge.
+    static inline GameStatic<bool> isNotField{"CommonCanvas::isNotField", true};
 
     // --- the shell's own panels and the HUD ----------------------------------------------
     DangerPanel* dangerPanel = nullptr;

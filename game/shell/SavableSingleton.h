@@ -12,14 +12,15 @@
 // T provides:
 //   static constexpr const char* kTypeName;            // the store key
 //   std::string ToJson() const;                         // the exact stored text
-//   static bool FromJson(std::string_view, T&, std::string* error);
-//       reads a stored text onto a default-constructed T; false (with a reason) when the
-//       text is not JSON or a value has the wrong type.
+//   static bool FromJson(std::string_view, T&, std::string* error, int* normalised);
+//       reads a stored text onto a default-constructed T, bringing values into range
+//       (*normalised counts them); false (with a reason) when the text is not JSON or a
+//       value has the wrong type.
 namespace savable_detail {
 // Reads the stored text of `key` (empty when missing).
 std::string LoadText(const std::string& key);
 // Moves an unreadable stored text aside so that it is not lost, and logs where it went.
-void KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason);
+void KeepUnreadable(const std::string& key, const std::string& reason);
 void StoreText(const std::string& key, const std::string& text);
 void DeleteText(const std::string& key);
 }  // namespace savable_detail
@@ -28,7 +29,8 @@ template <typename T>
 class SavableSingleton {
 public:
     // The one instance: read from the store on first use, or a fresh default record when
-    // nothing (or nothing readable) is stored. Nothing is written until Save().
+    // nothing (or nothing readable) is stored. Nothing is written until Save(), except a
+    // record that had values out of range: it is written back as read.
     static T& Instance() {
         if (!s_instance) {
             const std::string key = GetSaveKey();
@@ -36,9 +38,12 @@ public:
             const std::string text = savable_detail::LoadText(key);
             if (!text.empty()) {
                 std::string error;
-                if (!T::FromJson(text, *made, &error)) {
-                    savable_detail::KeepUnreadable(key, text, error);
+                int normalised = 0;
+                if (!T::FromJson(text, *made, &error, &normalised)) {
+                    savable_detail::KeepUnreadable(key, error);
                     made = std::make_unique<T>();
+                } else if (normalised > 0) {
+                    made->Save();  // the store holds the record as the game reads it
                 }
             }
             s_instance = std::move(made);

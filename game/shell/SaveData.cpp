@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
+#include "engine/Paths.h"
 #include "engine/SettingsStore.h"
 #include "engine/StoredJson.h"
 #include "game/shell/CommonCanvas.h"
@@ -17,15 +20,9 @@ std::string LoadText(const std::string& key) {
     return SettingsStore::Current().GetString(key);
 }
 
-void KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason) {
+void KeepUnreadable(const std::string& key, const std::string& reason) {
     SettingsStore& store = SettingsStore::Current();
-    std::string keptKey;
-    for (int n = 1;; ++n) {
-        keptKey = fmt::format("{}.unreadable.{}", key, n);
-        if (!store.Has(keptKey)) break;
-    }
-    store.SetString(keptKey, text);
-    store.Delete(key);
+    const std::string keptKey = store.KeepAside(key);
     store.Flush();
     Log::Error(
         "the stored {} could not be read ({}); it was kept under the key \"{}\" and a new record "
@@ -50,40 +47,218 @@ void DeleteText(const std::string& key) {
 
 namespace {
 
-// ---- writing -----------------------------------------------------------------------
+// ---- the field list ------------------------------------------------------------------
+//
+// Every stored field once, in the stored order (keep it: the stored form depends on it),
+// with the range that a loaded value is brought into. `V` is one of the walks below
+// (writing, reading one key at a time, normalising); the import's check is the read and
+// its normalising. A new field is one member in SaveData.h and one line here.
 
-void WriteIntList(StoredJsonWriter& w, const char* key, const std::vector<int>& list) {
-    w.Key(key);
-    w.BeginArray();
-    for (int v : list) w.Int(v);
-    w.EndArray();
+constexpr int kIntMin = std::numeric_limits<int>::min();
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+constexpr float kFloatMax = std::numeric_limits<float>::max();
+// Texts (names, ids, scene names) far longer than any the game makes are cut to this.
+constexpr std::size_t kTextMax = 256;
+// Stat points, unspent or spent on one stat: at most all that the curve gives.
+constexpr int kPointsMax = static_cast<int>(5LL * SaveData::kLevelMax - 5);
+
+const SaveData& Defaults() {
+    static const SaveData defaults;
+    return defaults;
 }
 
-template <typename Owned>
-void WriteOwnedList(StoredJsonWriter& w, const char* key, const std::vector<std::optional<Owned>>& list) {
-    w.Key(key);
-    w.BeginArray();
-    // About 400 entries per save: each is formed in one go.
-    char buffer[64];
-    for (const auto& entry : list) {
-        if (!entry) {
-            w.Null();
-            continue;
-        }
-        char* p = buffer;
-        auto put = [&p](std::string_view text) {
-            std::memcpy(p, text.data(), text.size());
-            p += text.size();
-        };
-        put(R"({"getBoolInt":)");
-        p = std::to_chars(p, buffer + sizeof buffer, entry->getBoolInt).ptr;
-        put(R"(,"plusAmount":)");
-        p = std::to_chars(p, buffer + sizeof buffer, entry->plusAmount).ptr;
-        *p++ = '}';
-        w.RawValue(std::string_view(buffer, static_cast<std::size_t>(p - buffer)));
+// One entry of an owned list (a weapon, armour, accessory or heroine); a heroine's
+// enhancement is shown, never raised, so it has no cap.
+template <typename T>
+constexpr int kOwnedPlusMax = std::is_same_v<T, GirlSaveData> ? kIntMax : SaveData::kPlusMax;
+
+template <typename V, typename T>
+requires std::is_same_v<T, SoubiSaveData> || std::is_same_v<T, AkuseSaveData> ||
+    std::is_same_v<T, GirlSaveData>
+void Fields(V& v, T& o) {
+    v.Int("getBoolInt", o.getBoolInt, 0, 1);
+    v.Int("plusAmount", o.plusAmount, 0, kOwnedPlusMax<T>);
+}
+
+template <typename V>
+void Fields(V& v, MoneyData& m) {
+    v.Int("gold", m.gold, std::int64_t{0}, kInt64Max);
+    v.Int("crystal", m.crystal, 0, kIntMax);
+}
+
+template <typename V>
+void Fields(V& v, HeroSaveData& h) {
+    const HeroSaveData& d = Defaults().heroSaveData;
+    const SaveData::Limits& l = v.limits;
+    v.Int("totalExp", h.totalExp, std::int64_t{0}, kInt64Max);
+    v.Int("nextTotalExp", h.nextTotalExp, std::int64_t{0}, kInt64Max);
+    v.Int("saveLevel", h.saveLevel, 1, SaveData::kLevelMax);
+    v.Int("furiwakePoint", h.furiwakePoint, 0, kPointsMax);
+    v.List("pointList", h.pointList, d.pointList, 0, kPointsMax);
+    v.Int("buki_number", h.buki_number, 0, l.bukiRows - 1);
+    v.Int("bougu_number", h.bougu_number, 0, l.bouguRows - 1);
+    v.Boxes("setAkuseNumberList", h.setAkuseNumberList, d.setAkuseNumberList, l.akuseRows);
+    v.Int("girlNumber", h.girlNumber, 0, l.girlRows - 1);
+    v.Int("endCount", h.endCount, kIntMin, kIntMax);  // below 0 until the boot adds the bonus days
+    v.Float("battleLimit", h.battleLimit, 0.0f, kFloatMax, d.battleLimit);
+    v.Int("battleCount", h.battleCount, 0, kIntMax);
+    v.Int("bossCount", h.bossCount, 0, kIntMax);
+    v.Int("loseCount", h.loseCount, 0, kIntMax);
+    v.Float("heroPosX", h.heroPosX, -kFloatMax, kFloatMax, 0.0f);
+    v.Float("heroPosY", h.heroPosY, -kFloatMax, kFloatMax, 0.0f);
+    v.Scene("nowStageName", h.nowStageName, d.nowStageName);
+}
+
+template <typename V>
+void Fields(V& v, PlayerSaveData& p) {
+    v.Int("revireBoolInt", p.revireBoolInt, 0, 1);
+    v.Text("userId", p.userId);
+    v.Text("heroName", p.heroName);
+    v.Int("roundGameCount", p.roundGameCount, 1, kIntMax);
+    v.Int("maxLevel", p.maxLevel, 0, SaveData::kLevelMax);
+    v.Int("maxDamage", p.maxDamage, std::int64_t{0}, kInt64Max);
+    v.Int("totalBattleCount", p.totalBattleCount, 0, kIntMax);
+    v.Int("totalBossCount", p.totalBossCount, 0, kIntMax);
+    v.Int("totalEnemyCount", p.totalEnemyCount, 0, kIntMax);
+    v.Int("totalGetCharactor", p.totalGetCharactor, 0, kIntMax);
+    v.Text("verString", p.verString);
+}
+
+template <typename V>
+void Fields(V& v, SaveData& s) {
+    const SaveData& d = Defaults();
+    v.Int("heroMoveBoolInt", s.heroMoveBoolInt, 0, 1);
+    v.Int("firstGameSceneBoolInt", s.firstGameSceneBoolInt, 0, 1);
+    v.Record("moneyData", s.moneyData);
+    v.Record("heroSaveData", s.heroSaveData);
+    v.Record("playerSaveData", s.playerSaveData);
+    // A prepared game has a record at every index of the owned lists.
+    const bool prepared = s.firstGameSceneBoolInt == 1;
+    v.Owned("bukiSaveDataList", s.bukiSaveDataList, prepared);
+    v.Owned("bouguSaveDataList", s.bouguSaveDataList, prepared);
+    v.Owned("akuseSaveDataList", s.akuseSaveDataList, prepared);
+    v.Owned("girlSaveDataList", s.girlSaveDataList, prepared);
+    v.List("bossGekihaList", s.bossGekihaList, d.bossGekihaList, 0, 1);
+    v.List("oneDropItemList", s.oneDropItemList, d.oneDropItemList, 0, 1);
+    v.List("plusEndCountList", s.plusEndCountList, d.plusEndCountList, 0, 1);
+    v.Int("plusEndCount", s.plusEndCount, 0, kIntMax);
+    v.List("goldObjectList", s.goldObjectList, d.goldObjectList, 0, 1);
+    v.List("crystalObjectList", s.crystalObjectList, d.crystalObjectList, 0, 1);
+    v.Int("bgmBoolInt", s.bgmBoolInt, 0, 1);
+    v.Int("seBoolInt", s.seBoolInt, 0, 1);
+    v.Int("statusPanelBoolInt", s.statusPanelBoolInt, 0, 1);
+    v.Int("koukokuAmount", s.koukokuAmount, 0, kIntMax);
+    v.Int("beforeDougaKoukokuCount", s.beforeDougaKoukokuCount, kIntMin, kIntMax);
+    v.Int("dougaGetBoolInt", s.dougaGetBoolInt, 0, 1);
+    v.Int("nowEnemyLevel", s.nowEnemyLevel, 1, SaveData::kLevelMax);
+    v.Int("minSelectEnemyNum", s.minSelectEnemyNum, 0, v.limits.enemyRows - 1);
+    v.Int("maxSelectEnemyNum", s.maxSelectEnemyNum, s.minSelectEnemyNum, v.limits.enemyRows - 1);
+    v.Int("tourokuBoolInt", s.tourokuBoolInt, 0, 1);
+    v.Int("taisenBoolInt", s.taisenBoolInt, 0, 1);
+    v.List("tutorialBoolInt", s.tutorialBoolInt, d.tutorialBoolInt, 0, 1);
+    v.Int("bossGekihaNumber", s.bossGekihaNumber, 0, kIntMax);
+    v.Int("uramenGetBoolInt", s.uramenGetBoolInt, 0, 1);
+}
+
+// ---- writing -------------------------------------------------------------------------
+
+// An owned entry's stored form, `{"getBoolInt":1,"plusAmount":0}`, is formed in one go
+// (about 400 a save): the text before each number comes from the field list, once.
+struct OwnedKeyParts {
+    SaveData::Limits limits;  // not used
+    std::vector<std::string> parts;
+    void Int(const char* key, int&, int, int) {
+        parts.push_back((parts.empty() ? "{" : ",") + StoredJsonWriter::QuoteString(key) + ":");
     }
-    w.EndArray();
+};
+
+const std::vector<std::string>& OwnedParts() {
+    static const std::vector<std::string> parts = [] {
+        OwnedKeyParts k;
+        SoubiSaveData entry;
+        Fields(k, entry);
+        return k.parts;
+    }();
+    return parts;
 }
+
+// Writes (or, in `read`, reads back) the numbers of one entry in that form.
+struct OwnedFastForm {
+    SaveData::Limits limits;  // not used
+    std::string* out = nullptr;
+    StoredJsonReader* in = nullptr;
+    std::size_t next = 0;
+    bool ok = true;
+    void Int(const char*, int& v, int, int) {
+        const std::string& part = OwnedParts()[next++];
+        if (out) {
+            char digits[16];
+            *out += part;
+            out->append(digits, static_cast<std::size_t>(
+                                    std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
+            return;
+        }
+        std::int64_t read = 0;
+        ok = ok && in->TryLiteral(part) && in->ReadInt64(read) && read >= kIntMin && read <= kIntMax;
+        if (ok) v = static_cast<int>(read);
+    }
+};
+
+struct WriteWalk {
+    StoredJsonWriter w;
+    SaveData::Limits limits;  // not used in writing
+
+    template <typename T>
+    void Int(const char* key, T& v, T, T) {
+        w.Key(key);
+        w.Int(v);
+    }
+    void Float(const char* key, float& v, float, float, float) {
+        w.Key(key);
+        w.Float(v);
+    }
+    void Text(const char* key, std::string& v) {
+        w.Key(key);
+        w.String(v);
+    }
+    void Scene(const char* key, std::string& v, const std::string&) { Text(key, v); }
+    void List(const char* key, std::vector<int>& list, const std::vector<int>&, int, int) {
+        w.Key(key);
+        w.BeginArray();
+        for (int v : list) w.Int(v);
+        w.EndArray();
+    }
+    void Boxes(const char* key, std::vector<int>& list, const std::vector<int>& d, int) {
+        List(key, list, d, 0, 0);
+    }
+    template <typename T>
+    void Owned(const char* key, std::vector<std::optional<T>>& list, bool) {
+        w.Key(key);
+        w.BeginArray();
+        std::string entryText;
+        for (auto& entry : list) {
+            if (!entry) {
+                w.Null();
+                continue;
+            }
+            entryText.clear();
+            OwnedFastForm form;
+            form.out = &entryText;
+            Fields(form, *entry);
+            entryText += '}';
+            w.RawValue(entryText);
+        }
+        w.EndArray();
+    }
+    template <typename Rec>
+    void Record(const char* key, Rec& rec) {
+        w.Key(key);
+        w.BeginObject();
+        Fields(*this, rec);
+        w.EndObject();
+    }
+};
 
 // ---- reading -----------------------------------------------------------------------
 //
@@ -93,8 +268,8 @@ void WriteOwnedList(StoredJsonWriter& w, const char* key, const std::vector<std:
 
 using Type = StoredJsonReader::Type;
 
-bool FitsInt(std::int64_t v) {
-    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+std::string TooDeep() {
+    return "the text is nested deeper than " + std::to_string(JsonLimits::kMaxDepth) + " levels";
 }
 
 class Reader {
@@ -118,7 +293,8 @@ public:
     }
 
     bool Syntax() {
-        if (m_ok && m_error) *m_error = "the text is not JSON (" + in.error() + ")";
+        if (m_ok && m_error)
+            *m_error = in.tooDeep() ? TooDeep() : "the text is not JSON (" + in.error() + ")";
         m_ok = false;
         return false;
     }
@@ -166,53 +342,6 @@ public:
         return true;
     }
 
-    template <typename Owned>
-    bool OwnedList(std::string_view key, std::vector<std::optional<Owned>>& field) {
-        if (in.Peek() == Type::Null) return in.ReadNull();
-        if (!in.BeginArray()) return WrongType("", key, std::string::npos, "an array of records");
-        std::vector<std::optional<Owned>> list;
-        list.reserve(field.size());
-        std::string itemKey;
-        while (in.NextElement()) {
-            if (in.Peek() == Type::Null) {
-                in.ReadNull();
-                list.emplace_back();
-                continue;
-            }
-            Owned owned;
-            // Fast path for the form this game writes; anything else takes the general one.
-            const std::size_t mark = in.Position();
-            std::int64_t get = 0;
-            std::int64_t plus = 0;
-            if (in.TryLiteral(R"({"getBoolInt":)") && in.ReadInt64(get) && FitsInt(get) &&
-                in.TryLiteral(R"(,"plusAmount":)") && in.ReadInt64(plus) && FitsInt(plus) &&
-                in.TryLiteral("}")) {
-                owned.getBoolInt = static_cast<int>(get);
-                owned.plusAmount = static_cast<int>(plus);
-                list.emplace_back(owned);
-                continue;
-            }
-            in.Rewind(mark);
-            if (!in.BeginObject()) return WrongType("", key, list.size(), "a record");
-            while (in.NextKey(itemKey)) {
-                bool good = true;
-                if (std::string_view(itemKey) == "getBoolInt") {
-                    good = OwnedInt(key, list.size(), itemKey, owned.getBoolInt);
-                } else if (std::string_view(itemKey) == "plusAmount") {
-                    good = OwnedInt(key, list.size(), itemKey, owned.plusAmount);
-                } else {
-                    good = in.SkipValue();
-                }
-                if (!good) return ok() ? false : (in.failed() ? Syntax() : false);
-            }
-            if (in.failed()) return Syntax();
-            list.emplace_back(owned);
-        }
-        if (in.failed()) return Syntax();
-        field = std::move(list);
-        return true;
-    }
-
     // A nested record: false when the value is neither an object nor null. On null the
     // record keeps its defaults and *isObject is false.
     bool BeginRecord(std::string_view key, bool* isObject) {
@@ -224,331 +353,190 @@ public:
     }
 
 private:
-    bool OwnedInt(std::string_view listKey, std::size_t index, std::string_view key, int& field) {
-        std::int64_t v = 0;
-        if (!in.ReadInt64(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-            const std::string prefix = std::string(listKey) + "[" + std::to_string(index) + "].";
-            return WrongType(prefix, key, std::string::npos, "a 32-bit integer");
-        }
-        field = static_cast<int>(v);
-        return true;
-    }
-
     std::string* m_error;
     bool m_ok = true;
 };
 
-bool ReadMoney(Reader& r, MoneyData& money) {
-    bool isObject = false;
-    if (!r.BeginRecord("moneyData", &isObject) || !isObject) return r.ok();
-    const char* p = "moneyData.";
-    std::string key;
-    while (r.in.NextKey(key)) {
-        bool good;
-        if (std::string_view(key) == "gold")
-            good = r.Int64(p, key, money.gold);
-        else if (std::string_view(key) == "crystal")
-            good = r.Int(p, key, money.crystal);
-        else
-            good = r.in.SkipValue();
-        if (!good) return false;
-    }
-    return r.ok();
-}
+// Reads one object's keys onto a record: each key is looked up in the record's field list.
+class ReadWalk {
+public:
+    explicit ReadWalk(Reader& reader) : r(reader) {}
 
-bool ReadHero(Reader& r, HeroSaveData& h) {
-    bool isObject = false;
-    if (!r.BeginRecord("heroSaveData", &isObject) || !isObject) return r.ok();
-    const char* p = "heroSaveData.";
-    std::string key;
-    while (r.in.NextKey(key)) {
-        bool good;
-        if (std::string_view(key) == "totalExp")
-            good = r.Int64(p, key, h.totalExp);
-        else if (std::string_view(key) == "nextTotalExp")
-            good = r.Int64(p, key, h.nextTotalExp);
-        else if (std::string_view(key) == "saveLevel")
-            good = r.Int(p, key, h.saveLevel);
-        else if (std::string_view(key) == "furiwakePoint")
-            good = r.Int(p, key, h.furiwakePoint);
-        else if (std::string_view(key) == "pointList")
-            good = r.IntList(p, key, h.pointList);
-        else if (std::string_view(key) == "buki_number")
-            good = r.Int(p, key, h.buki_number);
-        else if (std::string_view(key) == "bougu_number")
-            good = r.Int(p, key, h.bougu_number);
-        else if (std::string_view(key) == "setAkuseNumberList")
-            good = r.IntList(p, key, h.setAkuseNumberList);
-        else if (std::string_view(key) == "girlNumber")
-            good = r.Int(p, key, h.girlNumber);
-        else if (std::string_view(key) == "endCount")
-            good = r.Int(p, key, h.endCount);
-        else if (std::string_view(key) == "battleLimit")
-            good = r.Float(p, key, h.battleLimit);
-        else if (std::string_view(key) == "battleCount")
-            good = r.Int(p, key, h.battleCount);
-        else if (std::string_view(key) == "bossCount")
-            good = r.Int(p, key, h.bossCount);
-        else if (std::string_view(key) == "loseCount")
-            good = r.Int(p, key, h.loseCount);
-        else if (std::string_view(key) == "heroPosX")
-            good = r.Float(p, key, h.heroPosX);
-        else if (std::string_view(key) == "heroPosY")
-            good = r.Float(p, key, h.heroPosY);
-        else if (std::string_view(key) == "nowStageName")
-            good = r.String(p, key, h.nowStageName);
-        else
-            good = r.in.SkipValue();
-        if (!good) return false;
-    }
-    return r.ok();
-}
+    Reader& r;
+    SaveData::Limits limits;  // not used in reading
+    bool good = true;
 
-bool ReadPlayer(Reader& r, PlayerSaveData& pl) {
-    bool isObject = false;
-    if (!r.BeginRecord("playerSaveData", &isObject) || !isObject) return r.ok();
-    const char* p = "playerSaveData.";
-    std::string key;
-    while (r.in.NextKey(key)) {
-        bool good;
-        if (std::string_view(key) == "revireBoolInt")
-            good = r.Int(p, key, pl.revireBoolInt);
-        else if (std::string_view(key) == "userId")
-            good = r.String(p, key, pl.userId);
-        else if (std::string_view(key) == "heroName")
-            good = r.String(p, key, pl.heroName);
-        else if (std::string_view(key) == "roundGameCount")
-            good = r.Int(p, key, pl.roundGameCount);
-        else if (std::string_view(key) == "maxLevel")
-            good = r.Int(p, key, pl.maxLevel);
-        else if (std::string_view(key) == "maxDamage")
-            good = r.Int64(p, key, pl.maxDamage);
-        else if (std::string_view(key) == "totalBattleCount")
-            good = r.Int(p, key, pl.totalBattleCount);
-        else if (std::string_view(key) == "totalBossCount")
-            good = r.Int(p, key, pl.totalBossCount);
-        else if (std::string_view(key) == "totalEnemyCount")
-            good = r.Int(p, key, pl.totalEnemyCount);
-        else if (std::string_view(key) == "totalGetCharactor")
-            good = r.Int(p, key, pl.totalGetCharactor);
-        else if (std::string_view(key) == "verString")
-            good = r.String(p, key, pl.verString);
-        else
-            good = r.in.SkipValue();
-        if (!good) return false;
+    template <typename Rec>
+    void Object(Rec& rec) {
+        std::string key;
+        while (good && r.in.NextKey(key)) {
+            m_want = key;
+            m_found = false;
+            Fields(*this, rec);
+            if (!m_found) good = r.in.SkipValue();
+        }
+        good = good && r.ok();
     }
-    return r.ok();
-}
+
+    void Int(const char* key, int& v, int, int) {
+        if (Match(key)) good = r.Int(m_prefix, key, v);
+    }
+    void Int(const char* key, std::int64_t& v, std::int64_t, std::int64_t) {
+        if (Match(key)) good = r.Int64(m_prefix, key, v);
+    }
+    void Float(const char* key, float& v, float, float, float) {
+        if (Match(key)) good = r.Float(m_prefix, key, v);
+    }
+    void Text(const char* key, std::string& v) {
+        if (Match(key)) good = r.String(m_prefix, key, v);
+    }
+    void Scene(const char* key, std::string& v, const std::string&) { Text(key, v); }
+    void List(const char* key, std::vector<int>& list, const std::vector<int>&, int, int) {
+        if (Match(key)) good = r.IntList(m_prefix, key, list);
+    }
+    void Boxes(const char* key, std::vector<int>& list, const std::vector<int>& d, int) {
+        List(key, list, d, 0, 0);
+    }
+    template <typename T>
+    void Owned(const char* key, std::vector<std::optional<T>>& list, bool) {
+        if (!Match(key)) return;
+        good = ReadOwned(key, list);
+        m_found = true;  // the entries' keys reset the match
+    }
+    template <typename Rec>
+    void Record(const char* key, Rec& rec) {
+        if (!Match(key)) return;
+        bool isObject = false;
+        good = r.BeginRecord(key, &isObject);
+        if (good && isObject) {
+            const std::string outer = m_prefix;
+            m_prefix += key;
+            m_prefix += '.';
+            Object(rec);
+            m_prefix = outer;
+        }
+        m_found = true;  // the inner keys reset the match
+    }
+
+private:
+    template <typename T>
+    bool ReadOwned(const char* key, std::vector<std::optional<T>>& field) {
+        StoredJsonReader& in = r.in;
+        if (in.Peek() == Type::Null) return in.ReadNull();
+        if (!in.BeginArray()) return r.WrongType("", key, std::string::npos, "an array of records");
+        std::vector<std::optional<T>> list;
+        list.reserve(field.size());
+        while (in.NextElement()) {
+            if (in.Peek() == Type::Null) {
+                in.ReadNull();
+                list.emplace_back();
+                continue;
+            }
+            T entry;
+            // Fast path for the form this game writes; anything else takes the general one.
+            const std::size_t mark = in.Position();
+            OwnedFastForm form;
+            form.in = &in;
+            Fields(form, entry);
+            if (form.ok && in.TryLiteral("}")) {
+                list.emplace_back(entry);
+                continue;
+            }
+            in.Rewind(mark);
+            entry = T{};
+            if (!in.BeginObject()) return r.WrongType("", key, list.size(), "a record");
+            const std::string outer = m_prefix;
+            m_prefix = std::string(key) + "[" + std::to_string(list.size()) + "].";
+            Object(entry);
+            m_prefix = outer;
+            if (!good) return false;
+            list.emplace_back(entry);
+        }
+        if (in.failed()) return r.Syntax();
+        field = std::move(list);
+        return true;
+    }
+
+    bool Match(const char* key) {
+        // The first letter rules out most fields before the whole key is compared.
+        if (m_found || m_want.empty() || m_want[0] != key[0] || m_want != key) return false;
+        m_found = true;
+        return true;
+    }
+
+    std::string m_prefix;
+    std::string_view m_want;
+    bool m_found = false;
+};
 
 }  // namespace
 
+SaveData::Limits SaveData::LimitsFor(std::size_t bukiRows, std::size_t bouguRows, std::size_t akuseRows,
+                                     std::size_t girlRows, std::size_t enemyRows) {
+    auto rows = [](std::size_t loaded) {
+        return loaded > 0 ? static_cast<int>(std::min<std::size_t>(loaded, kOwnedListSize)) : kOwnedListSize;
+    };
+    Limits l;
+    l.bukiRows = rows(bukiRows);
+    l.bouguRows = rows(bouguRows);
+    l.akuseRows = rows(akuseRows);
+    l.girlRows = rows(girlRows);
+    if (enemyRows > 0) l.enemyRows = static_cast<int>(std::min<std::size_t>(enemyRows, 1u << 30));
+    // Every scene a save may open is a map (the town, the floors, heaven); without resource
+    // roots nothing can be told, and every name is kept.
+    l.sceneExists = [](std::string_view name) {
+        return Paths::AssetRoots().empty() ||
+               Paths::FindResource("maps/" + std::string(name), ".json").has_value();
+    };
+    return l;
+}
+
+SaveData::Limits SaveData::GameLimits() {
+    const CommonCanvas* cc = CommonCanvas::s_CommonCanvas;
+    if (!cc) return LimitsFor(0, 0, 0, 0, 0);
+    return LimitsFor(cc->bukiMasterTable.masters.size(), cc->bouguMasterTable.masters.size(),
+                     cc->akuseMasterTable.masters.size(), cc->girlMasterTable.masters.size(),
+                     cc->enemyMasterTable.masters.size());
+}
+
 std::string SaveData::ToJson() const {
-    StoredJsonWriter w;
-    w.BeginObject();
-    w.Key("heroMoveBoolInt");
-    w.Int(heroMoveBoolInt);
-    w.Key("firstGameSceneBoolInt");
-    w.Int(firstGameSceneBoolInt);
-
-    w.Key("moneyData");
-    w.BeginObject();
-    w.Key("gold");
-    w.Int(moneyData.gold);
-    w.Key("crystal");
-    w.Int(moneyData.crystal);
-    w.EndObject();
-
-    const HeroSaveData& h = heroSaveData;
-    w.Key("heroSaveData");
-    w.BeginObject();
-    w.Key("totalExp");
-    w.Int(h.totalExp);
-    w.Key("nextTotalExp");
-    w.Int(h.nextTotalExp);
-    w.Key("saveLevel");
-    w.Int(h.saveLevel);
-    w.Key("furiwakePoint");
-    w.Int(h.furiwakePoint);
-    WriteIntList(w, "pointList", h.pointList);
-    w.Key("buki_number");
-    w.Int(h.buki_number);
-    w.Key("bougu_number");
-    w.Int(h.bougu_number);
-    WriteIntList(w, "setAkuseNumberList", h.setAkuseNumberList);
-    w.Key("girlNumber");
-    w.Int(h.girlNumber);
-    w.Key("endCount");
-    w.Int(h.endCount);
-    w.Key("battleLimit");
-    w.Float(h.battleLimit);
-    w.Key("battleCount");
-    w.Int(h.battleCount);
-    w.Key("bossCount");
-    w.Int(h.bossCount);
-    w.Key("loseCount");
-    w.Int(h.loseCount);
-    w.Key("heroPosX");
-    w.Float(h.heroPosX);
-    w.Key("heroPosY");
-    w.Float(h.heroPosY);
-    w.Key("nowStageName");
-    w.String(h.nowStageName);
-    w.EndObject();
-
-    const PlayerSaveData& p = playerSaveData;
-    w.Key("playerSaveData");
-    w.BeginObject();
-    w.Key("revireBoolInt");
-    w.Int(p.revireBoolInt);
-    w.Key("userId");
-    w.String(p.userId);
-    w.Key("heroName");
-    w.String(p.heroName);
-    w.Key("roundGameCount");
-    w.Int(p.roundGameCount);
-    w.Key("maxLevel");
-    w.Int(p.maxLevel);
-    w.Key("maxDamage");
-    w.Int(p.maxDamage);
-    w.Key("totalBattleCount");
-    w.Int(p.totalBattleCount);
-    w.Key("totalBossCount");
-    w.Int(p.totalBossCount);
-    w.Key("totalEnemyCount");
-    w.Int(p.totalEnemyCount);
-    w.Key("totalGetCharactor");
-    w.Int(p.totalGetCharactor);
-    w.Key("verString");
-    w.String(p.verString);
-    w.EndObject();
-
-    WriteOwnedList(w, "bukiSaveDataList", bukiSaveDataList);
-    WriteOwnedList(w, "bouguSaveDataList", bouguSaveDataList);
-    WriteOwnedList(w, "akuseSaveDataList", akuseSaveDataList);
-    WriteOwnedList(w, "girlSaveDataList", girlSaveDataList);
-    WriteIntList(w, "bossGekihaList", bossGekihaList);
-    WriteIntList(w, "oneDropItemList", oneDropItemList);
-    WriteIntList(w, "plusEndCountList", plusEndCountList);
-    w.Key("plusEndCount");
-    w.Int(plusEndCount);
-    WriteIntList(w, "goldObjectList", goldObjectList);
-    WriteIntList(w, "crystalObjectList", crystalObjectList);
-    w.Key("bgmBoolInt");
-    w.Int(bgmBoolInt);
-    w.Key("seBoolInt");
-    w.Int(seBoolInt);
-    w.Key("statusPanelBoolInt");
-    w.Int(statusPanelBoolInt);
-    w.Key("koukokuAmount");
-    w.Int(koukokuAmount);
-    w.Key("beforeDougaKoukokuCount");
-    w.Int(beforeDougaKoukokuCount);
-    w.Key("dougaGetBoolInt");
-    w.Int(dougaGetBoolInt);
-    w.Key("nowEnemyLevel");
-    w.Int(nowEnemyLevel);
-    w.Key("minSelectEnemyNum");
-    w.Int(minSelectEnemyNum);
-    w.Key("maxSelectEnemyNum");
-    w.Int(maxSelectEnemyNum);
-    w.Key("tourokuBoolInt");
-    w.Int(tourokuBoolInt);
-    w.Key("taisenBoolInt");
-    w.Int(taisenBoolInt);
-    WriteIntList(w, "tutorialBoolInt", tutorialBoolInt);
-    w.Key("bossGekihaNumber");
-    w.Int(bossGekihaNumber);
-    w.Key("uramenGetBoolInt");
-    w.Int(uramenGetBoolInt);
-    w.EndObject();
-    return w.Take();
+    WriteWalk walk;
+    walk.w.BeginObject();
+    Fields(walk, const_cast<SaveData&>(*this));  // the write walk only reads the record
+    walk.w.EndObject();
+    return walk.w.Take();
 }
 
 bool SaveData::FromJson(std::string_view text, SaveData& out, std::string* error) {
     return FromJson(text, out, error, nullptr);
 }
 
-bool SaveData::FromJson(std::string_view text, SaveData& out, std::string* error, int* normalised) {
+bool SaveData::FromJson(std::string_view text, SaveData& out, std::string* error, int* normalised,
+                        const Limits* limits) {
+    // The size is checked first; the reader itself stops at the depth limit.
+    if (std::string reason = JsonLimits::CheckSize(text.size()); !reason.empty()) {
+        if (error) *error = "the text is " + reason;
+        return false;
+    }
     Reader r(text, error);
     if (r.in.Peek() != Type::Object) {
         const bool json = r.in.SkipValue() && r.in.AtEnd();
-        if (error) *error = json ? "the text is not a JSON object" : "the text is not JSON";
+        if (error)
+            *error = json             ? "the text is not a JSON object"
+                     : r.in.tooDeep() ? TooDeep()
+                                      : "the text is not JSON";
         return false;
     }
     r.in.BeginObject();
-    const char* p = "";
-    std::string key;
-    while (r.in.NextKey(key)) {
-        bool good;
-        if (std::string_view(key) == "heroMoveBoolInt")
-            good = r.Int(p, key, out.heroMoveBoolInt);
-        else if (std::string_view(key) == "firstGameSceneBoolInt")
-            good = r.Int(p, key, out.firstGameSceneBoolInt);
-        else if (std::string_view(key) == "moneyData")
-            good = ReadMoney(r, out.moneyData);
-        else if (std::string_view(key) == "heroSaveData")
-            good = ReadHero(r, out.heroSaveData);
-        else if (std::string_view(key) == "playerSaveData")
-            good = ReadPlayer(r, out.playerSaveData);
-        else if (std::string_view(key) == "bukiSaveDataList")
-            good = r.OwnedList(key, out.bukiSaveDataList);
-        else if (std::string_view(key) == "bouguSaveDataList")
-            good = r.OwnedList(key, out.bouguSaveDataList);
-        else if (std::string_view(key) == "akuseSaveDataList")
-            good = r.OwnedList(key, out.akuseSaveDataList);
-        else if (std::string_view(key) == "girlSaveDataList")
-            good = r.OwnedList(key, out.girlSaveDataList);
-        else if (std::string_view(key) == "bossGekihaList")
-            good = r.IntList(p, key, out.bossGekihaList);
-        else if (std::string_view(key) == "oneDropItemList")
-            good = r.IntList(p, key, out.oneDropItemList);
-        else if (std::string_view(key) == "plusEndCountList")
-            good = r.IntList(p, key, out.plusEndCountList);
-        else if (std::string_view(key) == "plusEndCount")
-            good = r.Int(p, key, out.plusEndCount);
-        else if (std::string_view(key) == "goldObjectList")
-            good = r.IntList(p, key, out.goldObjectList);
-        else if (std::string_view(key) == "crystalObjectList")
-            good = r.IntList(p, key, out.crystalObjectList);
-        else if (std::string_view(key) == "bgmBoolInt")
-            good = r.Int(p, key, out.bgmBoolInt);
-        else if (std::string_view(key) == "seBoolInt")
-            good = r.Int(p, key, out.seBoolInt);
-        else if (std::string_view(key) == "statusPanelBoolInt")
-            good = r.Int(p, key, out.statusPanelBoolInt);
-        else if (std::string_view(key) == "koukokuAmount")
-            good = r.Int(p, key, out.koukokuAmount);
-        else if (std::string_view(key) == "beforeDougaKoukokuCount")
-            good = r.Int(p, key, out.beforeDougaKoukokuCount);
-        else if (std::string_view(key) == "dougaGetBoolInt")
-            good = r.Int(p, key, out.dougaGetBoolInt);
-        else if (std::string_view(key) == "nowEnemyLevel")
-            good = r.Int(p, key, out.nowEnemyLevel);
-        else if (std::string_view(key) == "minSelectEnemyNum")
-            good = r.Int(p, key, out.minSelectEnemyNum);
-        else if (std::string_view(key) == "maxSelectEnemyNum")
-            good = r.Int(p, key, out.maxSelectEnemyNum);
-        else if (std::string_view(key) == "tourokuBoolInt")
-            good = r.Int(p, key, out.tourokuBoolInt);
-        else if (std::string_view(key) == "taisenBoolInt")
-            good = r.Int(p, key, out.taisenBoolInt);
-        else if (std::string_view(key) == "tutorialBoolInt")
-            good = r.IntList(p, key, out.tutorialBoolInt);
-        else if (std::string_view(key) == "bossGekihaNumber")
-            good = r.Int(p, key, out.bossGekihaNumber);
-        else if (std::string_view(key) == "uramenGetBoolInt")
-            good = r.Int(p, key, out.uramenGetBoolInt);
-        else
-            good = r.in.SkipValue();
-        if (!good) break;
-    }
+    ReadWalk walk(r);
+    walk.Object(out);
     if (r.in.failed()) r.Syntax();
     if (r.ok() && !r.in.AtEnd()) {
         if (error) *error = "the text is not JSON (something follows the record)";
         return false;
     }
     if (!r.ok()) return false;
-    const int changed = out.Normalise();
+    const int changed = limits ? out.Normalise(*limits) : out.Normalise();
     if (normalised) *normalised = changed;
     return true;
 }
@@ -575,53 +563,32 @@ void SaveData::AddCrystal(std::int64_t amount) {
 
 namespace {
 
-constexpr int kPlusMax = 150;  // the enhancement cap of weapons, armour and accessories
-constexpr int kIntMax = std::numeric_limits<int>::max();
-constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
-
-// Counts and logs the values Normalise changes.
-// A value's place in the record for the warning: "pointList", "pointList[3]" or
-// "bukiSaveDataList[3].plusAmount". Formed only when a value is changed.
-struct Path {
-    Path(std::string_view n, std::size_t i = std::string::npos, std::string_view f = {})
-        : name(n), index(i), field(f) {}
-    Path(const char* n) : Path(std::string_view(n)) {}
-    std::string_view name;
-    std::size_t index;
-    std::string_view field;
-    std::string Text() const {
-        std::string out(name);
-        if (index != std::string::npos) out += "[" + std::to_string(index) + "]";
-        if (!field.empty()) out += "." + std::string(field);
-        return out;
-    }
-};
-
-// Counts and logs the values Normalise changes.
-struct Fixer {
+// Brings each field into its range, counting and logging what it changes.
+struct NormaliseWalk {
+    const SaveData::Limits& limits;
     int changed = 0;
+    std::string prefix;
+    const char* entryList = nullptr;  // within an owned list's entry: the list and the index
+    std::size_t entryIndex = 0;
+
+    // "heroSaveData.pointList", "bukiSaveDataList[3].plusAmount": formed when a value changes.
+    std::string Name(const char* key) const {
+        if (!entryList) return prefix + key;
+        return prefix + entryList + "[" + std::to_string(entryIndex) + "]." + key;
+    }
 
     template <typename T>
-    void Range(const Path& path, T& v, T lo, T hi) {
-        if (v >= lo && v <= hi) return;
+    void Clamp(const std::string& name, T& v, T lo, T hi) {
         const T was = v;
         v = std::clamp(v, lo, hi);
         ++changed;
-        Log::Warn("save: {} was {}, out of its range {} .. {}; it is now {}", path.Text(), was, lo, hi, v);
+        Log::Warn("save: {} was {}, out of its range {} .. {}; it is now {}", name, was, lo, hi, v);
     }
-    void Flag(const Path& path, int& v) { Range(path, v, 0, 1); }
-    void Finite(const Path& path, float& v, float fallback) {
-        if (std::isfinite(v)) return;
-        v = fallback;
-        ++changed;
-        Log::Warn("save: {} was not a finite number; it is now {}", path.Text(), fallback);
-    }
-
     // A list brought to `defaults`' length: missing entries take the defaults, extras go.
     template <typename T>
-    void Length(std::string_view path, std::vector<T>& list, const std::vector<T>& defaults) {
+    void Length(const std::string& name, std::vector<T>& list, const std::vector<T>& defaults) {
         if (list.size() == defaults.size()) return;
-        Log::Warn("save: {} had {} entries where {} belong; {}", path, list.size(), defaults.size(),
+        Log::Warn("save: {} had {} entries where {} belong; {}", name, list.size(), defaults.size(),
                   list.size() < defaults.size() ? "the missing ones take their defaults"
                                                 : "the extra ones are dropped");
         const std::size_t kept = std::min(list.size(), defaults.size());
@@ -629,113 +596,90 @@ struct Fixer {
         list.insert(list.end(), defaults.begin() + static_cast<std::ptrdiff_t>(kept), defaults.end());
         ++changed;
     }
-    void Flags(std::string_view path, std::vector<int>& list, std::size_t length) {
-        Length(path, list, std::vector<int>(length, 0));
-        for (std::size_t i = 0; i < list.size(); ++i) Flag({path, i}, list[i]);
+
+    template <typename T>
+    void Int(const char* key, T& v, T lo, T hi) {
+        if (v < lo || v > hi) Clamp(Name(key), v, lo, hi);
     }
-    template <typename Owned>
-    void OwnedList(std::string_view path, std::vector<std::optional<Owned>>& list, bool prepared,
-                   int plusMax) {
+    void Float(const char* key, float& v, float lo, float hi, float fallback) {
+        if (!std::isfinite(v)) {
+            Log::Warn("save: {} was not a finite number; it is now {}", Name(key), fallback);
+            v = fallback;
+            ++changed;
+        }
+        if (v < lo || v > hi) Clamp(Name(key), v, lo, hi);
+    }
+    void Text(const char* key, std::string& v) {
+        if (RepairUtf8(v)) {
+            ++changed;
+            Log::Warn("save: {} held bytes that are not UTF-8; each is now U+FFFD", Name(key));
+        }
+        if (v.size() <= kTextMax) return;
+        std::size_t cut = kTextMax;
+        while (cut > 0 && (static_cast<unsigned char>(v[cut]) & 0xc0) == 0x80) --cut;  // a whole character
+        Log::Warn("save: {} was {} bytes long; it is cut to its first {}", Name(key), v.size(), cut);
+        v.resize(cut);
+        ++changed;
+    }
+    void Scene(const char* key, std::string& v, const std::string& fallback) {
+        Text(key, v);
+        if (v == fallback || !limits.sceneExists || limits.sceneExists(v)) return;
+        Log::Warn("save: {} named the scene \"{}\", which the game does not have; it is now {}", Name(key), v,
+                  fallback);
+        v = fallback;
+        ++changed;
+    }
+    void List(const char* key, std::vector<int>& list, const std::vector<int>& defaults, int lo, int hi) {
+        if (list.size() != defaults.size()) Length(Name(key), list, defaults);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i] < lo || list[i] > hi)
+                Clamp(Name(key) + "[" + std::to_string(i) + "]", list[i], lo, hi);
+    }
+    // Accessory boxes: a row of the table, or any negative value for an empty box.
+    void Boxes(const char* key, std::vector<int>& list, const std::vector<int>& defaults, int rows) {
+        if (list.size() != defaults.size()) Length(Name(key), list, defaults);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i] < rows) continue;
+            Log::Warn("save: {}[{}] named accessory {} of {}; the box is now empty", Name(key), i, list[i],
+                      rows);
+            list[i] = -10;
+            ++changed;
+        }
+    }
+    template <typename T>
+    void Owned(const char* key, std::vector<std::optional<T>>& list, bool prepared) {
         // A prepared game has a record at every index.
         if (list.size() != SaveData::kOwnedListSize) {
-            Length(path, list,
-                   std::vector<std::optional<Owned>>(
-                       SaveData::kOwnedListSize, prepared ? std::optional<Owned>(Owned{}) : std::nullopt));
+            Length(key, list,
+                   std::vector<std::optional<T>>(SaveData::kOwnedListSize,
+                                                 prepared ? std::optional<T>(T{}) : std::nullopt));
         }
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (!list[i]) continue;
-            Flag({path, i, "getBoolInt"}, list[i]->getBoolInt);
-            Range({path, i, "plusAmount"}, list[i]->plusAmount, 0, plusMax);
+            entryList = key;
+            entryIndex = i;
+            Fields(*this, *list[i]);
+            entryList = nullptr;
         }
     }
+    template <typename Rec>
+    void Record(const char* key, Rec& rec) {
+        const std::string outer = prefix;
+        prefix += key;
+        prefix += '.';
+        Fields(*this, rec);
+        prefix = outer;
+    }
 };
-
-// Rows of a table the save indexes into: the loaded table's, else the owned list's length.
-int Rows(std::size_t loaded) {
-    return loaded > 0 ? static_cast<int>(std::min<std::size_t>(loaded, SaveData::kOwnedListSize))
-                      : SaveData::kOwnedListSize;
-}
 
 }  // namespace
 
 int SaveData::Normalise() {
-    const SaveData defaults;
-    Fixer f;
-    int buki = SaveData::kOwnedListSize, bougu = buki, akuse = buki, girl = buki;
-    if (const CommonCanvas* cc = CommonCanvas::s_CommonCanvas) {
-        buki = Rows(cc->bukiMasterTable.masters.size());
-        bougu = Rows(cc->bouguMasterTable.masters.size());
-        akuse = Rows(cc->akuseMasterTable.masters.size());
-        girl = Rows(cc->girlMasterTable.masters.size());
-    }
+    return Normalise(GameLimits());
+}
 
-    f.Flag("heroMoveBoolInt", heroMoveBoolInt);
-    f.Flag("firstGameSceneBoolInt", firstGameSceneBoolInt);
-    f.Range("moneyData.gold", moneyData.gold, std::int64_t{0}, kInt64Max);
-    f.Range("moneyData.crystal", moneyData.crystal, 0, kIntMax);
-
-    HeroSaveData& h = heroSaveData;
-    f.Range("heroSaveData.totalExp", h.totalExp, std::int64_t{0}, kInt64Max);
-    f.Range("heroSaveData.nextTotalExp", h.nextTotalExp, std::int64_t{0}, kInt64Max);
-    f.Range("heroSaveData.saveLevel", h.saveLevel, 1, kIntMax);
-    f.Range("heroSaveData.furiwakePoint", h.furiwakePoint, 0, kIntMax);
-    f.Length("heroSaveData.pointList", h.pointList, defaults.heroSaveData.pointList);
-    for (std::size_t i = 0; i < h.pointList.size(); ++i)
-        f.Range({"heroSaveData.pointList", i}, h.pointList[i], 0, kIntMax);
-    f.Range("heroSaveData.buki_number", h.buki_number, 0, buki - 1);
-    f.Range("heroSaveData.bougu_number", h.bougu_number, 0, bougu - 1);
-    f.Length("heroSaveData.setAkuseNumberList", h.setAkuseNumberList,
-             defaults.heroSaveData.setAkuseNumberList);
-    for (std::size_t i = 0; i < h.setAkuseNumberList.size(); ++i) {
-        int& box = h.setAkuseNumberList[i];
-        if (box < akuse) continue;  // a row, or any negative value: an empty box
-        Log::Warn("save: heroSaveData.setAkuseNumberList[{}] named accessory {} of {}; the box is now empty",
-                  i, box, akuse);
-        box = -10;
-        ++f.changed;
-    }
-    f.Range("heroSaveData.girlNumber", h.girlNumber, 0, girl - 1);
-    f.Finite("heroSaveData.battleLimit", h.battleLimit, defaults.heroSaveData.battleLimit);
-    f.Range("heroSaveData.battleLimit", h.battleLimit, 0.0f, std::numeric_limits<float>::max());
-    f.Range("heroSaveData.battleCount", h.battleCount, 0, kIntMax);
-    f.Range("heroSaveData.bossCount", h.bossCount, 0, kIntMax);
-    f.Range("heroSaveData.loseCount", h.loseCount, 0, kIntMax);
-    f.Finite("heroSaveData.heroPosX", h.heroPosX, 0.0f);
-    f.Finite("heroSaveData.heroPosY", h.heroPosY, 0.0f);
-
-    PlayerSaveData& p = playerSaveData;
-    f.Flag("playerSaveData.revireBoolInt", p.revireBoolInt);
-    f.Range("playerSaveData.roundGameCount", p.roundGameCount, 1, kIntMax);
-    f.Range("playerSaveData.maxLevel", p.maxLevel, 0, kIntMax);
-    f.Range("playerSaveData.maxDamage", p.maxDamage, std::int64_t{0}, kInt64Max);
-    f.Range("playerSaveData.totalBattleCount", p.totalBattleCount, 0, kIntMax);
-    f.Range("playerSaveData.totalBossCount", p.totalBossCount, 0, kIntMax);
-    f.Range("playerSaveData.totalEnemyCount", p.totalEnemyCount, 0, kIntMax);
-    f.Range("playerSaveData.totalGetCharactor", p.totalGetCharactor, 0, kIntMax);
-
-    const bool prepared = firstGameSceneBoolInt == 1;
-    f.OwnedList("bukiSaveDataList", bukiSaveDataList, prepared, kPlusMax);
-    f.OwnedList("bouguSaveDataList", bouguSaveDataList, prepared, kPlusMax);
-    f.OwnedList("akuseSaveDataList", akuseSaveDataList, prepared, kPlusMax);
-    f.OwnedList("girlSaveDataList", girlSaveDataList, prepared, kIntMax);
-    f.Flags("bossGekihaList", bossGekihaList, defaults.bossGekihaList.size());
-    f.Flags("oneDropItemList", oneDropItemList, defaults.oneDropItemList.size());
-    f.Flags("plusEndCountList", plusEndCountList, defaults.plusEndCountList.size());
-    f.Range("plusEndCount", plusEndCount, 0, kIntMax);
-    f.Flags("goldObjectList", goldObjectList, defaults.goldObjectList.size());
-    f.Flags("crystalObjectList", crystalObjectList, defaults.crystalObjectList.size());
-    f.Flag("bgmBoolInt", bgmBoolInt);
-    f.Flag("seBoolInt", seBoolInt);
-    f.Flag("statusPanelBoolInt", statusPanelBoolInt);
-    f.Range("koukokuAmount", koukokuAmount, 0, kIntMax);
-    f.Flag("dougaGetBoolInt", dougaGetBoolInt);
-    f.Range("nowEnemyLevel", nowEnemyLevel, 1, kIntMax);
-    f.Range("minSelectEnemyNum", minSelectEnemyNum, 0, kIntMax);
-    f.Range("maxSelectEnemyNum", maxSelectEnemyNum, minSelectEnemyNum, kIntMax);
-    f.Flag("tourokuBoolInt", tourokuBoolInt);
-    f.Flag("taisenBoolInt", taisenBoolInt);
-    f.Flags("tutorialBoolInt", tutorialBoolInt, defaults.tutorialBoolInt.size());
-    f.Range("bossGekihaNumber", bossGekihaNumber, 0, kIntMax);
-    f.Flag("uramenGetBoolInt", uramenGetBoolInt);
-    return f.changed;
+int SaveData::Normalise(const Limits& limits) {
+    NormaliseWalk walk{limits};
+    Fields(walk, *this);
+    return walk.changed;
 }

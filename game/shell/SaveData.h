@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,9 @@
 // SaveData::Instance().Save() in the same step.
 //
 // The stored text is compact JSON whose keys are these field names in declaration order
-// (keep the order: the stored form depends on it). Flags named ...BoolInt hold 0 or 1.
+// (keep the order: the stored form depends on it). Each field is described once, with its
+// range, in the field list of SaveData.cpp, which writing, reading, normalising and the
+// save import all walk. Flags named ...BoolInt hold 0 or 1.
 // Stat lists use the stat order 0 HP, 1 ATK, 2 DEF, 3 SPD, 4 DEX, 5 MGP, 6 LUCK.
 
 // The wallet.
@@ -122,23 +125,51 @@ public:
     int bossGekihaNumber = 0;  // bosses beaten this life; more than 20 unlocks the hidden side
     int uramenGetBoolInt = 0;  // 1 = the hidden side is unlocked
 
-    // The exact stored text (compact JSON, fields in the order above).
+    // The highest hero level: the experience curve stops there, and so do the levels and
+    // stat points a save may hold.
+    static constexpr int kLevelMax = 999999;
+    static constexpr int kPlusMax = 150;  // enhancement cap of weapons, armour and accessories
+
+    // What loaded values are checked against: the rows of the tables the game loaded and
+    // the scenes it can open.
+    struct Limits {
+        int bukiRows = kOwnedListSize;
+        int bouguRows = kOwnedListSize;
+        int akuseRows = kOwnedListSize;
+        int girlRows = kOwnedListSize;
+        int enemyRows = 1 << 30;  // the encounter lines draw their enemy rows from it
+        std::function<bool(std::string_view)> sceneExists;  // empty: every scene name is kept
+    };
+    // Limits from the row counts of the loaded tables (a table not loaded, 0, counts as
+    // the owned lists' length) and the scenes a save can open
+    // (the maps in the resource roots).
+    static Limits LimitsFor(std::size_t bukiRows, std::size_t bouguRows, std::size_t akuseRows,
+                            std::size_t girlRows, std::size_t enemyRows);
+    // The running game's limits: its loaded tables and scenes.
+    static Limits GameLimits();
+
+    // The exact stored text (compact JSON, fields in the order of the field list, which is
+    // the order above).
     std::string ToJson() const;
     // Reads a stored text onto `out` (a default record): unknown keys are skipped, missing
     // keys keep their defaults, and every value is brought into its range with a logged
-    // warning (see Normalise). False, with a reason, when the text is not JSON or a value
-    // has the wrong type.
+    // warning (see Normalise; `limits` defaults to GameLimits()). False, with a reason, when
+    // the text is not JSON, breaks the JSON limits (engine/JsonLimits.h) or a value has the
+    // wrong type.
     static bool FromJson(std::string_view text, SaveData& out, std::string* error);
     // The same; `*normalised` receives the number of values brought into range.
-    static bool FromJson(std::string_view text, SaveData& out, std::string* error, int* normalised);
+    static bool FromJson(std::string_view text, SaveData& out, std::string* error, int* normalised,
+                         const Limits* limits = nullptr);
 
-    // Brings every value into its range, logging a warning for each one changed: lists to
-    // their lengths (missing entries at their defaults, extras dropped), table indices
-    // within their tables (an accessory box outside them becomes empty), flags to 0 or 1,
-    // enhancements to 0 .. 150, counters, gold and crystals to 0 and above (the days left
-    // may stand below 0 until the boot adds the bonus days). Returns the
-    // number of values changed.
+    // Brings every value into the range the game can reach, logging a warning for each one
+    // changed: lists to their lengths (missing entries at their defaults, extras dropped),
+    // table indices within the loaded tables (an accessory box outside them becomes
+    // empty), flags to 0 or 1, enhancements to 0 .. 150, counters, gold and crystals to 0
+    // and above (the days left may stand below 0 until the boot adds the bonus days),
+    // levels and stat points to the curve's end, an unknown scene to the town, and texts to
+    // valid UTF-8 (invalid bytes become U+FFFD) of at most 256 bytes. Returns the number of values changed.
     int Normalise();
+    int Normalise(const Limits& limits);
 
     // Growth that never wraps: a sum beyond the type's range stops at its limit; gold and
     // crystals never go below 0. Call these wherever gold, crystals or a counter grows.

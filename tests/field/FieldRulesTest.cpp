@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/Random.h"
 #include "game/field/FieldRules.h"
+#include "game/shell/SaveData.h"
 
 using namespace FieldRules;
 
@@ -53,6 +55,26 @@ TEST(HeroCurve, ClimbsFromSavedStateManyLevelsAtOnce) {
 TEST(HeroCurve, StatPointsSubtractSpentPoints) {
     EXPECT_EQ(CalcHeroLevel(108, 0, 1, 20).furiwakePoint, 25);  // level 10, 20 spent
     EXPECT_EQ(CalcHeroLevel(0, 0, 1, 0).furiwakePoint, 0);
+    EXPECT_EQ(CalcHeroLevel(108, 0, 1, 4'000'000'000LL).furiwakePoint, 0);  // spent beyond the curve
+}
+
+// Any total, however large, ends at the curve's last level at once, and a saved level
+// beyond it is brought back: the climb and the points never run past what an int holds.
+TEST(HeroCurve, TheClimbStopsAtTheLastLevelWhateverTheTotal) {
+    const std::int64_t huge[] = {std::int64_t{1} << 62, std::numeric_limits<std::int64_t>::max()};
+    for (std::int64_t total : huge) {
+        const HeroLevelState s = CalcHeroLevel(total, 12, 1, 0);
+        EXPECT_EQ(s.level, SaveData::kLevelMax);
+        EXPECT_EQ(s.furiwakePoint, 5 * SaveData::kLevelMax - 5);
+        EXPECT_EQ(s.nextTotalExp, TotalExpForLevel(SaveData::kLevelMax + 1));
+        EXPECT_EQ(CalcHeroLevel(total, s.nextTotalExp, s.level, 0, s.nextExp).level, SaveData::kLevelMax);
+    }
+    // An edited threshold near the top of 64 bits does not wrap.
+    const std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(CalcHeroLevel(top, top - 5, 1, 0).level, SaveData::kLevelMax);
+    const HeroLevelState edited = CalcHeroLevel(5, 99, std::numeric_limits<int>::max(), 0);
+    EXPECT_EQ(edited.level, SaveData::kLevelMax);
+    EXPECT_EQ(edited.furiwakePoint, 5 * SaveData::kLevelMax - 5);
 }
 
 TEST(BattleLimitGauge, DrainRates) {

@@ -1,7 +1,9 @@
 // The publisher's services played through the real game on the desktop host: the title's
 // start-up, the store and its prices, purchases and sharing.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -235,6 +237,64 @@ TEST(PublisherStore, SandboxPurchasesCreditOncePerTransactionWithThePresentsOfTh
     EXPECT_EQ(again.moneyData.crystal, 2147483647);
 }
 
+// The credited record and its transaction id are one write: when the store refuses the
+// id, the crystals are not kept either (in the game or on disk), so the purchase the store
+// delivers again is credited exactly once.
+TEST(PublisherStore, ACreditAndItsTransactionIdLandTogetherOrNotAtAll) {
+    const std::string name = "purchase_atomic";
+    const auto dir = DataDirOf(name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        // The settings file refuses the transaction list while the trigger is armed.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / SettingsStore::kFileName).c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                               "CREATE TABLE armed(on_ INTEGER);"
+                               "INSERT INTO armed VALUES(1);"
+                               "CREATE TRIGGER refuse BEFORE INSERT ON settings "
+                               "WHEN NEW.key = 'brelmotransactions' AND (SELECT on_ FROM armed) = 1 "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ScenarioGame::Options o = With(name, kSandbox);
+    o.fresh = false;
+    ScenarioGame game(o);
+    LogCapture log;
+    OpenShop(game);
+    const int start = game.Save().moneyData.crystal;
+    const std::string stored = SettingsStore::Current().GetString("SaveData");
+    NewKakinManager::Instance().OnBuyAnswer({"SUCCESS", "", "com.brelmodev.Vorlane.crystal10", "t-1"});
+    game.Frames(1);
+    EXPECT_EQ(game.Save().moneyData.crystal, start);
+    EXPECT_EQ(SettingsStore::Current().GetString("SaveData"), stored);
+    EXPECT_FALSE(NewKakinManager::WasProcessed("t-1"));
+    EXPECT_EQ(game.Text(kShop + "/noticeText"), "购买未能保存：水晶没有发放，请稍后再试");
+
+    // Disarmed, the store delivers the purchase again: credited once, and once only.
+    game.Reboot();
+    EXPECT_EQ(game.Save().moneyData.crystal, start);
+    {
+        SettingsStore::CloseCurrent();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / SettingsStore::kFileName).c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "UPDATE armed SET on_ = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    game.Reboot();
+    for (int delivery = 0; delivery < 2; ++delivery) {
+        NewKakinManager::Instance().OnBuyAnswer({"SUCCESS", "", "com.brelmodev.Vorlane.crystal10", "t-1"});
+        game.Frames(1);
+    }
+    EXPECT_EQ(game.Save().moneyData.crystal, start + 10);
+    game.Reboot();
+    EXPECT_EQ(game.Save().moneyData.crystal, start + 10);
+    EXPECT_TRUE(NewKakinManager::WasProcessed("t-1"));
+}
+
 TEST(PublisherStore, AnswersOfEveryKindReachThePlayerAsOneLine) {
     ScenarioGame game(With("purchase_answers", kSandbox));
     LogCapture log;
@@ -281,6 +341,34 @@ TEST(PublisherConfig, AFileThatFailsToParseFallsBackToTheDefaults) {
     EXPECT_EQ(Host().Config().pack, "com.brelmodev.Vorlane");
     OpenShop(game);
     EXPECT_FALSE(game.Enabled(kShop + "/buyButton0"));
+}
+
+// A host file nested too deep, or too large, is moved aside before anything is built from
+// it (its banner was once written back out recursively): the game starts on the defaults,
+// and the next start does not meet the file again.
+TEST(PublisherConfig, AFileBeyondTheJsonLimitsIsMovedAsideAndTheDefaultsAreUsed) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::string deepBanner;
+    for (int i = 0; i < 100000; ++i) deepBanner += R"({"a":)";
+    deepBanner += "1" + std::string(100000, '}');
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"arrays", R"({"sandbox": true, "prices": )" + deep + "}"},
+        {"banner", R"({"sandbox": true, "banner": )" + deepBanner + "}"},
+        {"large", R"({"sandbox": true, "pack": ")" + std::string(9u << 20, 'p') + R"("})"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        ScenarioGame game(With(std::string("config_limits_") + name, text));
+        EXPECT_FALSE(Host().Config().sandbox);
+        const auto file = game.DataDir() / DesktopHostConfig::kFileName;
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_EQ(Paths::ReadFile(file.string() + ".unreadable.1"), text);
+        EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [&](const std::string& l) {
+            return l.find(file.string() + " is ") != std::string::npos &&
+                   l.find(".unreadable.1") != std::string::npos;
+        }));
+    }
 }
 
 // Points the user's pictures folder at a folder of the test.
@@ -348,6 +436,59 @@ TEST(PublisherShare, WithoutACaptureTheTextStillGoesOut) {
     ASSERT_TRUE(game.WaitUntil([] { return Host().CountCalls("doShare") == 1; }, 2.0f));
     EXPECT_EQ(Host().Calls().back().args.at(2), "");
     EXPECT_TRUE(Host().LastSharedPicture().empty());
+    EXPECT_EQ(Paths::ReadFile(Host().LastSharedText()), Platform::LastClipboardText());
+}
+
+// Links and files planted at every name sharing ever used are left alone: the share goes
+// to new files under names no one can guess, and the notice says where.
+TEST(PublisherShare, PlantedLinksAndFilesAreNeverWrittenThrough) {
+    PicturesFolder pictures("share_planted");
+    const std::int64_t now = 1'800'000'000;
+    Time::SetUnixSecondsSource([] { return now; });
+    const auto folder = pictures.dir / "Pictures";
+    const auto target = pictures.dir / "victim.txt";
+    std::ofstream(target) << "keep me";
+    std::vector<std::filesystem::path> planted;
+    for (std::int64_t t = now - 2; t <= now + 2; ++t) {
+        for (const char* ext : {".png", ".txt"}) {
+            const std::string stem = "Vorlane-" + std::to_string(t);
+            planted.push_back(folder / (stem + ext));
+            for (int n = 2; n <= 4; ++n) planted.push_back(folder / (stem + "-" + std::to_string(n) + ext));
+        }
+    }
+    // Files, links to a file, and links to a name that does not exist yet.
+    const auto absent = pictures.dir / "made-through-a-link";
+    for (std::size_t i = 0; i < planted.size(); ++i) {
+        if (i % 3 == 0) std::ofstream(planted[i]) << "planted";
+        if (i % 3 == 1) std::filesystem::create_symlink(target, planted[i]);
+        if (i % 3 == 2) std::filesystem::create_symlink(absent, planted[i]);
+    }
+    ScenarioGame::Options o = With("share_planted", "");
+    o.render = true;
+    ScenarioGame game(o);
+    CommonCanvas::s_CommonCanvas.get()->OpenGameEndPanel();
+    game.Frames(1);
+    ASSERT_TRUE(game.Tap("CommonCanvas/gameEndPanel/box/tubuyakuButton"));
+    ASSERT_TRUE(game.WaitUntil([] { return Host().CountCalls("doShare") == 1; }, 2.0f));
+    Time::SetUnixSecondsSource({});
+
+    EXPECT_EQ(Paths::ReadFile(target), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(absent));
+    for (std::size_t i = 0; i < planted.size(); ++i) {
+        if (i % 3 == 0) {
+            EXPECT_EQ(Paths::ReadFile(planted[i]), "planted") << planted[i];
+        } else {
+            EXPECT_TRUE(std::filesystem::is_symlink(planted[i])) << planted[i];
+        }
+    }
+    for (const auto& made : {Host().LastSharedPicture(), Host().LastSharedText()}) {
+        SCOPED_TRACE(made.string());
+        EXPECT_EQ(made.parent_path(), folder);
+        EXPECT_FALSE(std::filesystem::is_symlink(made));
+        EXPECT_TRUE(std::find(planted.begin(), planted.end(), made) == planted.end());
+        EXPECT_NE(Host().OverlayText().find(made.string()), std::string::npos);
+    }
+    EXPECT_EQ(Paths::ReadFile(Host().LastSharedPicture())->substr(1, 3), "PNG");
     EXPECT_EQ(Paths::ReadFile(Host().LastSharedText()), Platform::LastClipboardText());
 }
 

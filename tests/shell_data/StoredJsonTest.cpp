@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/JsonLimits.h"
+#include "engine/Log.h"
+#include "engine/SettingsStore.h"
 #include "engine/StoredJson.h"
 
 namespace {
@@ -141,3 +146,72 @@ TEST(StoredJson, ReaderNumbersByKind) {
 }
 
 }  // namespace
+
+TEST(JsonLimits, DepthAndSizeAreCheckedBeforeAnythingIsBuilt) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    struct Case {
+        std::string text;
+        const char* reason;  // "" within the limits
+    };
+    const Case cases[] = {
+        {nested(JsonLimits::kMaxDepth), ""},
+        {nested(JsonLimits::kMaxDepth + 1), "nested deeper than 64 levels"},
+        {"{\"a\":" + nested(JsonLimits::kMaxDepth) + "}", "nested deeper than 64 levels"},
+        // Brackets inside strings, also after an escaped quote, are text.
+        {"[\"" + std::string(100, '[') + "\\\"" + std::string(100, '{') + "\"]", ""},
+        {"\"" + std::string(JsonLimits::kMaxBytes - 2, 'a') + "\"", ""},
+        {"\"" + std::string(JsonLimits::kMaxBytes - 1, 'a') + "\"", "larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        const std::string reason = JsonLimits::Check(c.text);
+        if (*c.reason == 0) {
+            EXPECT_EQ(reason, "");
+            EXPECT_FALSE(ParseJsonLimited(c.text).is_discarded());
+        } else {
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+            std::string error;
+            EXPECT_TRUE(ParseJsonLimited(c.text, &error).is_discarded());
+            EXPECT_EQ(error, reason);
+        }
+    }
+    // The stored-record reader stops at the same depth instead of recursing on.
+    StoredJsonReader reader(nested(100000));
+    EXPECT_FALSE(reader.SkipValue());
+    EXPECT_NE(reader.error().find("nested deeper"), std::string::npos);
+}
+
+TEST(JsonLimits, AStoredKeyBeyondTheLimitsIsKeptAside) {
+    SettingsStore::SetCurrent(nullptr);
+    Log::SetQuiet(true);
+    SettingsStore& store = SettingsStore::Current();
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    store.SetString("someList", deep);
+    EXPECT_TRUE(ReadStoredJson("someList").is_discarded());
+    EXPECT_FALSE(store.Has("someList"));
+    EXPECT_EQ(store.GetString("someList.unreadable.1"), deep);
+    store.SetString("someList", "[1,2]");
+    EXPECT_EQ(ReadStoredJson("someList").size(), 2u);
+    EXPECT_TRUE(ReadStoredJson("missing").is_discarded());
+    Log::SetQuiet(false);
+    SettingsStore::SetCurrent(nullptr);
+}
+
+TEST(StoredJson, RepairUtf8ReplacesOnlyMalformedSequences) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"勇者\xef\xbf\xbd", "勇者\xef\xbf\xbd"},  // a real U+FFFD stays
+        {"a\xff"
+         "b",
+         "a\xef\xbf\xbd"
+         "b"},                                                     // a stray byte
+        {"\xe5\x8b", "\xef\xbf\xbd\xef\xbf\xbd"},                  // a cut sequence, at the end
+        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                  // overlong
+        {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
+    };
+    for (const auto& [in, out] : cases) {
+        std::string text = in;
+        EXPECT_EQ(RepairUtf8(text), in != out);
+        EXPECT_EQ(text, out);
+    }
+}
