@@ -13,10 +13,11 @@ inline constexpr int kUserIdMaxChars = 20;
 inline constexpr int kHeroNameMaxChars = 20;
 inline constexpr int kSerihuMaxChars = 60;
 
-// Level, each stat and gold go out capped at this (the game holds them in 64 bits).
+// Each stat and gold go out capped at this (the game holds them in 64 bits).
 inline constexpr std::int32_t kValueMax = 999999999;
-// A hero starts every life at level 1.
+// A hero starts every life at level 1; the level climb stops at 999 999 (the save's cap).
 inline constexpr std::int32_t kLevelMin = 1;
+inline constexpr std::int32_t kLevelMax = 999999;
 // Enhancement as sent: the game's own cap is 150, and every send clamps it to 100.
 inline constexpr std::int32_t kPlusAmountMax = 100;
 // Rows a weapon, armour, accessory or heroine index may name: the save's owned lists hold
@@ -44,7 +45,7 @@ struct IntRange {
     }
 };
 
-inline constexpr IntRange kLevelRange{kLevelMin, kValueMax};
+inline constexpr IntRange kLevelRange{kLevelMin, kLevelMax};
 inline constexpr IntRange kStatRange{0, kValueMax};
 inline constexpr IntRange kGoldRange{0, kValueMax};
 inline constexpr IntRange kIndexRange{0, kTableRowsMax - 1};

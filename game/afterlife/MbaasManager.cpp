@@ -32,6 +32,7 @@ GameStatic<std::uint64_t> s_rankingQuery{"MbaasManager::rankingQuery", 0};
 
 // The service's index range and the save's owned lists are the same 100 rows.
 static_assert(backend::kTableRowsMax == SaveData::kOwnedListSize);
+static_assert(backend::kLevelMax == SaveData::kLevelMax);
 
 std::int32_t Clamp(std::int32_t v, const backend::IntRange& r) {
     return std::clamp(v, r.min, r.max);

@@ -29,7 +29,7 @@ TEST(DataCheck, PutsEveryNumberInTheRangeTheGameCanProduceAndReplacesLongUserIds
     d.gold = 1000000000;
     MbaasManager::DataCheck(d, Rows());
     EXPECT_EQ(d.userId, std::string(20, 'a'));  // 20 characters stay
-    EXPECT_EQ(d.level, 999999999);
+    EXPECT_EQ(d.level, 999999);
     EXPECT_EQ(d.statusList, (std::array<std::int32_t, 7>{999999999, 5, 0, 999999999, 0, 0, 0}));
     EXPECT_EQ(d.bukiNumber, 299);
     EXPECT_EQ(d.bouguNumber, 0);

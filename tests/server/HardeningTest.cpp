@@ -207,7 +207,7 @@ TEST_P(HardeningTest, NumbersOutsideTheGamesRangesAndUnreadableTextsAreRefusedNa
         {"Gold", 1000000000},
         {"Level", 0},
         {"Level", -5},
-        {"Level", 1000000000},
+        {"Level", 1000000},
         {"StatusList", {1, 2, 3, -1, 5, 6, 7}},
         {"StatusList", {1, 2, 3, 4, 5, 6, 1000000000}},
         {"BukiNumber", -1},
@@ -262,7 +262,7 @@ TEST_P(HardeningTest, NumbersOutsideTheGamesRangesAndUnreadableTextsAreRefusedNa
     low["Gold"] = 0;
     low["StatusList"] = {0, 0, 0, 0, 0, 0, 0};
     low["AkuseList"] = {-1, -10, 0, 0, 0, 0};
-    json high = Hero("ranged", 999999999);
+    json high = Hero("ranged", 999999);
     high["Gold"] = 999999999;
     high["StatusList"] = {999999999, 999999999, 999999999, 999999999, 999999999, 999999999, 999999999};
     high["BukiNumber"] = high["BouguNumber"] = high["GirlNumber"] = 99;
