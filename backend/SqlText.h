@@ -34,6 +34,15 @@ std::vector<std::string> BanStatements(bool ban);
 // Takes one token from a shared rate bucket (see StorageConnection::TakeToken).
 std::string TakeTokenText(Dialect d);
 
+// Keyed writes (see RequestKey). Claim: ?1 installation, ?2 key, ?3 fingerprint, ?4 now;
+// inserts nothing when the key is there (after waiting for a concurrent claim of it to
+// commit or roll back). Stored: ?1, ?2 → fingerprint, object_id, created_at, updated_at.
+// Result: ?1, ?2, ?3 object_id, ?4 created_at, ?5 updated_at. Purge: ?1 oldest kept.
+const char* ClaimKeyText();
+const char* StoredKeyText();
+const char* KeyResultText();
+const char* PurgeKeysText();
+
 // "?n" → "$n" for PostgreSQL.
 std::string ForDialect(const std::string& text, Dialect d);
 

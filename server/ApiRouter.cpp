@@ -105,8 +105,10 @@ bool TakeShared(backend::StorageConnection& conn, const RouterShared& shared, co
 HttpReply Register(std::string peer, RouterShared& shared, backend::StorageConnection& conn) {
     int retry = 0;
     if (!TakeShared(conn, shared, "r:" + peer, shared.limits.registerPerMinute / 60.0,
-                    shared.limits.registerPerMinute, &retry))
+                    shared.limits.registerPerMinute, &retry)) {
+        shared.metrics.Refused(Metrics::Limit::SharedRegistration);
         return TooMany(retry);
+    }
     std::string secret = backend::RandomToken(43);
     std::int64_t id = conn.CreateInstallation(backend::HashSecret(secret));
     json j = {{"installationId", std::to_string(id)}, {"secret", secret}};
@@ -176,6 +178,7 @@ HttpReply FetchTop(RouterShared& shared, backend::StorageConnection& conn, int l
     q.orderField = backend::RankingClass().FieldIndex("Level");
     q.descending = true;
     q.limit = backend::kMaxLimit;
+    q.mayBeStale = true;  // the top 100 may come from a replica
     std::vector<backend::StoredObject> top = conn.Query(q);
     std::string body = TopBody(top, backend::kMaxLimit);
     HttpReply reply{200, limit == backend::kMaxLimit ? body : TopBody(top, limit), 0};
@@ -248,7 +251,10 @@ HttpReply StorageFailure() {
 
 PreparedRequest PrepareFor(const HttpRequestView& req, RouterShared& shared, std::string* fairKey) {
     int retry = 0;
-    if (!shared.byAddress.Allow(std::string(req.peer), &retry)) return Answer(TooMany(retry));
+    if (!shared.byAddress.Allow(std::string(req.peer), &retry)) {
+        shared.metrics.Refused(Metrics::Limit::Address);
+        return Answer(TooMany(retry));
+    }
 
     std::string_view path = req.target.substr(0, req.target.find('?'));
     std::string_view query = req.target.find('?') == std::string_view::npos
@@ -260,9 +266,20 @@ PreparedRequest PrepareFor(const HttpRequestView& req, RouterShared& shared, std
         json j = {{"status", "ok"}, {"storage", shared.storageKind}};
         return Answer({200, j.dump(), 0});
     }
+    if (path == "/metrics") {
+        // Not for the public: only the addresses the operator allows see it.
+        if (!shared.metricsAllowed.Contains(req.peer)) return Answer(Error(404, "no such endpoint"));
+        if (req.method != "GET") return Answer(Error(405, "method not allowed"));
+        HttpReply r{200, shared.metrics.Text(shared.gauges ? shared.gauges() : std::string()), 0};
+        r.contentType = "text/plain; version=0.0.4; charset=utf-8";
+        return Answer(std::move(r));
+    }
     if (path == "/v1/installations") {
         if (req.method != "POST") return Answer(Error(405, "method not allowed"));
-        if (!shared.registrations.Allow(std::string(req.peer), &retry)) return Answer(TooMany(retry));
+        if (!shared.registrations.Allow(std::string(req.peer), &retry)) {
+            shared.metrics.Refused(Metrics::Limit::Registration);
+            return Answer(TooMany(retry));
+        }
         return Work([&shared, peer = std::string(req.peer)](backend::StorageConnection& conn) {
             return Register(peer, shared, conn);
         });
@@ -287,8 +304,10 @@ PreparedRequest PrepareFor(const HttpRequestView& req, RouterShared& shared, std
     HttpReply refusal;
     if (!Authenticate(req.authorization, shared, &installation, &refusal)) return Answer(refusal);
     *fairKey = "i" + std::to_string(installation);
-    if (!shared.byInstallation.Allow("i" + std::to_string(installation), &retry))
+    if (!shared.byInstallation.Allow("i" + std::to_string(installation), &retry)) {
+        shared.metrics.Refused(Metrics::Limit::Installation);
         return Answer(TooMany(retry));
+    }
     const backend::ClassDef* cls = backend::FindClass(className);
     if (!cls) return Answer(Reply(ApiError(404, "unknown_class", "unknown class")));
 
@@ -297,8 +316,10 @@ PreparedRequest PrepareFor(const HttpRequestView& req, RouterShared& shared, std
         return Work([&shared, installation, f = std::move(f)](backend::StorageConnection& conn) {
             int wait = 0;
             if (!TakeShared(conn, shared, "i:" + std::to_string(installation),
-                            shared.limits.installationPerSecond, shared.limits.installationBurst, &wait))
+                            shared.limits.installationPerSecond, shared.limits.installationBurst, &wait)) {
+                shared.metrics.Refused(Metrics::Limit::SharedInstallation);
                 return TooMany(wait);
+            }
             return f(conn);
         });
     };
@@ -307,10 +328,12 @@ PreparedRequest PrepareFor(const HttpRequestView& req, RouterShared& shared, std
     if (objectId.empty()) {
         if (req.method == "POST") {
             if (!query.empty()) return Answer(Error(400, "unexpected query parameters"));
-            return limited([&shared, installation, rules, ranking, cls,
-                            body = std::string(req.body)](backend::StorageConnection& conn) {
-                HttpReply r = Reply(backend::ObjectApi(conn, rules).Insert(installation, cls->name, body));
+            return limited([&shared, installation, rules, ranking, cls, body = std::string(req.body),
+                            key = std::string(req.idempotencyKey)](backend::StorageConnection& conn) {
+                HttpReply r =
+                    Reply(backend::ObjectApi(conn, rules).Insert(installation, cls->name, body, key));
                 if (ranking && r.status == 201) RankingWritten(shared);
+                if (r.status == 429) shared.metrics.Refused(Metrics::Limit::HeroQuota);
                 return r;
             });
         }
@@ -320,15 +343,28 @@ PreparedRequest PrepareFor(const HttpRequestView& req, RouterShared& shared, std
             if (!ParseQueryString(query, &p, &error)) return Answer(Error(400, error));
             int limit = 0;
             if (IsTopQuery(*cls, p, &limit)) {
-                // From memory when fresh; the installation's own limit still counts, in
-                // this process.
-                if (auto cached = CachedTop(shared, limit)) return Answer(std::move(*cached));
+                // From memory when fresh. The installation's limit counts like for any
+                // other read: in this process above, and with shared limits in the
+                // database too, so the answer from memory waits for that count.
+                if (!shared.limits.sharedLimits) {
+                    if (auto cached = CachedTop(shared, limit)) {
+                        shared.metrics.RankingFromMemory();
+                        return Answer(std::move(*cached));
+                    }
+                }
                 return limited([&shared, limit](backend::StorageConnection& conn) {
+                    if (auto cached = CachedTop(shared, limit)) {
+                        shared.metrics.RankingFromMemory();
+                        return std::move(*cached);
+                    }
+                    shared.metrics.RankingFromStorage();
                     return FetchTop(shared, conn, limit);
                 });
             }
-            return limited([cls, p = std::move(p)](backend::StorageConnection& conn) {
-                return Reply(backend::ObjectApi(conn).Find(cls->name, p.where, p.order, p.limit));
+            // Heroes are the opponent query: a replica may answer it.
+            const bool mayBeStale = cls == &backend::HeroClass();
+            return limited([cls, mayBeStale, p = std::move(p)](backend::StorageConnection& conn) {
+                return Reply(backend::ObjectApi(conn).Find(cls->name, p.where, p.order, p.limit, mayBeStale));
             });
         }
         return Answer(Error(405, "method not allowed"));
@@ -336,8 +372,9 @@ PreparedRequest PrepareFor(const HttpRequestView& req, RouterShared& shared, std
     if (req.method == "PUT") {
         if (!query.empty()) return Answer(Error(400, "unexpected query parameters"));
         return limited([&shared, installation, ranking, cls, id = std::string(objectId),
-                        body = std::string(req.body)](backend::StorageConnection& conn) {
-            HttpReply r = Reply(backend::ObjectApi(conn).Update(installation, cls->name, id, body));
+                        body = std::string(req.body),
+                        key = std::string(req.idempotencyKey)](backend::StorageConnection& conn) {
+            HttpReply r = Reply(backend::ObjectApi(conn).Update(installation, cls->name, id, body, key));
             if (ranking && r.status == 200) RankingWritten(shared);
             return r;
         });

@@ -192,8 +192,11 @@ TEST_P(HardeningTest, TwoProcessesShareOneInstallationsLimit) {
     Client c1(one.Port()), c2(two.Port());
     Installation me = Register(c1);
     int ok = 0;
+    // The top 100 answered from memory counts like any other read.
     for (int i = 0; i < 12; ++i) {
-        Response r = (i % 2 ? c2 : c1).Call("GET", kHeroes + "?limit=1", "", me.token);
+        Response r = (i % 2 ? c2 : c1)
+                         .Call("GET", i % 3 ? kRanking + "?order=-Level&limit=100" : kHeroes + "?limit=1", "",
+                               me.token);
         if (r.status == 200) ++ok;
         if (r.status == 429) {
             EXPECT_FALSE(r.retryAfter.empty());
