@@ -447,7 +447,7 @@ ApiReply ObjectApi::Insert(std::int64_t installation, std::string_view className
 }
 
 ApiReply ObjectApi::Find(std::string_view className, std::string_view where, std::string_view order,
-                         std::string_view limit, bool mayBeStale) {
+                         std::string_view limit, bool mayBeStale, TokenTake* token) {
     const ClassDef* cls = FindClass(className);
     if (!cls) return ApiError(404, "unknown_class", "unknown class");
     QuerySpec q;
@@ -456,7 +456,9 @@ ApiReply ObjectApi::Find(std::string_view className, std::string_view where, std
     q.mayBeStale = mayBeStale && std::none_of(q.where.begin(), q.where.end(), [cls](const Condition& c) {
                        return c.field == cls->userIdField;
                    });
+    q.token = token;
     std::vector<StoredObject> found = conn_.Query(q);
+    if (token && !token->taken) return {};
     std::string body;
     body.reserve(64 + found.size() * 400);
     body += "{\"results\":[";

@@ -208,6 +208,12 @@ public:
 
 private:
     std::vector<StoredObject> DoQuery(const QuerySpec& q) {
+        // The token and the query in one round trip (on the primary; with replicas the
+        // token is taken there first and the query may go to a replica).
+        if (q.token && (!q.mayBeStale || replicas_.empty())) return TokenAndQuery(q);
+        if (q.token && !TakeToken(q.token->key, q.token->perSecond, q.token->burst, &q.token->retryAfterSec))
+            return {};
+        if (q.token) q.token->taken = true;
         std::vector<FieldValue> values;
         std::string text = sql::QueryText(q, &values);
         Params p;
@@ -218,6 +224,29 @@ private:
         std::vector<StoredObject> out;
         out.reserve(r.size());
         for (const auto& row : r) out.push_back(ReadObject(row, *q.cls));
+        return out;
+    }
+
+    std::vector<StoredObject> TokenAndQuery(const QuerySpec& q) {
+        std::vector<FieldValue> values;
+        std::string text = sql::TokenAndQueryText(q, &values);
+        Params p;
+        p.Add(q.token->key);
+        p.Add(std::to_string(q.token->perSecond / 1000.0));
+        p.Add(std::to_string(q.token->burst));
+        p.Add(NowMs());
+        for (std::size_t i = 4; i < values.size(); ++i) p.Add(values[i]);
+        pqxx::result r = RunAlone(text, p);
+        std::vector<StoredObject> out;
+        q.token->taken = !r.empty() && r[0][0].as<int>() > 0;
+        if (!q.token->taken) {
+            q.token->retryAfterSec = std::max(1, static_cast<int>(std::ceil(1.0 / q.token->perSecond)));
+            return out;
+        }
+        out.reserve(r.size());
+        for (const auto& row : r) {
+            if (!row[1].is_null()) out.push_back(ReadObject(row, *q.cls, 1));
+        }
         return out;
     }
 
@@ -525,9 +554,9 @@ private:
 
     // One field iterator walks the row: each field made by indexing would share (and
     // count a reference to) the whole result, sixteen times a row.
-    static StoredObject ReadObject(const pqxx::row& row, const ClassDef& cls) {
+    static StoredObject ReadObject(const pqxx::row& row, const ClassDef& cls, int skip = 0) {
         StoredObject o;
-        auto f = row.begin();
+        auto f = row.begin() + skip;
         o.objectId = std::string(f->c_str(), f->size());
         ++f;
         o.createdAtMs = f->as<std::int64_t>();

@@ -193,6 +193,22 @@ const char* PurgeKeysText() {
     return "DELETE FROM request_keys WHERE stored_at < ?1";
 }
 
+std::string TokenAndQueryText(const QuerySpec& q, std::vector<FieldValue>* params) {
+    params->resize(4);  // the token's ?1-?4; the query numbers its own values after them
+    std::string query = QueryText(q, params);
+    const std::string where = " WHERE hidden = 0";
+    query.replace(query.find(where), where.size(), where + " AND EXISTS (SELECT 1 FROM t)");
+    std::string text = "WITH t AS (" + TakeTokenText(Dialect::Postgres) +
+                       ") SELECT (SELECT COUNT(*) FROM t)::int, q.* FROM (SELECT 1) one LEFT JOIN LATERAL (" +
+                       query + ") q ON true";
+    if (q.orderField >= 0) {
+        text += " ORDER BY q.";
+        text += q.cls->fields[static_cast<std::size_t>(q.orderField)].column;
+        text += q.descending ? " DESC" : " ASC";
+    }
+    return text;
+}
+
 std::string ForDialect(const std::string& text, Dialect d) {
     if (d == Dialect::Sqlite) return text;
     std::string out = text;

@@ -34,6 +34,12 @@ std::vector<std::string> BanStatements(bool ban);
 // Takes one token from a shared rate bucket (see StorageConnection::TakeToken).
 std::string TakeTokenText(Dialect d);
 
+// PostgreSQL: the token (?1-?4 as for TakeTokenText) and the query for `q` (its values from
+// ?5 on, appended to *params) in one statement. Always one row or more; the first column is
+// 1 when the token was taken (then the query's rows follow in the others) and 0 when not;
+// a row with a NULL object_id is no object.
+std::string TokenAndQueryText(const QuerySpec& q, std::vector<FieldValue>* params);
+
 // Keyed writes (see RequestKey). Claim: ?1 installation, ?2 key, ?3 fingerprint, ?4 now;
 // inserts nothing when the key is there (after waiting for a concurrent claim of it to
 // commit or roll back). Stored: ?1, ?2 → fingerprint, object_id, created_at, updated_at.

@@ -119,6 +119,11 @@ public:
           db_(OpenDb(*shared_, deadline_.get())) {}
 
     std::vector<StoredObject> Query(const QuerySpec& q) override {
+        if (q.token) {
+            q.token->taken =
+                TakeToken(q.token->key, q.token->perSecond, q.token->burst, &q.token->retryAfterSec);
+            if (!q.token->taken) return {};
+        }
         Timed timed(*this);
         std::vector<FieldValue> params;
         std::string text = sql::QueryText(q, &params);

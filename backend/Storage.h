@@ -24,6 +24,17 @@ struct Condition {
     FieldValue value;  // an int64 or a string, matching the field's type
 };
 
+// A token taken from a shared rate bucket (see StorageConnection::TakeToken) with a query,
+// in the same round trip where the storage can. Query sets `taken`; when false it returns
+// nothing and `retryAfterSec` says when to come back.
+struct TokenTake {
+    std::string key;
+    double perSecond = 0;
+    double burst = 1;
+    bool taken = false;
+    int retryAfterSec = 0;
+};
+
 struct QuerySpec {
     const ClassDef* cls = nullptr;
     std::vector<Condition> where;
@@ -33,6 +44,7 @@ struct QuerySpec {
     // The answer may come from a read replica (a little behind the primary); reads a
     // player must see their own writes in leave this false.
     bool mayBeStale = false;
+    TokenTake* token = nullptr;  // a token to take first (nullptr: none)
 };
 
 enum class WriteStatus {

@@ -361,11 +361,27 @@ PreparedRequest PrepareFor(const HttpRequestView& req, RouterShared& shared, std
                     return FetchTop(shared, conn, limit);
                 });
             }
-            // Heroes are the opponent query: a replica may answer it.
+            // Heroes are the opponent query: a replica may answer it. The installation's
+            // shared token is taken with the query, in one round trip.
             const bool mayBeStale = cls == &backend::HeroClass();
-            return limited([cls, mayBeStale, p = std::move(p)](backend::StorageConnection& conn) {
-                return Reply(backend::ObjectApi(conn).Find(cls->name, p.where, p.order, p.limit, mayBeStale));
-            });
+            return Work(
+                [&shared, installation, cls, mayBeStale, p = std::move(p)](backend::StorageConnection& conn) {
+                    backend::TokenTake token;
+                    backend::TokenTake* counted = nullptr;
+                    if (shared.limits.sharedLimits && shared.limits.installationPerSecond > 0) {
+                        token.key = "i:" + std::to_string(installation);
+                        token.perSecond = shared.limits.installationPerSecond;
+                        token.burst = std::max(1.0, shared.limits.installationBurst);
+                        counted = &token;
+                    }
+                    HttpReply r = Reply(backend::ObjectApi(conn).Find(cls->name, p.where, p.order, p.limit,
+                                                                      mayBeStale, counted));
+                    if (counted && !token.taken && r.status == 200) {  // the query ran and was refused
+                        shared.metrics.Refused(Metrics::Limit::SharedInstallation);
+                        return TooMany(token.retryAfterSec);
+                    }
+                    return r;
+                });
         }
         return Answer(Error(405, "method not allowed"));
     }
@@ -383,7 +399,8 @@ PreparedRequest PrepareFor(const HttpRequestView& req, RouterShared& shared, std
 }
 
 PreparedRequest Prepare(const HttpRequestView& req, RouterShared& shared) {
-    std::string key = "a" + std::string(req.peer);
+    std::string key(1, 'a');
+    key.append(req.peer.data(), req.peer.size());
     PreparedRequest p = PrepareFor(req, shared, &key);
     p.fairKey = std::move(key);
     return p;
