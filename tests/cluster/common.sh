@@ -11,12 +11,13 @@ skip() {
   exit 77
 }
 
-# free_port FROM TO: a port in the range nothing listens on (checked on 127.0.0.1).
+# free_port FROM TO: a port in the range no socket uses (listening, or as the local end of
+# a connection: the range may overlap the ephemeral ports).
 free_port() {
   local p
   for _ in $(seq 1 200); do
     p=$((RANDOM % ($2 - $1 + 1) + $1))
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
+    if [ -z "$(ss -Htan "( sport = :$p )" 2>/dev/null)" ] && ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
       echo "$p"
       return 0
     fi

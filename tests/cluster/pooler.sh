@@ -19,23 +19,32 @@ pids=()
 dbname="vorlane_pool_$$"
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  [ -f "$work/pgbouncer-$bport.pid" ] && kill "$(cat "$work/pgbouncer-$bport.pid")" 2>/dev/null
+  for f in "$work"/pgbouncer-*.pid; do [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null; done
   sleep 0.2
   psql_pg -d postgres -c "DROP DATABASE IF EXISTS $dbname" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
-bport=$(free_port 55000 55999)
+bport=""
 trap cleanup EXIT
 psql_pg -d postgres -c "CREATE DATABASE $dbname" >/dev/null
-pgbouncer_config "$work/pgbouncer.ini" "$bport" "$pghost" "$pgport" "$work" "$dbname"
 as_pooler=()
-if [ "$(id -u)" -eq 0 ]; then chown -R postgres "$work"; as_pooler=(runuser -u postgres --); fi
-"${as_pooler[@]}" /usr/sbin/pgbouncer -d "$work/pgbouncer.ini"
-wait_for psql -X -h 127.0.0.1 -p "$bport" -U postgres -d vorlane -c "SELECT 1" || fail "pgbouncer did not start"
+[ "$(id -u)" -eq 0 ] && as_pooler=(runuser -u postgres --)
+# A free port may still be taken between the check and the bind: then another one.
+for _ in 1 2 3; do
+  bport=$(free_port 55000 55999)
+  pgbouncer_config "$work/pgbouncer.ini" "$bport" "$pghost" "$pgport" "$work" "$dbname"
+  [ "$(id -u)" -eq 0 ] && chown -R postgres "$work"
+  "${as_pooler[@]}" /usr/sbin/pgbouncer -d "$work/pgbouncer.ini" || true
+  WAIT_SECONDS=5 wait_for psql -X -h 127.0.0.1 -p "$bport" -U postgres -d vorlane -c "SELECT 1" && break
+  [ -f "$work/pgbouncer-$bport.pid" ] && kill "$(cat "$work/pgbouncer-$bport.pid")" 2>/dev/null
+  bport=""
+done
+[ -n "$bport" ] || { cat "$work"/pgbouncer-*.log >&2; fail "pgbouncer did not start"; }
 
 db="postgresql://postgres@127.0.0.1:$bport/vorlane"
 # Both start at once on the empty database: one creates the schema, the other waits.
-args=(--storage-threads 16 --statement-timeout 1500 --shared-limits on --rate-installation 0 --heroes-per-day 0)
+args=(--storage-threads 16 --statement-timeout 1500 --shared-limits on --rate-installation 100000 --burst-installation 100000
+  --heroes-per-day 0)
 launch_server "$db" "$work/s1.log" "${args[@]}"; pids+=("$server_pid")
 launch_server "$db" "$work/s2.log" "${args[@]}"; pids+=("$server_pid")
 p1=$(await_server "$work/s1.log" "${pids[0]}")
