@@ -137,6 +137,8 @@ ApiReply FromStatus(WriteStatus w) {
             return ApiError(403, "user_id_taken", "this UserId belongs to another installation");
         case WriteStatus::QuotaExceeded:
             return ApiError(429, "quota_exceeded", "this installation has registered its heroes for today");
+        case WriteStatus::RateLimited:
+            return ApiError(429, "too many requests");
         case WriteStatus::KeyReused:
             return ApiError(422, "idempotency_key_reused", "this Idempotency-Key came with another request");
     }

@@ -255,7 +255,8 @@ private:
         pqxx::transaction_base& tx = *t;
         const std::string* userId =
             std::get_if<std::string>(&values[static_cast<std::size_t>(cls.userIdField)]);
-        if (WriteStatus w = CheckWriter(tx, installation, userId); w != WriteStatus::Ok) return w;
+        if (WriteStatus w = CheckWriter(tx, installation, userId, rules.token); w != WriteStatus::Ok)
+            return w;
         if (userId) {
             // The first installation to write a user id owns it; the row lock makes a
             // concurrent first write of the same id wait for this one.
@@ -584,16 +585,31 @@ private:
         return o;
     }
 
-    WriteStatus CheckWriter(pqxx::transaction_base& tx, std::int64_t installation,
-                            const std::string* userId) {
+    // The writer's bans; with `token`, the rate token is taken in the same statement.
+    WriteStatus CheckWriter(pqxx::transaction_base& tx, std::int64_t installation, const std::string* userId,
+                            TokenTake* token = nullptr) {
         Params p;
         p.Add(installation);
         p.Add(userId ? FieldValue(*userId) : FieldValue());
-        pqxx::result r =
-            Run(tx,
-                "SELECT (SELECT banned FROM installations WHERE id = ?1),"
-                " CASE WHEN EXISTS (SELECT 1 FROM bans WHERE user_id = ?2::text) THEN 1 ELSE 0 END",
-                p);
+        static const std::string kCheck =
+            "SELECT (SELECT banned FROM installations WHERE id = ?1),"
+            " CASE WHEN EXISTS (SELECT 1 FROM bans WHERE user_id = ?2::text) THEN 1 ELSE 0 END";
+        static const std::string kCheckAndToken = "WITH t AS (" + sql::TakeTokenText(Dialect::Postgres, 3) +
+                                                  ") " + kCheck + ", (SELECT COUNT(*) FROM t)::int";
+        if (token) {
+            p.Add(token->key);
+            p.Add(std::to_string(token->perSecond / 1000.0));
+            p.Add(std::to_string(token->burst));
+            p.Add(NowMs());
+        }
+        pqxx::result r = Run(tx, token ? kCheckAndToken : kCheck, p);
+        if (token) {
+            token->taken = r[0][2].as<int>() > 0;
+            if (!token->taken) {
+                token->retryAfterSec = std::max(1, static_cast<int>(std::ceil(1.0 / token->perSecond)));
+                return WriteStatus::RateLimited;
+            }
+        }
         if (r[0][0].is_null()) return WriteStatus::Forbidden;
         return (r[0][0].as<int>() != 0 || r[0][1].as<int>() != 0) ? WriteStatus::Banned : WriteStatus::Ok;
     }

@@ -160,17 +160,19 @@ std::vector<std::string> BanStatements(bool ban) {
     return v;
 }
 
-std::string TakeTokenText(Dialect d) {
-    // ?1 bucket, ?2 tokens per millisecond, ?3 burst, ?4 now (ms). A bucket refills from its
-    // last stamp; the row comes back only when a token was there to take.
+std::string TakeTokenText(Dialect d, int first) {
+    // ?1 bucket, ?2 tokens per millisecond, ?3 burst, ?4 now (ms), numbered from `first`. A
+    // bucket refills from its last stamp; the row comes back only when a token was there to
+    // take.
+    auto n = [first](int i) { return "?" + std::to_string(first + i - 1); };
     const std::string least = d == Dialect::Sqlite ? "MIN" : "LEAST";
     const std::string greatest = d == Dialect::Sqlite ? "MAX" : "GREATEST";
     const std::string cast = d == Dialect::Sqlite ? "" : "::float8";
-    const std::string refill =
-        least + "(?3" + cast + ", b.tokens + " + greatest + "(0, ?4 - b.stamp) * ?2" + cast + ")";
-    return "INSERT INTO rate_buckets AS b (bucket, tokens, stamp) VALUES (?1, ?3" + cast +
-           " - 1, ?4) ON CONFLICT (bucket) DO UPDATE SET tokens = " + refill + " - 1, stamp = " + greatest +
-           "(b.stamp, ?4) WHERE " + refill + " >= 1 RETURNING tokens";
+    const std::string refill = least + "(" + n(3) + cast + ", b.tokens + " + greatest + "(0, " + n(4) +
+                               " - b.stamp) * " + n(2) + cast + ")";
+    return "INSERT INTO rate_buckets AS b (bucket, tokens, stamp) VALUES (" + n(1) + ", " + n(3) + cast +
+           " - 1, " + n(4) + ") ON CONFLICT (bucket) DO UPDATE SET tokens = " + refill +
+           " - 1, stamp = " + greatest + "(b.stamp, " + n(4) + ") WHERE " + refill + " >= 1 RETURNING tokens";
 }
 
 const char* ClaimKeyText() {

@@ -31,8 +31,9 @@ std::string UpdateText(const ClassDef& cls, const std::vector<std::pair<int, Fie
 // objects and mark the installations that wrote them.
 std::vector<std::string> BanStatements(bool ban);
 
-// Takes one token from a shared rate bucket (see StorageConnection::TakeToken).
-std::string TakeTokenText(Dialect d);
+// Takes one token from a shared rate bucket (see StorageConnection::TakeToken); its four
+// values are numbered from ?first.
+std::string TakeTokenText(Dialect d, int first = 1);
 
 // PostgreSQL: the token (?1-?4 as for TakeTokenText) and the query for `q` (its values from
 // ?5 on, appended to *params) in one statement. Always one row or more; the first column is

@@ -138,6 +138,10 @@ public:
 
     WriteStatus Insert(const ClassDef& cls, std::int64_t installation, const std::vector<FieldValue>& values,
                        StoredObject* out, const WriteRules& rules, const RequestKey& key) override {
+        if (TokenTake* t = rules.token) {
+            t->taken = TakeToken(t->key, t->perSecond, t->burst, &t->retryAfterSec);
+            if (!t->taken) return WriteStatus::RateLimited;
+        }
         Timed timed(*this);
         Transaction tx(*this);
         if (ClaimKey(installation, key)) return StoredResult(installation, key, out);

@@ -56,6 +56,7 @@ enum class WriteStatus {
     UserIdTaken,    // the user id belongs to another installation
     QuotaExceeded,  // the installation has registered its heroes for the day
     KeyReused,      // the request key came with a different request before
+    RateLimited,    // WriteRules::token was not there to take
 };
 
 // A write the client may send again (a retry after no answer): the key it chose for the
@@ -72,6 +73,9 @@ struct RequestKey {
 // connections and server processes.
 struct WriteRules {
     int heroesPerDay = 0;  // heroes one installation may register in 24 hours (0: no limit)
+    // A shared rate token the write takes first (in its first statement where the storage
+    // can); not taken, the write answers RateLimited and token->retryAfterSec is set.
+    TokenTake* token = nullptr;
 };
 
 // Thrown when a statement runs past the storage's time-out (or waits that long for a

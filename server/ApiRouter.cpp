@@ -328,10 +328,22 @@ PreparedRequest PrepareFor(const HttpRequestView& req, RouterShared& shared, std
     if (objectId.empty()) {
         if (req.method == "POST") {
             if (!query.empty()) return Answer(Error(400, "unexpected query parameters"));
-            return limited([&shared, installation, rules, ranking, cls, body = std::string(req.body),
-                            key = std::string(req.idempotencyKey)](backend::StorageConnection& conn) {
+            // The installation's shared token is taken in the insert's first statement.
+            return Work([&shared, installation, rules, ranking, cls, body = std::string(req.body),
+                         key = std::string(req.idempotencyKey)](backend::StorageConnection& conn) {
+                backend::TokenTake token;
+                backend::WriteRules counted = rules;
+                if (shared.limits.sharedLimits && shared.limits.installationPerSecond > 0) {
+                    token = {"i:" + std::to_string(installation), shared.limits.installationPerSecond,
+                             std::max(1.0, shared.limits.installationBurst)};
+                    counted.token = &token;
+                }
                 HttpReply r =
-                    Reply(backend::ObjectApi(conn, rules).Insert(installation, cls->name, body, key));
+                    Reply(backend::ObjectApi(conn, counted).Insert(installation, cls->name, body, key));
+                if (counted.token && !token.taken && r.status == 429) {
+                    shared.metrics.Refused(Metrics::Limit::SharedInstallation);
+                    return TooMany(token.retryAfterSec);
+                }
                 if (ranking && r.status == 201) RankingWritten(shared);
                 if (r.status == 429) shared.metrics.Refused(Metrics::Limit::HeroQuota);
                 return r;

@@ -205,6 +205,14 @@ TEST_P(HardeningTest, TwoProcessesShareOneInstallationsLimit) {
     // The burst of 4 once, not once per process (and at most one token refilled).
     EXPECT_GE(ok, 4);
     EXPECT_LE(ok, 5);
+    // Writes take from the same bucket.
+    int refused = 0;
+    for (int i = 0; i < 3; ++i) {
+        Response w =
+            (i % 2 ? c2 : c1).Call("POST", kHeroes, Hero("q" + std::to_string(i), 1).dump(), me.token);
+        if (w.status == 429) ++refused;
+    }
+    EXPECT_GE(refused, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, HardeningTest, ::testing::Values("sqlite", "postgresql"),
