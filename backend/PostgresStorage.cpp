@@ -56,6 +56,17 @@ private:
     std::vector<const char*> ptrs_;
 };
 
+// A shared bucket's token: the values of TakeTokenText, and the wait when none was there.
+void AddToken(Params& p, const std::string& key, double perSecond, double burst) {
+    p.Add(key);
+    p.Add(std::to_string(perSecond / 1000.0));
+    p.Add(std::to_string(burst));
+    p.Add(NowMs());
+}
+int RetryAfter(double perSecond) {
+    return std::max(1, static_cast<int>(std::ceil(1.0 / perSecond)));
+}
+
 // A statement cancelled by statement_timeout (or a lock wait that long) is a time-out.
 template <typename F>
 auto Timed(F&& f) -> decltype(f()) {
@@ -180,12 +191,9 @@ public:
     bool TakeToken(const std::string& key, double perSecond, double burst, int* retryAfterSec) override {
         return Timed([&] {
             Params p;
-            p.Add(key);
-            p.Add(std::to_string(perSecond / 1000.0));
-            p.Add(std::to_string(burst));
-            p.Add(NowMs());
+            AddToken(p, key, perSecond, burst);
             pqxx::result r = RunAlone(sql::TakeTokenText(Dialect::Postgres), p);
-            if (r.empty()) *retryAfterSec = std::max(1, static_cast<int>(std::ceil(1.0 / perSecond)));
+            if (r.empty()) *retryAfterSec = RetryAfter(perSecond);
             return !r.empty();
         });
     }
@@ -231,16 +239,13 @@ private:
         std::vector<FieldValue> values;
         std::string text = sql::TokenAndQueryText(q, &values);
         Params p;
-        p.Add(q.token->key);
-        p.Add(std::to_string(q.token->perSecond / 1000.0));
-        p.Add(std::to_string(q.token->burst));
-        p.Add(NowMs());
+        AddToken(p, q.token->key, q.token->perSecond, q.token->burst);
         for (std::size_t i = 4; i < values.size(); ++i) p.Add(values[i]);
         pqxx::result r = RunAlone(text, p);
         std::vector<StoredObject> out;
         q.token->taken = !r.empty() && r[0][0].as<int>() > 0;
         if (!q.token->taken) {
-            q.token->retryAfterSec = std::max(1, static_cast<int>(std::ceil(1.0 / q.token->perSecond)));
+            q.token->retryAfterSec = RetryAfter(q.token->perSecond);
             return out;
         }
         out.reserve(r.size());
@@ -596,17 +601,12 @@ private:
             " CASE WHEN EXISTS (SELECT 1 FROM bans WHERE user_id = ?2::text) THEN 1 ELSE 0 END";
         static const std::string kCheckAndToken = "WITH t AS (" + sql::TakeTokenText(Dialect::Postgres, 3) +
                                                   ") " + kCheck + ", (SELECT COUNT(*) FROM t)::int";
-        if (token) {
-            p.Add(token->key);
-            p.Add(std::to_string(token->perSecond / 1000.0));
-            p.Add(std::to_string(token->burst));
-            p.Add(NowMs());
-        }
+        if (token) AddToken(p, token->key, token->perSecond, token->burst);
         pqxx::result r = Run(tx, token ? kCheckAndToken : kCheck, p);
         if (token) {
             token->taken = r[0][2].as<int>() > 0;
             if (!token->taken) {
-                token->retryAfterSec = std::max(1, static_cast<int>(std::ceil(1.0 / token->perSecond)));
+                token->retryAfterSec = RetryAfter(token->perSecond);
                 return WriteStatus::RateLimited;
             }
         }

@@ -164,7 +164,11 @@ std::string TakeTokenText(Dialect d, int first) {
     // ?1 bucket, ?2 tokens per millisecond, ?3 burst, ?4 now (ms), numbered from `first`. A
     // bucket refills from its last stamp; the row comes back only when a token was there to
     // take.
-    auto n = [first](int i) { return "?" + std::to_string(first + i - 1); };
+    auto n = [first](int i) {
+        std::string p(1, '?');
+        p += std::to_string(first + i - 1);
+        return p;
+    };
     const std::string least = d == Dialect::Sqlite ? "MIN" : "LEAST";
     const std::string greatest = d == Dialect::Sqlite ? "MAX" : "GREATEST";
     const std::string cast = d == Dialect::Sqlite ? "" : "::float8";
