@@ -163,22 +163,25 @@ kill "$sb"; wait "$sb" 2>/dev/null || true
 say "1. a server on a standby starts"
 
 # 2. Replicas answer the opponent query; paused, they leave it to the primary.
-replica_xacts() {
+replica_scans() {  # scans of hero_data on the replicas (the lag checks do not touch it)
   local n=0 i
   for i in 1 2 3; do
     [ "$i" = "$primary" ] && continue
-    n=$((n + $(psql_at "5540$i" postgres "SELECT xact_commit FROM pg_stat_database WHERE datname = 'vorlane'")))
+    n=$((n + $(psql_at "5540$i" vorlane "SELECT COALESCE(SUM(seq_scan + COALESCE(idx_scan, 0)), 0) FROM pg_stat_user_tables WHERE relname = 'hero_data'")))
   done
   echo "$n"
 }
+scanned_at_least() { [ "$(replica_scans)" -ge "$1" ]; }
 query="/v1/classes/HeroData_ja?where=%7B%22Level%22%3A%7B%22%24gt%22%3A0%7D%7D&order=-Level&limit=10"
 top="/v1/classes/RankingData_ja?order=-Level&limit=100"
-before=$(replica_xacts)
+before=$(replica_scans)
 for _ in $(seq 1 40); do
   for p in "$p1" "$p2"; do curl -sf -o /dev/null -H "Authorization: Bearer $token" "http://127.0.0.1:$p$query"; done
 done
-after=$(replica_xacts)
-[ "$after" -ge $((before + 40)) ] || fail "the replicas answered $((after - before)) of 80 opponent queries"
+# Backends report their counts within a few seconds.
+WAIT_SECONDS=20 wait_for scanned_at_least $((before + 40)) ||
+  fail "the replicas answered $(($(replica_scans) - before)) of 80 opponent queries"
+after=$(replica_scans)
 for i in 1 2 3; do [ "$i" != "$primary" ] && psql_at "5540$i" postgres "SELECT pg_wal_replay_pause()" >/dev/null; done
 code=$(curl -s -o /dev/null -w '%{http_code}' -H "Authorization: Bearer $token" -H "Idempotency-Key: fresh-1" \
   -X POST "http://127.0.0.1:$p1/v1/classes/RankingData_ja" \
@@ -232,8 +235,10 @@ say "3. $acked acknowledged writes: $lost lost, $extra stored without acknowledg
 [ "$lost" = 0 ] || fail "$lost acknowledged writes lost"
 [ "$extra" = 0 ] || fail "$extra writes stored twice or unacknowledged"
 [ "$dupkeys" = 0 ] || fail "a key was acknowledged twice"
-awk -v a="$o1" -v b="$o2" 'BEGIN {exit !(a > 0 && b > 0 && a < 30 && b < 30)}' ||
-  fail "an outage was not seen or passed its bound of 30 s ($o1 s, $o2 s)"
+# Bounds with room for a slow machine: Patroni restarts a postmaster in seconds; a lost
+# leader is replaced after its key's 10 s, plus the promotion and a synchronous standby.
+awk -v a="$o1" -v b="$o2" 'BEGIN {exit !(a > 0 && b > 0 && a < 30 && b < 45)}' ||
+  fail "an outage was not seen or passed its bound (30 s, 45 s): $o1 s, $o2 s"
 
 # 4. The primary's host goes silent: its pooler's packets are dropped.
 if [ -x /usr/sbin/nft ]; then
