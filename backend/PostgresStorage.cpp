@@ -675,53 +675,11 @@ std::string ConnInfo(const std::string& url) {
     return url;
 }
 
-// A URL that names several hosts ("postgresql://u@h1:5432,h2:5432/db?...") as one URL per
-// host, without target_session_attrs (the storage finds the primary itself: through a
-// pooler, the read-only state libpq is told at login may be that of an earlier server).
-// Anything else comes back as it is. *askedPrimary: the address asked for a writable host.
-std::vector<std::string> SplitHosts(const std::string& url, bool* askedPrimary) {
-    *askedPrimary = url.find("target_session_attrs=read-write") != std::string::npos ||
-                    url.find("target_session_attrs=primary") != std::string::npos;
-    const std::size_t scheme = url.find("://");
-    if (scheme == std::string::npos) return {url};
-    const std::size_t start = scheme + 3;
-    const std::size_t end = std::min(url.find('/', start), url.find('?', start));
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::string rest = end == std::string::npos ? std::string() : url.substr(end);
-    const std::size_t at = authority.rfind('@');
-    const std::string user = at == std::string::npos ? std::string() : authority.substr(0, at + 1);
-    const std::string hosts = at == std::string::npos ? authority : authority.substr(at + 1);
-    // Drop target_session_attrs from the query.
-    if (std::size_t q = rest.find('?'); q != std::string::npos) {
-        std::string query = rest.substr(q + 1), kept;
-        std::size_t pos = 0;
-        while (pos <= query.size()) {
-            std::size_t amp = query.find('&', pos);
-            std::string item = query.substr(pos, amp == std::string::npos ? std::string::npos : amp - pos);
-            if (!item.empty() && item.rfind("target_session_attrs=", 0) != 0)
-                kept += (kept.empty() ? "" : "&") + item;
-            if (amp == std::string::npos) break;
-            pos = amp + 1;
-        }
-        rest = rest.substr(0, q) + (kept.empty() ? "" : "?" + kept);
-    }
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (true) {
-        std::size_t comma = hosts.find(',', pos);
-        out.push_back(url.substr(0, start) + user +
-                      hosts.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos) + rest);
-        if (comma == std::string::npos) break;
-        pos = comma + 1;
-    }
-    return out;
-}
-
 class PgStorage : public Storage {
 public:
     PgStorage(const std::string& conninfo, const StorageOptions& options) {
         bool askedPrimary = false;
-        for (const std::string& h : SplitHosts(conninfo, &askedPrimary))
+        for (const std::string& h : SplitPgHosts(conninfo, &askedPrimary))
             hosts_.push_back(WithTimeouts(h, options));
         checkPrimary_ = askedPrimary || hosts_.size() > 1;
         shared_.conninfo = hosts_.front();
@@ -729,7 +687,7 @@ public:
         shared_.maxLagMs = options.maxReplicaLagMs;
         for (const std::string& r : options.readUrls) {
             bool ignored = false;
-            for (const std::string& h : SplitHosts(ConnInfo(r), &ignored))
+            for (const std::string& h : SplitPgHosts(ConnInfo(r), &ignored))
                 shared_.replicas.push_back(WithTimeouts(h, options));
         }
         // A standby alone still lets the server start (its schema is the primary's).

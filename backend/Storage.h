@@ -179,6 +179,12 @@ std::unique_ptr<Storage> OpenPostgresStorage(const std::string& connectionString
 bool LowersLevel(const ClassDef& cls, const std::vector<std::pair<int, FieldValue>>& changes,
                  std::optional<std::int64_t> stored);
 
+// A PostgreSQL URL that names several hosts ("postgresql://u@h1:5432,h2:5432/db?...") as
+// one URL per host, without target_session_attrs (the storage finds the primary itself:
+// through a pooler, the read-only state libpq is told at login may be an earlier server's);
+// anything else comes back as it is. *askedPrimary: the address asked for a writable host.
+std::vector<std::string> SplitPgHosts(const std::string& url, bool* askedPrimary);
+
 // Random material for ids and secrets, from the operating system's generator.
 std::string RandomToken(std::size_t chars);  // [0-9A-Za-z]
 std::int64_t NowMs();

@@ -207,6 +207,30 @@ TEST_P(StorageTest, ReopeningKeepsDataAndTheSchemaVersion) {
 
 INSTANTIATE_TEST_SUITE_P(Storages, StorageTest, ::testing::Values("sqlite", "postgresql"), testdb::KindName);
 
+TEST(StorageOpen, AMultiHostAddressBecomesOneAddressPerHost) {
+    struct Case {
+        const char* url;
+        std::vector<std::string> hosts;
+        bool primary;
+    };
+    const std::vector<Case> cases = {
+        {"postgresql://u:p@a:6432,b:6432,c/db?target_session_attrs=read-write&connect_timeout=2",
+         {"postgresql://u:p@a:6432/db?connect_timeout=2", "postgresql://u:p@b:6432/db?connect_timeout=2",
+          "postgresql://u:p@c/db?connect_timeout=2"},
+         true},
+        {"postgres://a,b?sslmode=disable&target_session_attrs=primary",
+         {"postgres://a?sslmode=disable", "postgres://b?sslmode=disable"},
+         true},
+        {"postgresql://u@one:5432/db", {"postgresql://u@one:5432/db"}, false},
+        {"host=a,b port=1,2 dbname=x", {"host=a,b port=1,2 dbname=x"}, false},
+    };
+    for (const Case& c : cases) {
+        bool primary = false;
+        EXPECT_EQ(SplitPgHosts(c.url, &primary), c.hosts) << c.url;
+        EXPECT_EQ(primary, c.primary) << c.url;
+    }
+}
+
 TEST(StorageOpen, RefusesUnknownAddresses) {
     EXPECT_THROW(Storage::Open("mysql://x"), std::runtime_error);
     EXPECT_THROW(Storage::Open("sqlite:"), std::runtime_error);
