@@ -120,6 +120,26 @@ int SessionTimeoutMs(pqxx::connection& c) {
     return tx.exec1("SELECT setting::int FROM pg_settings WHERE name = 'statement_timeout'")[0].as<int>();
 }
 
+// A connection whose session has the statement time-out from its start-up packet where the
+// server takes one: straight to PostgreSQL the session is this connection's alone. A pooler
+// refuses the start-up option (or ignores it, which SessionTimeoutMs shows): then each
+// transaction sets it. Addresses that bring start-up options of their own keep them.
+std::unique_ptr<pqxx::connection> OpenSession(const std::string& conninfo, int timeoutMs) {
+    if (timeoutMs <= 0 || conninfo.find("options=") != std::string::npos)
+        return std::make_unique<pqxx::connection>(conninfo);
+    const bool url = conninfo.rfind("postgresql://", 0) == 0 || conninfo.rfind("postgres://", 0) == 0;
+    const std::string option = url ? "options=-c%20statement_timeout%3D" + std::to_string(timeoutMs)
+                                   : "options='-c statement_timeout=" + std::to_string(timeoutMs) + "'";
+    const std::string with = url ? conninfo + (conninfo.find('?') == std::string::npos ? "?" : "&") + option
+                                 : conninfo + " " + option;
+    try {
+        return std::make_unique<pqxx::connection>(with);
+    } catch (const pqxx::broken_connection& e) {
+        if (std::string(e.what()).find("startup parameter") == std::string::npos) throw;
+        return std::make_unique<pqxx::connection>(conninfo);
+    }
+}
+
 // What the connections of one storage share.
 struct PgShared {
     std::string conninfo;
@@ -146,9 +166,11 @@ constexpr std::int64_t kReplicaRetryMs = 5000;
 class PgConnection : public StorageConnection {
 public:
     PgConnection(const std::string& conninfo, int statementTimeoutMs, PgShared* shared = nullptr)
-        : conn_(conninfo), timeoutMs_(statementTimeoutMs) {
-        // Only when the sessions do not have the time-out already (a role setting) does
-        // each transaction set it.
+        : session_(OpenSession(conninfo, statementTimeoutMs)),
+          conn_(*session_),
+          timeoutMs_(statementTimeoutMs) {
+        // Only when the session does not have the time-out already (from its start-up or a
+        // role setting) does each transaction set it.
         needsLocalTimeout_ = timeoutMs_ > 0 && SessionTimeoutMs(conn_) != timeoutMs_;
         beginText_ = "BEGIN";
         if (needsLocalTimeout_) beginText_ += "; SET LOCAL statement_timeout = " + std::to_string(timeoutMs_);
@@ -517,7 +539,7 @@ private:
             if (now < r.retryMs) continue;
             try {
                 if (!r.conn) {
-                    r.conn = std::make_unique<pqxx::connection>(r.conninfo);
+                    r.conn = OpenSession(r.conninfo, timeoutMs_);
                     r.needsLocalTimeout = timeoutMs_ > 0 && SessionTimeoutMs(*r.conn) != timeoutMs_;
                     r.checkedMs = 0;
                 }
@@ -635,7 +657,8 @@ private:
         return true;
     }
 
-    pqxx::connection conn_;
+    std::unique_ptr<pqxx::connection> session_;
+    pqxx::connection& conn_;
     int timeoutMs_ = 0;
     bool needsLocalTimeout_ = false;
     std::string beginText_;
