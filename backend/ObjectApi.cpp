@@ -1,10 +1,12 @@
 #include "backend/ObjectApi.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "backend/Credentials.h"
 #include "backend/TextRules.h"
 #include "backend/UntrustedJson.h"
 
@@ -144,6 +146,10 @@ ApiReply FromStatus(WriteStatus w) {
             return ApiError(403, "user_id_taken", "this UserId belongs to another installation");
         case WriteStatus::QuotaExceeded:
             return ApiError(429, "quota_exceeded", "this installation has registered its heroes for today");
+        case WriteStatus::RateLimited:
+            return ApiError(429, "too many requests");
+        case WriteStatus::KeyReused:
+            return ApiError(422, "idempotency_key_reused", "this Idempotency-Key came with another request");
     }
     return ApiError(500, "internal error");
 }
@@ -300,7 +306,24 @@ void AppendObject(std::string& out, const ClassDef& cls, const StoredObject& o) 
     out += '}';
 }
 
+// The key and a digest of what it came with (SHA-256 of the operation and the body).
+RequestKey MakeRequestKey(std::string_view key, std::string_view operation, std::string_view body) {
+    if (key.empty()) return {};
+    std::string text(operation);
+    text += '\n';
+    text.append(body.data(), body.size());
+    return {std::string(key), HashSecret(text)};
+}
+
 }  // namespace
+
+bool ValidRequestKey(std::string_view key) {
+    if (key.empty() || key.size() > 128) return false;
+    for (char c : key) {
+        if (c < 0x21 || c > 0x7E) return false;
+    }
+    return true;
+}
 
 std::string IsoTime(std::int64_t ms) {
     std::string out;
@@ -415,9 +438,13 @@ bool ParseQuery(const ClassDef& cls, std::string_view where, std::string_view or
     return true;
 }
 
-ApiReply ObjectApi::Insert(std::int64_t installation, std::string_view className, std::string_view body) {
+ApiReply ObjectApi::Insert(std::int64_t installation, std::string_view className, std::string_view body,
+                           std::string_view requestKey) {
     const ClassDef* cls = FindClass(className);
     if (!cls) return ApiError(404, "unknown_class", "unknown class");
+    if (!requestKey.empty() && !ValidRequestKey(requestKey))
+        return ApiError(400, "bad_idempotency_key",
+                        "Idempotency-Key must be 1 to 128 visible ASCII characters");
     std::vector<std::pair<int, FieldValue>> fields;
     ApiReply refusal;
     if (!ReadBody(*cls, body, &fields, &refusal)) return refusal;
@@ -428,20 +455,26 @@ ApiReply ObjectApi::Insert(std::int64_t installation, std::string_view className
         return ApiError(400, "user_id_required", "UserId is required");
     }
     StoredObject stored;
-    WriteStatus w = conn_.Insert(*cls, installation, values, &stored, rules_);
+    WriteStatus w = conn_.Insert(*cls, installation, values, &stored, rules_,
+                                 MakeRequestKey(requestKey, std::string("POST ") + cls->name, body));
     if (w != WriteStatus::Ok) return FromStatus(w);
     json j = {{"objectId", stored.objectId}, {"createdAt", IsoTime(stored.createdAtMs)}};
     return {201, j.dump()};
 }
 
 ApiReply ObjectApi::Find(std::string_view className, std::string_view where, std::string_view order,
-                         std::string_view limit) {
+                         std::string_view limit, bool mayBeStale, TokenTake* token) {
     const ClassDef* cls = FindClass(className);
     if (!cls) return ApiError(404, "unknown_class", "unknown class");
     QuerySpec q;
     std::string error;
     if (!ParseQuery(*cls, where, order, limit, &q, &error)) return ApiError(400, error);
+    q.mayBeStale = mayBeStale && std::none_of(q.where.begin(), q.where.end(), [cls](const Condition& c) {
+                       return c.field == cls->userIdField;
+                   });
+    q.token = token;
     std::vector<StoredObject> found = conn_.Query(q);
+    if (token && !token->taken) return {};
     std::string body;
     body.reserve(64 + found.size() * 400);
     body += "{\"results\":[";
@@ -454,9 +487,12 @@ ApiReply ObjectApi::Find(std::string_view className, std::string_view where, std
 }
 
 ApiReply ObjectApi::Update(std::int64_t installation, std::string_view className, std::string_view objectId,
-                           std::string_view body) {
+                           std::string_view body, std::string_view requestKey) {
     const ClassDef* cls = FindClass(className);
     if (!cls) return ApiError(404, "unknown_class", "unknown class");
+    if (!requestKey.empty() && !ValidRequestKey(requestKey))
+        return ApiError(400, "bad_idempotency_key",
+                        "Idempotency-Key must be 1 to 128 visible ASCII characters");
     if (!cls->updatable) return ApiError(405, std::string(cls->name) + " objects cannot be changed");
     if (objectId.empty() || objectId.size() > 32) return ApiError(404, "no such object");
     std::vector<std::pair<int, FieldValue>> fields;
@@ -467,7 +503,9 @@ ApiReply ObjectApi::Update(std::int64_t installation, std::string_view className
         if (idx == cls->userIdField) return ApiError(400, "UserId cannot be changed");
     }
     StoredObject stored;
-    WriteStatus w = conn_.Update(*cls, installation, std::string(objectId), fields, &stored);
+    WriteStatus w = conn_.Update(
+        *cls, installation, std::string(objectId), fields, &stored,
+        MakeRequestKey(requestKey, std::string("PUT ") + cls->name + "/" + std::string(objectId), body));
     if (w != WriteStatus::Ok) return FromStatus(w);
     json j = {{"updatedAt", IsoTime(stored.updatedAtMs)}};
     return {200, j.dump()};

@@ -37,22 +37,31 @@ class ObjectApi {
 public:
     explicit ObjectApi(StorageConnection& conn, WriteRules rules = {}) : conn_(conn), rules_(rules) {}
 
-    // POST /classes/{Class}: 201 {"objectId", "createdAt"}.
-    ApiReply Insert(std::int64_t installation, std::string_view className, std::string_view body);
+    // POST /classes/{Class}: 201 {"objectId", "createdAt"}. With a request key (the
+    // Idempotency-Key header), a repeat of the same request answers the first result.
+    ApiReply Insert(std::int64_t installation, std::string_view className, std::string_view body,
+                    std::string_view requestKey = {});
 
     // GET /classes/{Class}?where=&order=&limit=: 200 {"results": [objects]}.
+    // `mayBeStale`: a read replica may answer, unless the query names a UserId (a player
+    // looking up their own objects sees their own writes).
+    // With `token`, the query first takes it (see TokenTake); not taken, the reply is
+    // empty and the caller answers the refusal.
     ApiReply Find(std::string_view className, std::string_view where, std::string_view order,
-                  std::string_view limit);
+                  std::string_view limit, bool mayBeStale = false, TokenTake* token = nullptr);
 
     // PUT /classes/{Class}/{objectId}: 200 {"updatedAt"}. Only the installation that
     // created an object may change it; "UserId" never changes; insert-only classes refuse.
     ApiReply Update(std::int64_t installation, std::string_view className, std::string_view objectId,
-                    std::string_view body);
+                    std::string_view body, std::string_view requestKey = {});
 
 private:
     StorageConnection& conn_;
     WriteRules rules_;
 };
+
+// A request key as a client may send it: 1 to 128 visible ASCII characters.
+bool ValidRequestKey(std::string_view key);
 
 // An object as the API shows it.
 std::string ObjectJson(const ClassDef& cls, const StoredObject& o);

@@ -1,7 +1,10 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -53,6 +56,17 @@ private:
     std::vector<const char*> ptrs_;
 };
 
+// A shared bucket's token: the values of TakeTokenText, and the wait when none was there.
+void AddToken(Params& p, const std::string& key, double perSecond, double burst) {
+    p.Add(key);
+    p.Add(std::to_string(perSecond / 1000.0));
+    p.Add(std::to_string(burst));
+    p.Add(NowMs());
+}
+int RetryAfter(double perSecond) {
+    return std::max(1, static_cast<int>(std::ceil(1.0 / perSecond)));
+}
+
 // A statement cancelled by statement_timeout (or a lock wait that long) is a time-out.
 template <typename F>
 auto Timed(F&& f) -> decltype(f()) {
@@ -66,12 +80,108 @@ auto Timed(F&& f) -> decltype(f()) {
     }
 }
 
+// A transaction begun together with its time-out in one round trip. SET LOCAL ends with
+// the transaction, so a pooler that hands the server connection to another client next
+// hands over nothing. Rolled back unless committed.
+class Tx {
+public:
+    Tx(pqxx::connection& c, const std::string& begin) : tx_(c) { tx_.exec(begin); }
+    ~Tx() {
+        if (done_) return;
+        try {
+            tx_.exec("ROLLBACK");
+        } catch (const std::exception&) {
+        }
+    }
+    Tx(const Tx&) = delete;
+    Tx& operator=(const Tx&) = delete;
+    pqxx::transaction_base& operator*() { return tx_; }
+    void Commit() {
+        tx_.exec("COMMIT");
+        done_ = true;
+    }
+
+private:
+    pqxx::nontransaction tx_;
+    bool done_ = false;
+};
+
+// "16/B374D848" → its position; 0 when unreadable.
+std::uint64_t ParseLsn(const char* text) {
+    unsigned hi = 0, lo = 0;
+    if (!text || std::sscanf(text, "%X/%X", &hi, &lo) != 2) return 0;
+    return (static_cast<std::uint64_t>(hi) << 32) | lo;
+}
+
+// The statement time-out a new session gets from the role's or the database's settings
+// (ALTER ROLE ... SET statement_timeout), in milliseconds.
+int SessionTimeoutMs(pqxx::connection& c) {
+    pqxx::nontransaction tx(c);
+    return tx.exec1("SELECT setting::int FROM pg_settings WHERE name = 'statement_timeout'")[0].as<int>();
+}
+
+// A connection whose session has the statement time-out from its start-up packet where the
+// server takes one: straight to PostgreSQL the session is this connection's alone. A pooler
+// refuses the start-up option (or ignores it, which SessionTimeoutMs shows): then each
+// transaction sets it. Addresses that bring start-up options of their own keep them.
+std::unique_ptr<pqxx::connection> OpenSession(const std::string& conninfo, int timeoutMs) {
+    if (timeoutMs <= 0 || conninfo.find("options=") != std::string::npos)
+        return std::make_unique<pqxx::connection>(conninfo);
+    const bool url = conninfo.rfind("postgresql://", 0) == 0 || conninfo.rfind("postgres://", 0) == 0;
+    const std::string option = url ? "options=-c%20statement_timeout%3D" + std::to_string(timeoutMs)
+                                   : "options='-c statement_timeout=" + std::to_string(timeoutMs) + "'";
+    const std::string with = url ? conninfo + (conninfo.find('?') == std::string::npos ? "?" : "&") + option
+                                 : conninfo + " " + option;
+    try {
+        return std::make_unique<pqxx::connection>(with);
+    } catch (const pqxx::broken_connection& e) {
+        if (std::string(e.what()).find("startup parameter") == std::string::npos) throw;
+        return std::make_unique<pqxx::connection>(conninfo);
+    }
+}
+
+// What the connections of one storage share.
+struct PgShared {
+    std::string conninfo;
+    std::vector<std::string> replicas;
+    int timeoutMs = 0;
+    int maxLagMs = 1000;
+    std::atomic<unsigned> nextReplica{0};
+};
+
+// A read replica as one connection sees it: how fresh its data is, checked against the
+// primary's WAL position every so often.
+struct ReplicaLink {
+    std::string conninfo;
+    std::unique_ptr<pqxx::connection> conn;
+    bool needsLocalTimeout = true;
+    std::int64_t checkedMs = 0;
+    std::int64_t freshAtMs = 0;  // the replica holds everything the primary had then
+    std::int64_t retryMs = 0;    // after a failure, not before this
+};
+
+constexpr std::int64_t kReplicaCheckMs = 100;
+constexpr std::int64_t kReplicaRetryMs = 5000;
+
 class PgConnection : public StorageConnection {
 public:
-    PgConnection(const std::string& conninfo, int statementTimeoutMs) : conn_(conninfo) {
-        if (statementTimeoutMs > 0) {
-            pqxx::nontransaction tx(conn_);
-            tx.exec("SET statement_timeout = " + std::to_string(statementTimeoutMs));
+    PgConnection(const std::string& conninfo, int statementTimeoutMs, PgShared* shared = nullptr)
+        : session_(OpenSession(conninfo, statementTimeoutMs)),
+          conn_(*session_),
+          timeoutMs_(statementTimeoutMs) {
+        // Only when the session does not have the time-out already (from its start-up or a
+        // role setting) does each transaction set it.
+        needsLocalTimeout_ = timeoutMs_ > 0 && SessionTimeoutMs(conn_) != timeoutMs_;
+        beginText_ = "BEGIN";
+        if (needsLocalTimeout_) beginText_ += "; SET LOCAL statement_timeout = " + std::to_string(timeoutMs_);
+        if (shared && !shared->replicas.empty()) {
+            unsigned first = shared->nextReplica++;
+            for (std::size_t i = 0; i < shared->replicas.size(); ++i) {
+                ReplicaLink link;
+                link.conninfo = shared->replicas[(first + i) % shared->replicas.size()];
+                replicas_.push_back(std::move(link));
+            }
+            maxLagMs_ = shared->maxLagMs;
         }
     }
 
@@ -79,12 +189,19 @@ public:
         return Timed([&] { return DoQuery(q); });
     }
     WriteStatus Insert(const ClassDef& cls, std::int64_t installation, const std::vector<FieldValue>& values,
-                       StoredObject* out, const WriteRules& rules) override {
-        return Timed([&] { return DoInsert(cls, installation, values, out, rules); });
+                       StoredObject* out, const WriteRules& rules, const RequestKey& key) override {
+        return Timed([&] {
+            return Keyed(installation, key, out,
+                         [&](Tx& tx) { return DoInsert(tx, cls, installation, values, out, rules); });
+        });
     }
     WriteStatus Update(const ClassDef& cls, std::int64_t installation, const std::string& objectId,
-                       const std::vector<std::pair<int, FieldValue>>& changes, StoredObject* out) override {
-        return Timed([&] { return DoUpdate(cls, installation, objectId, changes, out); });
+                       const std::vector<std::pair<int, FieldValue>>& changes, StoredObject* out,
+                       const RequestKey& key) override {
+        return Timed([&] {
+            return Keyed(installation, key, out,
+                         [&](Tx& tx) { return DoUpdate(tx, cls, installation, objectId, changes, out); });
+        });
     }
     std::int64_t CreateInstallation(const std::string& secretHash) override {
         return Timed([&] { return DoCreateInstallation(secretHash); });
@@ -95,55 +212,78 @@ public:
 
     bool TakeToken(const std::string& key, double perSecond, double burst, int* retryAfterSec) override {
         return Timed([&] {
-            pqxx::work tx(conn_);
             Params p;
-            p.Add(key);
-            p.Add(std::to_string(perSecond / 1000.0));
-            p.Add(std::to_string(burst));
-            p.Add(NowMs());
-            pqxx::result r = Run(tx, sql::TakeTokenText(Dialect::Postgres), p);
-            tx.commit();
-            if (r.empty()) *retryAfterSec = std::max(1, static_cast<int>(std::ceil(1.0 / perSecond)));
+            AddToken(p, key, perSecond, burst);
+            pqxx::result r = RunAlone(sql::TakeTokenText(Dialect::Postgres), p);
+            if (r.empty()) *retryAfterSec = RetryAfter(perSecond);
             return !r.empty();
         });
     }
 
     bool Hide(const std::string& objectId, bool hide) override {
-        pqxx::work tx(conn_);
+        Tx tx(conn_, beginText_);
         std::size_t changed = 0;
         for (const ClassDef* cls : AllClasses()) {
             Params p;
             p.Add(objectId);
-            changed += Run(tx,
+            changed += Run(*tx,
                            std::string("UPDATE ") + cls->table + " SET hidden = " + (hide ? "2" : "0") +
                                " WHERE object_id = ?1 AND hidden = " + (hide ? "0" : "2"),
                            p)
                            .affected_rows();
         }
-        tx.commit();
+        tx.Commit();
         return changed > 0;
     }
 
 private:
     std::vector<StoredObject> DoQuery(const QuerySpec& q) {
+        // The token and the query in one round trip (on the primary; with replicas the
+        // token is taken there first and the query may go to a replica).
+        if (q.token && (!q.mayBeStale || replicas_.empty())) return TokenAndQuery(q);
+        if (q.token && !TakeToken(q.token->key, q.token->perSecond, q.token->burst, &q.token->retryAfterSec))
+            return {};
+        if (q.token) q.token->taken = true;
         std::vector<FieldValue> values;
         std::string text = sql::QueryText(q, &values);
         Params p;
         for (const auto& v : values) p.Add(v);
-        pqxx::nontransaction tx(conn_);
-        pqxx::result r = Run(tx, text, p);
+        std::optional<pqxx::result> fromReplica;
+        if (q.mayBeStale && !replicas_.empty()) fromReplica = FromReplica(text, p);
+        pqxx::result r = fromReplica ? std::move(*fromReplica) : RunAlone(text, p);
         std::vector<StoredObject> out;
         out.reserve(r.size());
         for (const auto& row : r) out.push_back(ReadObject(row, *q.cls));
         return out;
     }
 
-    WriteStatus DoInsert(const ClassDef& cls, std::int64_t installation,
+    std::vector<StoredObject> TokenAndQuery(const QuerySpec& q) {
+        std::vector<FieldValue> values;
+        std::string text = sql::TokenAndQueryText(q, &values);
+        Params p;
+        AddToken(p, q.token->key, q.token->perSecond, q.token->burst);
+        for (std::size_t i = 4; i < values.size(); ++i) p.Add(values[i]);
+        pqxx::result r = RunAlone(text, p);
+        std::vector<StoredObject> out;
+        q.token->taken = !r.empty() && r[0][0].as<int>() > 0;
+        if (!q.token->taken) {
+            q.token->retryAfterSec = RetryAfter(q.token->perSecond);
+            return out;
+        }
+        out.reserve(r.size());
+        for (const auto& row : r) {
+            if (!row[1].is_null()) out.push_back(ReadObject(row, *q.cls, 1));
+        }
+        return out;
+    }
+
+    WriteStatus DoInsert(Tx& t, const ClassDef& cls, std::int64_t installation,
                          const std::vector<FieldValue>& values, StoredObject* out, const WriteRules& rules) {
-        pqxx::work tx(conn_);
+        pqxx::transaction_base& tx = *t;
         const std::string* userId =
             std::get_if<std::string>(&values[static_cast<std::size_t>(cls.userIdField)]);
-        if (WriteStatus w = CheckWriter(tx, installation, userId); w != WriteStatus::Ok) return w;
+        if (WriteStatus w = CheckWriter(tx, installation, userId, rules.token); w != WriteStatus::Ok)
+            return w;
         if (userId) {
             // The first installation to write a user id owns it; the row lock makes a
             // concurrent first write of the same id wait for this one.
@@ -182,7 +322,6 @@ private:
         for (const auto& v : values) p.Add(v);
         try {
             Run(tx, sql::InsertText(cls), p);
-            tx.commit();
         } catch (const pqxx::unique_violation&) {
             return WriteStatus::Conflict;
         }
@@ -190,9 +329,9 @@ private:
         return WriteStatus::Ok;
     }
 
-    WriteStatus DoUpdate(const ClassDef& cls, std::int64_t installation, const std::string& objectId,
+    WriteStatus DoUpdate(Tx& t, const ClassDef& cls, std::int64_t installation, const std::string& objectId,
                          const std::vector<std::pair<int, FieldValue>>& changes, StoredObject* out) {
-        pqxx::work tx(conn_);
+        pqxx::transaction_base& tx = *t;
         Params sel;
         sel.Add(objectId);
         // FOR UPDATE: the owner and ban checks hold until the row is rewritten.
@@ -218,7 +357,6 @@ private:
         for (const auto& [field, value] : changes) p.Add(value);
         try {
             Run(tx, sql::UpdateText(cls, changes), p);
-            tx.commit();
         } catch (const pqxx::unique_violation&) {
             return WriteStatus::Conflict;
         }
@@ -228,30 +366,26 @@ private:
     }
 
     std::int64_t DoCreateInstallation(const std::string& secretHash) {
-        pqxx::work tx(conn_);
         Params p;
         p.Add(secretHash);
         p.Add(NowMs());
         pqxx::result r =
-            Run(tx, "INSERT INTO installations (secret_hash, created_at) VALUES (?1, ?2) RETURNING id", p);
-        tx.commit();
+            RunAlone("INSERT INTO installations (secret_hash, created_at) VALUES (?1, ?2) RETURNING id", p);
         return r[0][0].as<std::int64_t>();
     }
 
     std::optional<InstallationRecord> DoFindInstallation(std::int64_t id) {
-        pqxx::nontransaction tx(conn_);
         Params p;
         p.Add(id);
-        pqxx::result r = Run(tx, "SELECT secret_hash, banned FROM installations WHERE id = ?1", p);
+        pqxx::result r = RunAlone("SELECT secret_hash, banned FROM installations WHERE id = ?1", p);
         if (r.empty()) return std::nullopt;
         return InstallationRecord{id, r[0][0].c_str(), r[0][1].as<int>() != 0};
     }
 
 public:
     std::string SessionKey() override {
-        pqxx::nontransaction tx(conn_);
         Params p;
-        pqxx::result r = Run(tx, "SELECT key_hex FROM session_key WHERE id = 1", p);
+        pqxx::result r = RunAlone("SELECT key_hex FROM session_key WHERE id = 1", p);
         if (r.empty()) throw std::runtime_error("the database has no session key");
         return r[0][0].c_str();
     }
@@ -274,6 +408,15 @@ public:
     // Runs the migrations not applied yet. The advisory lock makes server processes that
     // start together take turns.
     int Migrate() {
+        {
+            pqxx::nontransaction check(conn_);
+            if (check.exec1("SELECT pg_is_in_recovery()")[0].as<bool>()) {
+                spdlog::warn(
+                    "storage: the database is a read-only standby: schema left as it is, writes fail "
+                    "until it is promoted");
+                return 0;
+            }
+        }
         pqxx::work tx(conn_);
         tx.exec("SELECT pg_advisory_xact_lock(7316001)");
         tx.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
@@ -295,33 +438,153 @@ public:
         return static_cast<int>(steps.size());
     }
 
+    bool InRecovery() {
+        pqxx::nontransaction tx(conn_);
+        return tx.exec1("SELECT pg_is_in_recovery()")[0].as<bool>();
+    }
+
     int Version() {
         pqxx::nontransaction tx(conn_);
         return tx.exec1("SELECT COALESCE(MAX(version), 0) FROM schema_version")[0].as<int>();
     }
 
 private:
-    // Prepares each statement text once per connection and runs it with its parameters.
+    // Runs a statement with its parameters as an unnamed statement: nothing is left on
+    // the server connection (which a pooler in transaction mode shares with other
+    // clients), and each run is planned for its own values, so that a plan made while a
+    // table was small never outlives the data it was made for.
     pqxx::result Run(pqxx::transaction_base& tx, const std::string& text, Params& p) {
-        auto it = prepared_.find(text);
-        if (it == prepared_.end()) {
-            if (prepared_.size() > 256) {
-                for (auto& [t, name] : prepared_) conn_.unprepare(name);
-                prepared_.clear();
-            }
-            std::string name = "s";
-            name += std::to_string(nextName_++);
-            conn_.prepare(name, sql::ForDialect(text, Dialect::Postgres));
-            it = prepared_.emplace(text, name).first;
+        return tx.exec_params(DollarText(text), pqxx::prepare::make_dynamic_params(p.Pointers()));
+    }
+
+    // The PostgreSQL text of a statement, converted once per connection.
+    const std::string& DollarText(const std::string& text) {
+        auto it = texts_.find(text);
+        if (it == texts_.end()) {
+            if (texts_.size() > 256) texts_.clear();  // statement shapes are few; never grow without bound
+            it = texts_.emplace(text, sql::ForDialect(text, Dialect::Postgres)).first;
         }
-        return tx.exec_prepared(it->second, pqxx::prepare::make_dynamic_params(p.Pointers()));
+        return it->second;
+    }
+
+    // One statement in a transaction of its own: a single round trip when the sessions have
+    // the time-out already.
+    pqxx::result RunAlone(const std::string& text, Params& p) {
+        return RunAloneOn(conn_, needsLocalTimeout_, text, p);
+    }
+
+    pqxx::result RunAloneOn(pqxx::connection& c, bool localTimeout, const std::string& text, Params& p) {
+        if (!localTimeout) {
+            pqxx::nontransaction tx(c);
+            return Run(tx, text, p);
+        }
+        Tx tx(c, beginText_);
+        pqxx::result r = Run(*tx, text, p);
+        tx.Commit();
+        return r;
+    }
+
+    // Runs `write` in a transaction; with a request key, first claims the key (a repeat
+    // answers the stored result) and stores the result with the write.
+    template <typename F>
+    WriteStatus Keyed(std::int64_t installation, const RequestKey& key, StoredObject* out, F write) {
+        Tx tx(conn_, beginText_);
+        if (!key.key.empty()) {
+            Params c;
+            c.Add(installation);
+            c.Add(key.key);
+            c.Add(key.fingerprint);
+            c.Add(NowMs());
+            if (Run(*tx, sql::ClaimKeyText(), c).affected_rows() == 0)
+                return StoredResult(*tx, installation, key, out);
+        }
+        WriteStatus w = write(tx);
+        if (w != WriteStatus::Ok) return w;
+        if (!key.key.empty()) {
+            Params r;
+            r.Add(installation);
+            r.Add(key.key);
+            r.Add(out->objectId);
+            r.Add(out->createdAtMs);
+            r.Add(out->updatedAtMs);
+            Run(*tx, sql::KeyResultText(), r);
+            if (++keyedWrites_ % 1000 == 0) {
+                Params old;
+                old.Add(NowMs() - kRequestKeyLifetimeMs);
+                Run(*tx, sql::PurgeKeysText(), old);
+            }
+        }
+        tx.Commit();
+        return WriteStatus::Ok;
+    }
+
+    WriteStatus StoredResult(pqxx::transaction_base& tx, std::int64_t installation, const RequestKey& key,
+                             StoredObject* out) {
+        Params s;
+        s.Add(installation);
+        s.Add(key.key);
+        pqxx::result r = Run(tx, sql::StoredKeyText(), s);
+        if (r.empty()) throw std::runtime_error("postgresql: a claimed request key has no row");
+        if (key.fingerprint != r[0][0].c_str()) return WriteStatus::KeyReused;
+        out->objectId = r[0][1].c_str();
+        out->createdAtMs = r[0][2].as<std::int64_t>();
+        out->updatedAtMs = r[0][3].as<std::int64_t>();
+        return WriteStatus::Ok;
+    }
+
+    // The query from a replica that is fresh enough, or nothing (the primary answers).
+    std::optional<pqxx::result> FromReplica(const std::string& text, Params& p) {
+        const std::int64_t now = NowMs();
+        for (ReplicaLink& r : replicas_) {
+            if (now < r.retryMs) continue;
+            try {
+                if (!r.conn) {
+                    r.conn = OpenSession(r.conninfo, timeoutMs_);
+                    r.needsLocalTimeout = timeoutMs_ > 0 && SessionTimeoutMs(*r.conn) != timeoutMs_;
+                    r.checkedMs = 0;
+                }
+                if (now - r.checkedMs >= kReplicaCheckMs) CheckReplica(r, now);
+                if (now - r.freshAtMs > maxLagMs_) continue;
+                return RunAloneOn(*r.conn, r.needsLocalTimeout, text, p);
+            } catch (const pqxx::sql_error& e) {
+                if (e.sqlstate() == "57014") throw;  // too slow: the time-out stands
+                spdlog::warn("storage: read replica failed ({}); the primary answers for {} s", e.what(),
+                             kReplicaRetryMs / 1000);
+            } catch (const std::exception& e) {
+                spdlog::warn("storage: read replica failed ({}); the primary answers for {} s", e.what(),
+                             kReplicaRetryMs / 1000);
+            }
+            r.conn.reset();
+            r.retryMs = now + kReplicaRetryMs;
+        }
+        return std::nullopt;
+    }
+
+    // Samples the primary's WAL position, then the replica's replayed one: the replica
+    // holds everything the primary had at the newest sample it has passed.
+    void CheckReplica(ReplicaLink& r, std::int64_t now) {
+        {
+            pqxx::nontransaction tx(conn_);
+            primaryLsns_.push_back({now, ParseLsn(tx.exec1("SELECT pg_current_wal_lsn()::text")[0].c_str())});
+            if (primaryLsns_.size() > 64) primaryLsns_.pop_front();
+        }
+        pqxx::nontransaction tx(*r.conn);
+        std::uint64_t replayed = ParseLsn(
+            tx.exec1("SELECT COALESCE(pg_last_wal_replay_lsn(), pg_current_wal_lsn())::text")[0].c_str());
+        r.checkedMs = now;
+        for (auto it = primaryLsns_.rbegin(); it != primaryLsns_.rend(); ++it) {
+            if (it->second <= replayed) {
+                r.freshAtMs = std::max(r.freshAtMs, it->first);
+                break;
+            }
+        }
     }
 
     // One field iterator walks the row: each field made by indexing would share (and
     // count a reference to) the whole result, sixteen times a row.
-    static StoredObject ReadObject(const pqxx::row& row, const ClassDef& cls) {
+    static StoredObject ReadObject(const pqxx::row& row, const ClassDef& cls, int skip = 0) {
         StoredObject o;
-        auto f = row.begin();
+        auto f = row.begin() + skip;
         o.objectId = std::string(f->c_str(), f->size());
         ++f;
         o.createdAtMs = f->as<std::int64_t>();
@@ -349,22 +612,33 @@ private:
         return o;
     }
 
-    WriteStatus CheckWriter(pqxx::transaction_base& tx, std::int64_t installation,
-                            const std::string* userId) {
+    // The writer's bans; with `token`, the rate token is taken in the same statement.
+    WriteStatus CheckWriter(pqxx::transaction_base& tx, std::int64_t installation, const std::string* userId,
+                            TokenTake* token = nullptr) {
         Params p;
         p.Add(installation);
         p.Add(userId ? FieldValue(*userId) : FieldValue());
-        pqxx::result r =
-            Run(tx,
-                "SELECT (SELECT banned FROM installations WHERE id = ?1),"
-                " CASE WHEN EXISTS (SELECT 1 FROM bans WHERE user_id = ?2::text) THEN 1 ELSE 0 END",
-                p);
+        static const std::string kCheck =
+            "SELECT (SELECT banned FROM installations WHERE id = ?1),"
+            " CASE WHEN EXISTS (SELECT 1 FROM bans WHERE user_id = ?2::text) THEN 1 ELSE 0 END";
+        static const std::string kCheckAndToken = "WITH t AS (" + sql::TakeTokenText(Dialect::Postgres, 3) +
+                                                  ") " + kCheck + ", (SELECT COUNT(*) FROM t)::int";
+        if (token) AddToken(p, token->key, token->perSecond, token->burst);
+        pqxx::result r = Run(tx, token ? kCheckAndToken : kCheck, p);
+        if (token) {
+            token->taken = r[0][2].as<int>() > 0;
+            if (!token->taken) {
+                token->retryAfterSec = RetryAfter(token->perSecond);
+                return WriteStatus::RateLimited;
+            }
+        }
         if (r[0][0].is_null()) return WriteStatus::Forbidden;
         return (r[0][0].as<int>() != 0 || r[0][1].as<int>() != 0) ? WriteStatus::Banned : WriteStatus::Ok;
     }
 
     bool SetBan(const std::string& userId, bool ban) {
-        pqxx::work tx(conn_);
+        Tx t(conn_, beginText_);
+        pqxx::transaction_base& tx = *t;
         Params p;
         p.Add(userId);
         if (ban) p.Add(NowMs());
@@ -379,41 +653,104 @@ private:
             u.Add(userId);
             Run(tx, stmt, u);
         }
-        tx.commit();
+        t.Commit();
         return true;
     }
 
-    pqxx::connection conn_;
-    std::unordered_map<std::string, std::string> prepared_;
-    int nextName_ = 0;
+    std::unique_ptr<pqxx::connection> session_;
+    pqxx::connection& conn_;
+    int timeoutMs_ = 0;
+    bool needsLocalTimeout_ = false;
+    std::string beginText_;
+    std::unordered_map<std::string, std::string> texts_;
+    std::uint64_t keyedWrites_ = 0;
+    std::vector<ReplicaLink> replicas_;
+    int maxLagMs_ = 1000;
+    std::deque<std::pair<std::int64_t, std::uint64_t>> primaryLsns_;  // (time, WAL position)
 };
 
-// Adds a connect time-out to a connection string that names none.
-std::string WithConnectTimeout(const std::string& conninfo, int seconds) {
-    if (seconds <= 0 || conninfo.find("connect_timeout") != std::string::npos) return conninfo;
-    const std::string value = "connect_timeout=" + std::to_string(seconds);
+// Adds a setting to a connection string that names none of it (a URL's query or a
+// key=value list).
+std::string WithSetting(const std::string& conninfo, const std::string& name, const std::string& value) {
+    if (conninfo.find(name) != std::string::npos) return conninfo;
+    const std::string item = name + "=" + value;
     if (conninfo.rfind("postgresql://", 0) == 0 || conninfo.rfind("postgres://", 0) == 0)
-        return conninfo + (conninfo.find('?') == std::string::npos ? "?" : "&") + value;
-    return conninfo + (conninfo.empty() ? "" : " ") + value;
+        return conninfo + (conninfo.find('?') == std::string::npos ? "?" : "&") + item;
+    return conninfo + (conninfo.empty() ? "" : " ") + item;
+}
+
+// The connect time-out, and a bound on how long the connection waits for a host that has
+// gone silent (sent data or keep-alive probes unacknowledged): such a host never answers
+// the statement time-out either.
+std::string WithTimeouts(std::string conninfo, const StorageOptions& options) {
+    if (options.connectTimeoutSec > 0)
+        conninfo = WithSetting(conninfo, "connect_timeout", std::to_string(options.connectTimeoutSec));
+    const int silentMs = std::max(2000, options.statementTimeoutMs + 1000);
+    conninfo = WithSetting(conninfo, "tcp_user_timeout", std::to_string(silentMs));
+    conninfo = WithSetting(conninfo, "keepalives_idle", "1");
+    conninfo = WithSetting(conninfo, "keepalives_interval", "1");
+    return conninfo;
+}
+
+std::string ConnInfo(const std::string& url) {
+    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) return url;
+    if (url.rfind("postgresql:", 0) == 0) return url.substr(11);
+    return url;
 }
 
 class PgStorage : public Storage {
 public:
-    PgStorage(const std::string& conninfo, const StorageOptions& options)
-        : conninfo_(WithConnectTimeout(conninfo, options.connectTimeoutSec)),
-          timeoutMs_(options.statementTimeoutMs) {
-        PgConnection c(conninfo_, 0);
-        c.Migrate();
+    PgStorage(const std::string& conninfo, const StorageOptions& options) {
+        bool askedPrimary = false;
+        for (const std::string& h : SplitPgHosts(conninfo, &askedPrimary))
+            hosts_.push_back(WithTimeouts(h, options));
+        checkPrimary_ = askedPrimary || hosts_.size() > 1;
+        shared_.conninfo = hosts_.front();
+        shared_.timeoutMs = options.statementTimeoutMs;
+        shared_.maxLagMs = options.maxReplicaLagMs;
+        for (const std::string& r : options.readUrls) {
+            bool ignored = false;
+            for (const std::string& h : SplitPgHosts(ConnInfo(r), &ignored))
+                shared_.replicas.push_back(WithTimeouts(h, options));
+        }
+        // A standby alone still lets the server start (its schema is the primary's).
+        ConnectPrimary(0, nullptr, true)->Migrate();
     }
     std::unique_ptr<StorageConnection> Connect() override {
-        return std::make_unique<PgConnection>(conninfo_, timeoutMs_);
+        return ConnectPrimary(shared_.timeoutMs, &shared_, false);
     }
-    int SchemaVersion() override { return PgConnection(conninfo_, 0).Version(); }
+    int SchemaVersion() override { return ConnectPrimary(0, nullptr, true)->Version(); }
     const char* Kind() const override { return "postgresql"; }
 
 private:
-    std::string conninfo_;
-    int timeoutMs_;
+    // A connection to the writable host: the one that was last, else each in turn.
+    std::unique_ptr<PgConnection> ConnectPrimary(int timeoutMs, PgShared* shared, bool standbyWill) {
+        if (!checkPrimary_) return std::make_unique<PgConnection>(hosts_.front(), timeoutMs, shared);
+        std::string why;
+        std::unique_ptr<PgConnection> standby;
+        const std::size_t first = preferred_.load();
+        for (std::size_t i = 0; i < hosts_.size(); ++i) {
+            const std::size_t h = (first + i) % hosts_.size();
+            try {
+                auto c = std::make_unique<PgConnection>(hosts_[h], timeoutMs, shared);
+                if (!c->InRecovery()) {
+                    preferred_ = h;
+                    return c;
+                }
+                why += " host " + std::to_string(h + 1) + ": read-only;";
+                if (!standby) standby = std::move(c);
+            } catch (const pqxx::broken_connection& e) {
+                why += " host " + std::to_string(h + 1) + ": " + e.what();
+            }
+        }
+        if (standbyWill && standby) return standby;
+        throw pqxx::broken_connection("no writable server:" + why);
+    }
+
+    std::vector<std::string> hosts_;
+    bool checkPrimary_ = false;
+    std::atomic<std::size_t> preferred_{0};
+    PgShared shared_;
 };
 
 }  // namespace

@@ -70,6 +70,18 @@ std::vector<std::vector<std::string>> Migrations(Dialect d) {
             " NOT NULL, stamp BIGINT NOT NULL)",
         "CREATE INDEX hero_data_installation_time ON hero_data (installation, created_at)",
     });
+    // Version 3: the results of keyed writes (so that a retried write answers its first
+    // result, whichever server process it reaches), and, in PostgreSQL, rate buckets that
+    // skip the write-ahead log: taking a token is then no durable commit (and no wait for a
+    // synchronous standby). After a crash or a failover the buckets start full.
+    std::vector<std::string> v3 = {
+        "CREATE TABLE request_keys (installation BIGINT NOT NULL, request_key TEXT NOT NULL,"
+        " fingerprint TEXT NOT NULL, object_id TEXT NOT NULL, created_at BIGINT NOT NULL,"
+        " updated_at BIGINT NOT NULL, stored_at BIGINT NOT NULL, PRIMARY KEY (installation, request_key))",
+        "CREATE INDEX request_keys_stored ON request_keys (stored_at)",
+    };
+    if (d == Dialect::Postgres) v3.push_back("ALTER TABLE rate_buckets SET UNLOGGED");
+    m.push_back(std::move(v3));
     return m;
 }
 
@@ -148,17 +160,59 @@ std::vector<std::string> BanStatements(bool ban) {
     return v;
 }
 
-std::string TakeTokenText(Dialect d) {
-    // ?1 bucket, ?2 tokens per millisecond, ?3 burst, ?4 now (ms). A bucket refills from its
-    // last stamp; the row comes back only when a token was there to take.
+std::string TakeTokenText(Dialect d, int first) {
+    // ?1 bucket, ?2 tokens per millisecond, ?3 burst, ?4 now (ms), numbered from `first`. A
+    // bucket refills from its last stamp; the row comes back only when a token was there to
+    // take.
+    auto n = [first](int i) {
+        std::string p(1, '?');
+        p += std::to_string(first + i - 1);
+        return p;
+    };
     const std::string least = d == Dialect::Sqlite ? "MIN" : "LEAST";
     const std::string greatest = d == Dialect::Sqlite ? "MAX" : "GREATEST";
     const std::string cast = d == Dialect::Sqlite ? "" : "::float8";
-    const std::string refill =
-        least + "(?3" + cast + ", b.tokens + " + greatest + "(0, ?4 - b.stamp) * ?2" + cast + ")";
-    return "INSERT INTO rate_buckets AS b (bucket, tokens, stamp) VALUES (?1, ?3" + cast +
-           " - 1, ?4) ON CONFLICT (bucket) DO UPDATE SET tokens = " + refill + " - 1, stamp = " + greatest +
-           "(b.stamp, ?4) WHERE " + refill + " >= 1 RETURNING tokens";
+    const std::string refill = least + "(" + n(3) + cast + ", b.tokens + " + greatest + "(0, " + n(4) +
+                               " - b.stamp) * " + n(2) + cast + ")";
+    return "INSERT INTO rate_buckets AS b (bucket, tokens, stamp) VALUES (" + n(1) + ", " + n(3) + cast +
+           " - 1, " + n(4) + ") ON CONFLICT (bucket) DO UPDATE SET tokens = " + refill +
+           " - 1, stamp = " + greatest + "(b.stamp, " + n(4) + ") WHERE " + refill + " >= 1 RETURNING tokens";
+}
+
+const char* ClaimKeyText() {
+    return "INSERT INTO request_keys (installation, request_key, fingerprint, object_id, created_at, "
+           "updated_at,"
+           " stored_at) VALUES (?1, ?2, ?3, '', 0, 0, ?4) ON CONFLICT DO NOTHING";
+}
+
+const char* StoredKeyText() {
+    return "SELECT fingerprint, object_id, created_at, updated_at FROM request_keys"
+           " WHERE installation = ?1 AND request_key = ?2";
+}
+
+const char* KeyResultText() {
+    return "UPDATE request_keys SET object_id = ?3, created_at = ?4, updated_at = ?5"
+           " WHERE installation = ?1 AND request_key = ?2";
+}
+
+const char* PurgeKeysText() {
+    return "DELETE FROM request_keys WHERE stored_at < ?1";
+}
+
+std::string TokenAndQueryText(const QuerySpec& q, std::vector<FieldValue>* params) {
+    params->resize(4);  // the token's ?1-?4; the query numbers its own values after them
+    std::string query = QueryText(q, params);
+    const std::string where = " WHERE hidden = 0";
+    query.replace(query.find(where), where.size(), where + " AND EXISTS (SELECT 1 FROM t)");
+    std::string text = "WITH t AS (" + TakeTokenText(Dialect::Postgres) +
+                       ") SELECT (SELECT COUNT(*) FROM t)::int, q.* FROM (SELECT 1) one LEFT JOIN LATERAL (" +
+                       query + ") q ON true";
+    if (q.orderField >= 0) {
+        text += " ORDER BY q.";
+        text += q.cls->fields[static_cast<std::size_t>(q.orderField)].column;
+        text += q.descending ? " DESC" : " ASC";
+    }
+    return text;
 }
 
 std::string ForDialect(const std::string& text, Dialect d) {

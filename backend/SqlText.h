@@ -31,8 +31,24 @@ std::string UpdateText(const ClassDef& cls, const std::vector<std::pair<int, Fie
 // objects and mark the installations that wrote them.
 std::vector<std::string> BanStatements(bool ban);
 
-// Takes one token from a shared rate bucket (see StorageConnection::TakeToken).
-std::string TakeTokenText(Dialect d);
+// Takes one token from a shared rate bucket (see StorageConnection::TakeToken); its four
+// values are numbered from ?first.
+std::string TakeTokenText(Dialect d, int first = 1);
+
+// PostgreSQL: the token (?1-?4 as for TakeTokenText) and the query for `q` (its values from
+// ?5 on, appended to *params) in one statement. Always one row or more; the first column is
+// 1 when the token was taken (then the query's rows follow in the others) and 0 when not;
+// a row with a NULL object_id is no object.
+std::string TokenAndQueryText(const QuerySpec& q, std::vector<FieldValue>* params);
+
+// Keyed writes (see RequestKey). Claim: ?1 installation, ?2 key, ?3 fingerprint, ?4 now;
+// inserts nothing when the key is there (after waiting for a concurrent claim of it to
+// commit or roll back). Stored: ?1, ?2 → fingerprint, object_id, created_at, updated_at.
+// Result: ?1, ?2, ?3 object_id, ?4 created_at, ?5 updated_at. Purge: ?1 oldest kept.
+const char* ClaimKeyText();
+const char* StoredKeyText();
+const char* KeyResultText();
+const char* PurgeKeysText();
 
 // "?n" → "$n" for PostgreSQL.
 std::string ForDialect(const std::string& text, Dialect d);

@@ -119,6 +119,11 @@ public:
           db_(OpenDb(*shared_, deadline_.get())) {}
 
     std::vector<StoredObject> Query(const QuerySpec& q) override {
+        if (q.token) {
+            q.token->taken =
+                TakeToken(q.token->key, q.token->perSecond, q.token->burst, &q.token->retryAfterSec);
+            if (!q.token->taken) return {};
+        }
         Timed timed(*this);
         std::vector<FieldValue> params;
         std::string text = sql::QueryText(q, &params);
@@ -132,9 +137,14 @@ public:
     }
 
     WriteStatus Insert(const ClassDef& cls, std::int64_t installation, const std::vector<FieldValue>& values,
-                       StoredObject* out, const WriteRules& rules) override {
+                       StoredObject* out, const WriteRules& rules, const RequestKey& key) override {
+        if (TokenTake* t = rules.token) {
+            t->taken = TakeToken(t->key, t->perSecond, t->burst, &t->retryAfterSec);
+            if (!t->taken) return WriteStatus::RateLimited;
+        }
         Timed timed(*this);
         Transaction tx(*this);
+        if (ClaimKey(installation, key)) return StoredResult(installation, key, out);
         const int userField = cls.userIdField;
         const std::string* userId = std::get_if<std::string>(&values[static_cast<std::size_t>(userField)]);
         if (WriteStatus w = CheckWriter(installation, userId); w != WriteStatus::Ok) return w;
@@ -167,15 +177,18 @@ public:
         sqlite3_reset(s);
         if (rc == SQLITE_CONSTRAINT) return WriteStatus::Conflict;
         if (rc != SQLITE_DONE) Fail(db_.get(), "insert");
-        tx.Commit();
         *out = std::move(obj);
+        StoreResult(installation, key, *out);
+        tx.Commit();
         return WriteStatus::Ok;
     }
 
     WriteStatus Update(const ClassDef& cls, std::int64_t installation, const std::string& objectId,
-                       const std::vector<std::pair<int, FieldValue>>& changes, StoredObject* out) override {
+                       const std::vector<std::pair<int, FieldValue>>& changes, StoredObject* out,
+                       const RequestKey& key) override {
         Timed timed(*this);
         Transaction tx(*this);
+        if (ClaimKey(installation, key)) return StoredResult(installation, key, out);
         std::string sel = std::string("SELECT installation, user_id, hidden, level, updated_at FROM ") +
                           cls.table + " WHERE object_id = ?1";
         sqlite3_stmt* s = Prepare(sel);
@@ -198,6 +211,8 @@ public:
         if (LowersLevel(cls, changes, level)) {
             out->objectId = objectId;
             out->updatedAtMs = updatedAt;
+            StoreResult(installation, key, *out);
+            tx.Commit();
             return WriteStatus::Ok;
         }
 
@@ -211,9 +226,10 @@ public:
         sqlite3_reset(u);
         if (rc == SQLITE_CONSTRAINT) return WriteStatus::Conflict;
         if (rc != SQLITE_DONE) Fail(db_.get(), "update");
-        tx.Commit();
         out->objectId = objectId;
         out->updatedAtMs = now;
+        StoreResult(installation, key, *out);
+        tx.Commit();
         return WriteStatus::Ok;
     }
 
@@ -379,6 +395,54 @@ private:
         bool done_ = false;
     };
 
+    // Claims a request key inside the write's transaction; true when it was there already
+    // (the write is a repeat).
+    bool ClaimKey(std::int64_t installation, const RequestKey& key) {
+        if (key.key.empty()) return false;
+        sqlite3_stmt* s = Prepare(sql::ClaimKeyText());
+        sqlite3_bind_int64(s, 1, installation);
+        sqlite3_bind_text(s, 2, key.key.c_str(), static_cast<int>(key.key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 3, key.fingerprint.c_str(), static_cast<int>(key.fingerprint.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 4, NowMs());
+        int rc = sqlite3_step(s);
+        Done(s, rc, "request key");
+        return sqlite3_changes(db_.get()) == 0;
+    }
+
+    WriteStatus StoredResult(std::int64_t installation, const RequestKey& key, StoredObject* out) {
+        sqlite3_stmt* s = Prepare(sql::StoredKeyText());
+        sqlite3_bind_int64(s, 1, installation);
+        sqlite3_bind_text(s, 2, key.key.c_str(), static_cast<int>(key.key.size()), SQLITE_TRANSIENT);
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW) {
+            Done(s, rc, "request key");
+            throw std::runtime_error("sqlite: a claimed request key has no row");
+        }
+        const bool same = ColumnText(s, 0) == key.fingerprint;
+        out->objectId = ColumnText(s, 1);
+        out->createdAtMs = sqlite3_column_int64(s, 2);
+        out->updatedAtMs = sqlite3_column_int64(s, 3);
+        sqlite3_reset(s);
+        return same ? WriteStatus::Ok : WriteStatus::KeyReused;
+    }
+
+    void StoreResult(std::int64_t installation, const RequestKey& key, const StoredObject& o) {
+        if (key.key.empty()) return;
+        sqlite3_stmt* s = Prepare(sql::KeyResultText());
+        sqlite3_bind_int64(s, 1, installation);
+        sqlite3_bind_text(s, 2, key.key.c_str(), static_cast<int>(key.key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 3, o.objectId.c_str(), static_cast<int>(o.objectId.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 4, o.createdAtMs);
+        sqlite3_bind_int64(s, 5, o.updatedAtMs);
+        Done(s, sqlite3_step(s), "request key");
+        if (++keyedWrites_ % 1000 == 0) {
+            sqlite3_stmt* p = Prepare(sql::PurgeKeysText());
+            sqlite3_bind_int64(p, 1, NowMs() - kRequestKeyLifetimeMs);
+            Done(p, sqlite3_step(p), "request key purge");
+        }
+    }
+
     sqlite3_stmt* Prepare(const std::string& text) {
         auto it = cache_.find(text);
         if (it != cache_.end()) {
@@ -525,6 +589,7 @@ private:
     std::unique_ptr<Deadline> deadline_;  // the handlers hold its address
     DbPtr db_;
     std::unordered_map<std::string, StmtPtr> cache_;
+    std::uint64_t keyedWrites_ = 0;
 };
 
 class SqliteStorage : public Storage {

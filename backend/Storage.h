@@ -24,12 +24,27 @@ struct Condition {
     FieldValue value;  // an int64 or a string, matching the field's type
 };
 
+// A token taken from a shared rate bucket (see StorageConnection::TakeToken) with a query,
+// in the same round trip where the storage can. Query sets `taken`; when false it returns
+// nothing and `retryAfterSec` says when to come back.
+struct TokenTake {
+    std::string key;
+    double perSecond = 0;
+    double burst = 1;
+    bool taken = false;
+    int retryAfterSec = 0;
+};
+
 struct QuerySpec {
     const ClassDef* cls = nullptr;
     std::vector<Condition> where;
     int orderField = -1;  // -1: no order (newest first is not promised)
     bool descending = false;
     int limit = kMaxLimit;
+    // The answer may come from a read replica (a little behind the primary); reads a
+    // player must see their own writes in leave this false.
+    bool mayBeStale = false;
+    TokenTake* token = nullptr;  // a token to take first (nullptr: none)
 };
 
 enum class WriteStatus {
@@ -40,12 +55,27 @@ enum class WriteStatus {
     Banned,         // the user id or the installation is banned
     UserIdTaken,    // the user id belongs to another installation
     QuotaExceeded,  // the installation has registered its heroes for the day
+    KeyReused,      // the request key came with a different request before
+    RateLimited,    // WriteRules::token was not there to take
+};
+
+// A write the client may send again (a retry after no answer): the key it chose for the
+// write, unique per installation, and a digest of the request. A repeat of a key that
+// was stored answers the stored result without writing again; the key with another
+// request answers KeyReused. Keys are kept for a day. Refusals are not stored: a repeat of
+// a refused write is checked anew (nothing was written).
+struct RequestKey {
+    std::string key;  // empty: not keyed
+    std::string fingerprint;
 };
 
 // Rules a write is checked against inside its transaction, so that they hold across
 // connections and server processes.
 struct WriteRules {
     int heroesPerDay = 0;  // heroes one installation may register in 24 hours (0: no limit)
+    // A shared rate token the write takes first (in its first statement where the storage
+    // can); not taken, the write answers RateLimited and token->retryAfterSec is set.
+    TokenTake* token = nullptr;
 };
 
 // Thrown when a statement runs past the storage's time-out (or waits that long for a
@@ -58,6 +88,11 @@ public:
 struct StorageOptions {
     int statementTimeoutMs = 0;  // 0: statements may run as long as they take
     int connectTimeoutSec = 5;   // PostgreSQL: giving up on an unreachable server
+    // PostgreSQL read replicas (connection strings) for queries that may be stale; each
+    // answers only while it is at most maxReplicaLagMs behind the primary, else the primary
+    // does.
+    std::vector<std::string> readUrls;
+    int maxReplicaLagMs = 1000;
 };
 
 struct InstallationRecord {
@@ -84,16 +119,18 @@ public:
     // Inserts a new object owned by `installation`; `values` in the class's field order
     // (unset entries stay NULL). On Ok, *out is the stored object.
     // A user id belongs to the installation that first wrote it (a hero or a ranking
-    // entry); others get UserIdTaken.
+    // entry); others get UserIdTaken. With a request key, a repeat answers the first
+    // result (see RequestKey).
     virtual WriteStatus Insert(const ClassDef& cls, std::int64_t installation,
                                const std::vector<FieldValue>& values, StoredObject* out,
-                               const WriteRules& rules = {}) = 0;
+                               const WriteRules& rules = {}, const RequestKey& key = {}) = 0;
 
     // Rewrites the given fields of an object that `installation` created. A ranking
     // entry never goes down: an update with a lower Level than the stored one changes
     // nothing and still answers Ok (*out then carries the unchanged time).
     virtual WriteStatus Update(const ClassDef& cls, std::int64_t installation, const std::string& objectId,
-                               const std::vector<std::pair<int, FieldValue>>& changes, StoredObject* out) = 0;
+                               const std::vector<std::pair<int, FieldValue>>& changes, StoredObject* out,
+                               const RequestKey& key = {}) = 0;
 
     virtual std::int64_t CreateInstallation(const std::string& secretHash) = 0;
     virtual std::optional<InstallationRecord> FindInstallation(std::int64_t id) = 0;
@@ -131,6 +168,9 @@ public:
     virtual const char* Kind() const = 0;  // "sqlite" or "postgresql"
 };
 
+// How long a stored request key is kept.
+inline constexpr std::int64_t kRequestKeyLifetimeMs = 24 * 3600 * 1000;
+
 std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path, const StorageOptions& options);
 std::unique_ptr<Storage> OpenPostgresStorage(const std::string& connectionString,
                                              const StorageOptions& options);
@@ -138,6 +178,12 @@ std::unique_ptr<Storage> OpenPostgresStorage(const std::string& connectionString
 // True when `changes` would set the stored Level (`stored`) of a ranking entry lower.
 bool LowersLevel(const ClassDef& cls, const std::vector<std::pair<int, FieldValue>>& changes,
                  std::optional<std::int64_t> stored);
+
+// A PostgreSQL URL that names several hosts ("postgresql://u@h1:5432,h2:5432/db?...") as
+// one URL per host, without target_session_attrs (the storage finds the primary itself:
+// through a pooler, the read-only state libpq is told at login may be an earlier server's);
+// anything else comes back as it is. *askedPrimary: the address asked for a writable host.
+std::vector<std::string> SplitPgHosts(const std::string& url, bool* askedPrimary);
 
 // Random material for ids and secrets, from the operating system's generator.
 std::string RandomToken(std::size_t chars);  // [0-9A-Za-z]

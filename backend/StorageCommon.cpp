@@ -1,5 +1,6 @@
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -31,6 +32,44 @@ bool LowersLevel(const ClassDef& cls, const std::vector<std::pair<int, FieldValu
         if (field == level && n && *n < *stored) return true;
     }
     return false;
+}
+
+std::vector<std::string> SplitPgHosts(const std::string& url, bool* askedPrimary) {
+    *askedPrimary = url.find("target_session_attrs=read-write") != std::string::npos ||
+                    url.find("target_session_attrs=primary") != std::string::npos;
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return {url};
+    const std::size_t start = scheme + 3;
+    const std::size_t end = std::min(url.find('/', start), url.find('?', start));
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string rest = end == std::string::npos ? std::string() : url.substr(end);
+    const std::size_t at = authority.rfind('@');
+    const std::string user = at == std::string::npos ? std::string() : authority.substr(0, at + 1);
+    const std::string hosts = at == std::string::npos ? authority : authority.substr(at + 1);
+    // Drop target_session_attrs from the query.
+    if (std::size_t q = rest.find('?'); q != std::string::npos) {
+        std::string query = rest.substr(q + 1), kept;
+        std::size_t pos = 0;
+        while (pos <= query.size()) {
+            std::size_t amp = query.find('&', pos);
+            std::string item = query.substr(pos, amp == std::string::npos ? std::string::npos : amp - pos);
+            if (!item.empty() && item.rfind("target_session_attrs=", 0) != 0)
+                kept += (kept.empty() ? "" : "&") + item;
+            if (amp == std::string::npos) break;
+            pos = amp + 1;
+        }
+        rest = rest.substr(0, q) + (kept.empty() ? "" : "?" + kept);
+    }
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (true) {
+        std::size_t comma = hosts.find(',', pos);
+        out.push_back(url.substr(0, start) + user +
+                      hosts.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos) + rest);
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
+    }
+    return out;
 }
 
 std::int64_t NowMs() {

@@ -107,8 +107,10 @@ bool TakeShared(backend::StorageConnection& conn, const RouterShared& shared, co
 HttpReply Register(const std::string& address, RouterShared& shared, backend::StorageConnection& conn) {
     int retry = 0;
     if (!TakeShared(conn, shared, "r:" + address, shared.limits.registerPerMinute / 60.0,
-                    shared.limits.registerPerMinute, &retry))
+                    shared.limits.registerPerMinute, &retry)) {
+        shared.metrics.Refused(Metrics::Limit::SharedRegistration);
         return TooMany(retry);
+    }
     std::string secret = backend::RandomToken(43);
     std::int64_t id = conn.CreateInstallation(backend::HashSecret(secret));
     json j = {{"installationId", std::to_string(id)}, {"secret", secret}};
@@ -180,6 +182,7 @@ HttpReply FetchTop(RouterShared& shared, backend::StorageConnection& conn, int l
     q.orderField = backend::RankingClass().FieldIndex("Level");
     q.descending = true;
     q.limit = backend::kMaxLimit;
+    q.mayBeStale = true;  // the top 100 may come from a replica
     std::vector<backend::StoredObject> top = conn.Query(q);
     std::string body = TopBody(top, backend::kMaxLimit);
     HttpReply reply{200, limit == backend::kMaxLimit ? body : TopBody(top, limit), 0};
@@ -253,7 +256,10 @@ HttpReply StorageFailure() {
 PreparedRequest PrepareFor(const HttpRequestView& req, const std::string& address, RouterShared& shared,
                            std::string* fairKey) {
     int retry = 0;
-    if (!shared.byAddress.Allow(address, &retry)) return Answer(TooMany(retry));
+    if (!shared.byAddress.Allow(address, &retry)) {
+        shared.metrics.Refused(Metrics::Limit::Address);
+        return Answer(TooMany(retry));
+    }
 
     std::string_view path = req.target.substr(0, req.target.find('?'));
     std::string_view query = req.target.find('?') == std::string_view::npos
@@ -265,9 +271,20 @@ PreparedRequest PrepareFor(const HttpRequestView& req, const std::string& addres
         json j = {{"status", "ok"}, {"storage", shared.storageKind}};
         return Answer({200, j.dump(), 0});
     }
+    if (path == "/metrics") {
+        // Not for the public: only the addresses the operator allows see it.
+        if (!shared.metricsAllowed.Contains(req.peer)) return Answer(Error(404, "no such endpoint"));
+        if (req.method != "GET") return Answer(Error(405, "method not allowed"));
+        HttpReply r{200, shared.metrics.Text(shared.gauges ? shared.gauges() : std::string()), 0};
+        r.contentType = "text/plain; version=0.0.4; charset=utf-8";
+        return Answer(std::move(r));
+    }
     if (path == "/v1/installations") {
         if (req.method != "POST") return Answer(Error(405, "method not allowed"));
-        if (!shared.registrations.Allow(address, &retry)) return Answer(TooMany(retry));
+        if (!shared.registrations.Allow(address, &retry)) {
+            shared.metrics.Refused(Metrics::Limit::Registration);
+            return Answer(TooMany(retry));
+        }
         return Work(
             [&shared, address](backend::StorageConnection& conn) { return Register(address, shared, conn); });
     }
@@ -291,8 +308,10 @@ PreparedRequest PrepareFor(const HttpRequestView& req, const std::string& addres
     HttpReply refusal;
     if (!Authenticate(req.authorization, shared, &installation, &refusal)) return Answer(refusal);
     *fairKey = "i" + std::to_string(installation);
-    if (!shared.byInstallation.Allow("i" + std::to_string(installation), &retry))
+    if (!shared.byInstallation.Allow("i" + std::to_string(installation), &retry)) {
+        shared.metrics.Refused(Metrics::Limit::Installation);
         return Answer(TooMany(retry));
+    }
     const backend::ClassDef* cls = backend::FindClass(className);
     if (!cls) return Answer(Reply(ApiError(404, "unknown_class", "unknown class")));
 
@@ -301,8 +320,10 @@ PreparedRequest PrepareFor(const HttpRequestView& req, const std::string& addres
         return Work([&shared, installation, f = std::move(f)](backend::StorageConnection& conn) {
             int wait = 0;
             if (!TakeShared(conn, shared, "i:" + std::to_string(installation),
-                            shared.limits.installationPerSecond, shared.limits.installationBurst, &wait))
+                            shared.limits.installationPerSecond, shared.limits.installationBurst, &wait)) {
+                shared.metrics.Refused(Metrics::Limit::SharedInstallation);
                 return TooMany(wait);
+            }
             return f(conn);
         });
     };
@@ -311,10 +332,24 @@ PreparedRequest PrepareFor(const HttpRequestView& req, const std::string& addres
     if (objectId.empty()) {
         if (req.method == "POST") {
             if (!query.empty()) return Answer(Error(400, "unexpected query parameters"));
-            return limited([&shared, installation, rules, ranking, cls,
-                            body = std::string(req.body)](backend::StorageConnection& conn) {
-                HttpReply r = Reply(backend::ObjectApi(conn, rules).Insert(installation, cls->name, body));
+            // The installation's shared token is taken in the insert's first statement.
+            return Work([&shared, installation, rules, ranking, cls, body = std::string(req.body),
+                         key = std::string(req.idempotencyKey)](backend::StorageConnection& conn) {
+                backend::TokenTake token;
+                backend::WriteRules counted = rules;
+                if (shared.limits.sharedLimits && shared.limits.installationPerSecond > 0) {
+                    token = {"i:" + std::to_string(installation), shared.limits.installationPerSecond,
+                             std::max(1.0, shared.limits.installationBurst)};
+                    counted.token = &token;
+                }
+                HttpReply r =
+                    Reply(backend::ObjectApi(conn, counted).Insert(installation, cls->name, body, key));
+                if (counted.token && !token.taken && r.status == 429) {
+                    shared.metrics.Refused(Metrics::Limit::SharedInstallation);
+                    return TooMany(token.retryAfterSec);
+                }
                 if (ranking && r.status == 201) RankingWritten(shared);
+                if (r.status == 429) shared.metrics.Refused(Metrics::Limit::HeroQuota);
                 return r;
             });
         }
@@ -324,24 +359,54 @@ PreparedRequest PrepareFor(const HttpRequestView& req, const std::string& addres
             if (!ParseQueryString(query, &p, &error)) return Answer(Error(400, error));
             int limit = 0;
             if (IsTopQuery(*cls, p, &limit)) {
-                // From memory when fresh; the installation's own limit still counts, in
-                // this process.
-                if (auto cached = CachedTop(shared, limit)) return Answer(std::move(*cached));
+                // From memory when fresh. The installation's limit counts like for any
+                // other read: in this process above, and with shared limits in the
+                // database too, so the answer from memory waits for that count.
+                if (!shared.limits.sharedLimits) {
+                    if (auto cached = CachedTop(shared, limit)) {
+                        shared.metrics.RankingFromMemory();
+                        return Answer(std::move(*cached));
+                    }
+                }
                 return limited([&shared, limit](backend::StorageConnection& conn) {
+                    if (auto cached = CachedTop(shared, limit)) {
+                        shared.metrics.RankingFromMemory();
+                        return std::move(*cached);
+                    }
+                    shared.metrics.RankingFromStorage();
                     return FetchTop(shared, conn, limit);
                 });
             }
-            return limited([cls, p = std::move(p)](backend::StorageConnection& conn) {
-                return Reply(backend::ObjectApi(conn).Find(cls->name, p.where, p.order, p.limit));
-            });
+            // Heroes are the opponent query: a replica may answer it. The installation's
+            // shared token is taken with the query, in one round trip.
+            const bool mayBeStale = cls == &backend::HeroClass();
+            return Work(
+                [&shared, installation, cls, mayBeStale, p = std::move(p)](backend::StorageConnection& conn) {
+                    backend::TokenTake token;
+                    backend::TokenTake* counted = nullptr;
+                    if (shared.limits.sharedLimits && shared.limits.installationPerSecond > 0) {
+                        token.key = "i:" + std::to_string(installation);
+                        token.perSecond = shared.limits.installationPerSecond;
+                        token.burst = std::max(1.0, shared.limits.installationBurst);
+                        counted = &token;
+                    }
+                    HttpReply r = Reply(backend::ObjectApi(conn).Find(cls->name, p.where, p.order, p.limit,
+                                                                      mayBeStale, counted));
+                    if (counted && !token.taken && r.status == 200) {  // the query ran and was refused
+                        shared.metrics.Refused(Metrics::Limit::SharedInstallation);
+                        return TooMany(token.retryAfterSec);
+                    }
+                    return r;
+                });
         }
         return Answer(Error(405, "method not allowed"));
     }
     if (req.method == "PUT") {
         if (!query.empty()) return Answer(Error(400, "unexpected query parameters"));
         return limited([&shared, installation, ranking, cls, id = std::string(objectId),
-                        body = std::string(req.body)](backend::StorageConnection& conn) {
-            HttpReply r = Reply(backend::ObjectApi(conn).Update(installation, cls->name, id, body));
+                        body = std::string(req.body),
+                        key = std::string(req.idempotencyKey)](backend::StorageConnection& conn) {
+            HttpReply r = Reply(backend::ObjectApi(conn).Update(installation, cls->name, id, body, key));
             if (ranking && r.status == 200) RankingWritten(shared);
             return r;
         });
@@ -351,7 +416,8 @@ PreparedRequest PrepareFor(const HttpRequestView& req, const std::string& addres
 
 PreparedRequest Prepare(const HttpRequestView& req, RouterShared& shared) {
     const std::string address = AddressKey(req.peer, shared.limits.ipv6PrefixBits);
-    std::string key = "a" + address;
+    std::string key(1, 'a');
+    key += address;
     PreparedRequest p = PrepareFor(req, address, shared, &key);
     p.fairKey = std::move(key);
     return p;

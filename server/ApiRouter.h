@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "backend/Storage.h"
+#include "server/Metrics.h"
 #include "server/RateLimiter.h"
+#include "server/TrustedProxies.h"
 
 // The public HTTP API of vorlane-server, apart from sockets:
 //   GET  /health
+//   GET  /metrics                            (Prometheus text; only from the allowed addresses)
 //   POST /v1/installations                  → {"installationId", "secret"} (once per installation)
 //   POST /v1/sessions {"installationId","secret"} → {"sessionToken", "expiresAt"}
 //   POST /v1/classes/{Class}                 (Authorization: Bearer <sessionToken>)
@@ -43,13 +46,15 @@ struct HttpRequestView {
     std::string_view target;         // path and query
     std::string_view authorization;  // the Authorization header (never logged)
     std::string_view body;
-    std::string_view peer;  // the client's address (the per-address limits count its network)
+    std::string_view peer;            // the client's address (the per-address limits count its network)
+    std::string_view idempotencyKey;  // the Idempotency-Key header of a write, if any
 };
 
 struct HttpReply {
     int status = 200;
     std::string body;
-    int retryAfterSec = 0;  // > 0: send Retry-After
+    int retryAfterSec = 0;              // > 0: send Retry-After
+    const char* contentType = nullptr;  // nullptr: application/json
 };
 
 // The top of the ranking as last read, answered from memory. A ranking write in this
@@ -63,13 +68,17 @@ struct RankingCache {
     std::string body;  // the answer for limit=100
 };
 
+// The addresses /metrics answers by default: this machine's own.
+inline const std::vector<std::string> kLoopbackOnly = {"127.0.0.0/8", "::1"};
+
 // Shared by every thread of one server process.
 struct RouterShared {
-    explicit RouterShared(const ServerLimits& l)
+    explicit RouterShared(const ServerLimits& l, const std::vector<std::string>& metricsFrom = kLoopbackOnly)
         : limits(l),
           byAddress(l.addressPerSecond, l.addressBurst),
           byInstallation(l.installationPerSecond, l.installationBurst),
-          registrations(l.registerPerMinute / 60.0, l.registerPerMinute) {}
+          registrations(l.registerPerMinute / 60.0, l.registerPerMinute),
+          metricsAllowed(metricsFrom) {}
     ServerLimits limits;
     std::string sessionKey;
     std::string storageKind;
@@ -77,6 +86,10 @@ struct RouterShared {
     RateLimiter byInstallation;
     RateLimiter registrations;
     RankingCache ranking;
+    Metrics metrics;
+    TrustedProxies metricsAllowed;  // the client addresses /metrics answers
+    // Lines the server adds to /metrics (the storage pool's gauges); may be empty.
+    std::function<std::string()> gauges;
 };
 
 // A request after its checks: either answered already (refused, /health, the ranking

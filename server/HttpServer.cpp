@@ -71,7 +71,10 @@ public:
     using Done = std::function<void(HttpReply)>;
 
     StoragePool(backend::Storage& storage, int threads, std::size_t maxQueue)
-        : storage_(storage), maxQueue_(maxQueue), maxPerKey_(std::max<std::size_t>(64, maxQueue / 16)) {
+        : storage_(storage),
+          threadCount_(std::max(1, threads)),
+          maxQueue_(maxQueue),
+          maxPerKey_(std::max<std::size_t>(64, maxQueue / 16)) {
         for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { Loop(); });
     }
     ~StoragePool() { Stop(); }
@@ -89,6 +92,33 @@ public:
         }
         wake_.notify_one();
         return true;
+    }
+
+    // The pool's state for /metrics.
+    std::string Gauges() {
+        std::size_t queued;
+        {
+            std::lock_guard lock(mutex_);
+            queued = queued_;
+        }
+        std::string out;
+        out += "# HELP vorlane_storage_queue_depth Requests waiting for a storage thread.\n";
+        out += "# TYPE vorlane_storage_queue_depth gauge\n";
+        out += "vorlane_storage_queue_depth " + std::to_string(queued) + "\n";
+        out += "# HELP vorlane_storage_threads Storage threads, and those running a request now.\n";
+        out += "# TYPE vorlane_storage_threads gauge\n";
+        out += "vorlane_storage_threads{state=\"all\"} " + std::to_string(threadCount_) + "\n";
+        out += "vorlane_storage_threads{state=\"busy\"} " + std::to_string(busy_.load()) + "\n";
+        out += "# HELP vorlane_storage_connections Open database connections of the storage threads.\n";
+        out += "# TYPE vorlane_storage_connections gauge\n";
+        out += "vorlane_storage_connections " + std::to_string(connections_.load()) + "\n";
+        out += "# HELP vorlane_storage_connect_failures_total Failed attempts to connect to the database.\n";
+        out += "# TYPE vorlane_storage_connect_failures_total counter\n";
+        out += "vorlane_storage_connect_failures_total " + std::to_string(connectFailures_.load()) + "\n";
+        out += "# HELP vorlane_storage_failures_total Requests answered 503 because the storage failed.\n";
+        out += "# TYPE vorlane_storage_failures_total counter\n";
+        out += "vorlane_storage_failures_total " + std::to_string(failures_.load()) + "\n";
+        return out;
     }
 
     void Stop() {
@@ -130,21 +160,65 @@ private:
                 }
             }
             HttpReply reply;
+            ++busy_;
             try {
-                if (!conn) conn = storage_.Connect();
-                reply = job.work(*conn);
+                if (!conn) conn = ConnectOrBackOff();
+                if (conn) {
+                    reply = job.work(*conn);
+                } else {
+                    ++failures_;
+                    reply = StorageFailure();
+                }
             } catch (const std::exception& e) {
-                spdlog::error("storage failure: {}", e.what());
+                storageWarnings_.Warn(std::string("storage failure: ") + e.what());
+                if (conn) --connections_;
                 conn.reset();
+                ++failures_;
                 reply = StorageFailure();
             }
+            --busy_;
             job.done(std::move(reply));
         }
     }
 
+    // A new connection, or none while the database is refusing or silent: after a failed
+    // connect the threads wait out a short back-off (250 ms, doubling to 4 s) and then one
+    // thread at a time tries again, so a silent host holds one thread for its connect
+    // time-out, not every one; the others answer 503 at once.
+    std::unique_ptr<backend::StorageConnection> ConnectOrBackOff() {
+        using Clock = std::chrono::steady_clock;
+        const std::int64_t now = Clock::now().time_since_epoch().count();
+        const bool failing = backoffNs_.load() > 0;
+        if (failing && (now < retryAtNs_.load() || probing_.exchange(true))) return nullptr;
+        try {
+            auto conn = storage_.Connect();
+            if (failing) probing_ = false;
+            backoffNs_ = 0;
+            ++connections_;
+            return conn;
+        } catch (const std::exception& e) {
+            ++connectFailures_;
+            std::int64_t next = std::clamp<std::int64_t>(backoffNs_.load() * 2, 250'000'000, 4'000'000'000);
+            backoffNs_ = next;
+            retryAtNs_ = Clock::now().time_since_epoch().count() + next;
+            if (failing) probing_ = false;
+            storageWarnings_.Warn(std::string("storage: cannot connect (") + e.what() + "); backing off");
+            return nullptr;
+        }
+    }
+
     backend::Storage& storage_;
+    int threadCount_;
     std::size_t maxQueue_;
     std::size_t maxPerKey_;
+    std::atomic<int> busy_{0};
+    std::atomic<int> connections_{0};
+    std::atomic<std::uint64_t> connectFailures_{0};
+    std::atomic<std::uint64_t> failures_{0};
+    std::atomic<std::int64_t> backoffNs_{0};  // > 0: the last connect failed
+    std::atomic<std::int64_t> retryAtNs_{0};
+    std::atomic<bool> probing_{false};
+    Throttled storageWarnings_{std::chrono::seconds(2)};
     std::mutex mutex_;
     std::condition_variable wake_;
     std::unordered_map<std::string, std::deque<Job>> byKey_;
@@ -221,7 +295,7 @@ struct HttpServer::Impl {
     Impl(ServerConfig c, backend::Storage& s)
         : config(std::move(c)),
           storage(s),
-          shared(config.limits),
+          shared(config.limits, config.metricsAllow),
           proxies(config.trustedProxies),
           contexts(MakeContexts(config.threads > 0 ? config.threads : std::min(16, UsableCpus()))),
           ioc(*contexts[0]),
@@ -230,6 +304,7 @@ struct HttpServer::Impl {
           logWatch(ioc),
           pool(s, config.storageThreads, static_cast<std::size_t>(std::max(1, config.storageQueue))) {
         for (auto& ctx : contexts) guards.push_back(asio::make_work_guard(*ctx));
+        shared.gauges = [this] { return pool.Gauges(); };
         maxConnections = config.maxConnections;
         if (maxConnections <= 0) {
             // Keep descriptors for the storage connections, the log and the listener.
@@ -357,16 +432,21 @@ struct HttpServer::Impl {
                 }
             }
             client_ = server_.proxies.ClientAddress(peer_, forwarded);
-            HttpRequestView view{method_, target_,
+            auto key = req["Idempotency-Key"];
+            HttpRequestView view{method_,
+                                 target_,
                                  std::string_view(req[http::field::authorization].data(),
                                                   req[http::field::authorization].size()),
-                                 req.body(), client_};
+                                 req.body(),
+                                 client_,
+                                 std::string_view(key.data(), key.size())};
             PreparedRequest prepared = Prepare(view, server_.shared);
             if (prepared.reply) return Finish(std::move(*prepared.reply));
             bool queued = server_.pool.Submit(
                 prepared.fairKey, std::move(prepared.work),
                 [self = shared_from_this()](HttpReply r) { self->FinishFromStorage(std::move(r)); });
             if (!queued) {
+                server_.shared.metrics.Refused(Metrics::Limit::StorageQueue);
                 server_.busyWarnings.Warn("storage queue full: requests answered 503");
                 HttpReply busy{
                     503, backend::ApiError(503, "busy", "the server is busy; try again shortly").body, 1};
@@ -377,7 +457,7 @@ struct HttpServer::Impl {
         void Finish(HttpReply reply) {
             LogAnswer(reply.status);
             keepAlive_ = keepAlive_ && !server_.stopping;
-            Send(reply.status, std::move(reply.body), reply.retryAfterSec, version_);
+            Send(reply.status, std::move(reply.body), reply.retryAfterSec, version_, reply.contentType);
         }
 
         // Runs on the storage thread that made the answer. While a request is with storage
@@ -419,7 +499,9 @@ struct HttpServer::Impl {
             out += ' ';
             beast::string_view reason = http::obsolete_reason(static_cast<http::status>(reply.status));
             out.append(reason.data(), reason.size());
-            out += "\r\nServer: vorlane-server\r\nContent-Type: application/json\r\nContent-Length: ";
+            out += "\r\nServer: vorlane-server\r\nContent-Type: ";
+            out += reply.contentType ? reply.contentType : "application/json";
+            out += "\r\nContent-Length: ";
             out += std::to_string(reply.body.size());
             if (reply.retryAfterSec > 0) out += "\r\nRetry-After: " + std::to_string(reply.retryAfterSec);
             if (version_ == 10 && keepAlive_) out += "\r\nConnection: keep-alive";
@@ -430,19 +512,21 @@ struct HttpServer::Impl {
         }
 
         void LogAnswer(int status) {
-            if (!server_.config.logRequests) return;
             double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
                             .count();
             std::string_view target = std::string_view(target_).substr(0, target_.find('?'));
+            server_.shared.metrics.Answered(Metrics::RouteOf(method_, target), status, ms / 1000.0);
+            if (!server_.config.logRequests) return;
             spdlog::info("{} {} {} {} {:.2f}ms", client_, method_, target, status, ms);
         }
 
-        void Send(int status, std::string body, int retryAfter, unsigned version) {
+        void Send(int status, std::string body, int retryAfter, unsigned version,
+                  const char* contentType = nullptr) {
             res_ = {};
             res_.version(version);
             res_.result(static_cast<unsigned>(status));
             res_.set(http::field::server, "vorlane-server");
-            res_.set(http::field::content_type, "application/json");
+            res_.set(http::field::content_type, contentType ? contentType : "application/json");
             if (retryAfter > 0) res_.set(http::field::retry_after, std::to_string(retryAfter));
             res_.body() = std::move(body);
             res_.keep_alive(keepAlive_);
@@ -465,6 +549,7 @@ struct HttpServer::Impl {
             keepAlive_ = false;
             draining_ = true;
             spdlog::info("{} - - {} (unreadable request)", peer_, status);
+            server_.shared.metrics.Answered(Metrics::Route::Other, status, 0);
             Send(status, backend::ApiError(status, message).body, 0, 11);
         }
 

@@ -16,6 +16,7 @@ struct ServerConfig {
     int maxConnections = 0;              // open connections in all (0: from the descriptor limit)
     int maxConnectionsPerAddress = 256;  // from one peer address (trusted proxies: no cap)
     std::vector<std::string> trustedProxies;
+    std::vector<std::string> metricsAllow = kLoopbackOnly;  // client addresses /metrics answers
     ServerLimits limits;
     bool logRequests = true;
 };

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -81,6 +83,23 @@ int main(int argc, char** argv) {
     app.add_option("--listen", listen, "Address and port to serve (HOST:PORT; port 0 picks a free one)")
         ->envname("VORLANE_LISTEN");
     app.add_option("--db", db, "Database: sqlite:FILE or postgresql://...")->envname("VORLANE_DB");
+    std::vector<std::string> readDbs;
+    int maxReplicaLagMs = 1000;
+    app.add_option("--read-db", readDbs,
+                   "PostgreSQL read replica for the opponent query and the top 100 (repeat, or separate with "
+                   "spaces); sessions, credentials, owners, limits and writes stay on --db")
+        ->delimiter(' ')
+        ->envname("VORLANE_READ_DB");
+    app.add_option("--max-replica-lag-ms", maxReplicaLagMs,
+                   "A replica answers only while it is at most this far behind the primary; else the primary "
+                   "answers")
+        ->check(CLI::Range(100, 3600000))
+        ->envname("VORLANE_MAX_REPLICA_LAG_MS");
+    app.add_option("--metrics-allow", config.metricsAllow,
+                   "Addresses or networks (a.b.c.d/n) that may read GET /metrics; repeat or separate with "
+                   "commas (default: loopback only)")
+        ->delimiter(',')
+        ->envname("VORLANE_METRICS_ALLOW");
     app.add_option("--threads", config.threads,
                    "I/O threads (parsing, checks, answers from memory; 0: one per CPU, at most 16)")
         ->check(CLI::Range(0, 256))
@@ -191,6 +210,12 @@ int main(int argc, char** argv) {
         RaiseDescriptorLimit();
         backend::StorageOptions options;
         options.statementTimeoutMs = statementTimeoutMs;
+        options.readUrls = readDbs;
+        options.maxReplicaLagMs = maxReplicaLagMs;
+        if (!readDbs.empty() && db.rfind("sqlite:", 0) == 0) {
+            std::fprintf(stderr, "vorlane-server: --read-db needs a PostgreSQL --db\n");
+            return 2;
+        }
         auto storage = backend::Storage::Open(db, options);
         config.limits.sharedLimits =
             sharedLimits == "on" || (sharedLimits == "auto" && std::string(storage->Kind()) == "postgresql");
@@ -198,6 +223,7 @@ int main(int argc, char** argv) {
         unsigned short port = server.Listen();
         spdlog::info("storage {} ({}), schema version {}", storage->Kind(), ShownDb(db),
                      storage->SchemaVersion());
+        for (const std::string& r : readDbs) spdlog::info("read replica {}", ShownDb(r));
         // Tests and scripts read this line to learn the port.
         std::printf("vorlane-server listening on %s:%u\n", config.host.c_str(), port);
         std::fflush(stdout);

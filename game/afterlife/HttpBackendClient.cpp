@@ -4,6 +4,7 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <random>
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +49,18 @@ Budget MakeBudget(long timeoutMs, BackendCancelToken cancel) {
     return {Clock::now() + std::chrono::milliseconds(timeoutMs), std::move(cancel)};
 }
 
+// A fresh Idempotency-Key: 128 random bits in hex. One per send of a write; every retry of
+// that send carries the same one, so the service stores the write once.
+std::string NewRequestKey() {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::random_device rd;
+    std::string key;
+    for (int i = 0; i < 4; ++i) {
+        for (unsigned v = rd(), n = 0; n < 8; ++n, v >>= 4) key += kHex[v & 15];
+    }
+    return key;
+}
+
 HttpResponse NoAnswer(std::string why) {
     HttpResponse r;
     r.error = std::move(why);
@@ -70,7 +83,8 @@ struct HttpBackendClient::State {
     long backoffMs = 0;
 
     HttpResponse Exchange(const std::string& method, const std::string& path, const std::string& body,
-                          const Budget& b, const std::string& token = {}) {
+                          const Budget& b, const std::string& token = {},
+                          const std::string& requestKey = {}) {
         const long left = static_cast<long>(
             std::chrono::duration_cast<std::chrono::milliseconds>(b.deadline - Clock::now()).count());
         if (left <= 0) return NoAnswer("timed out");
@@ -82,6 +96,7 @@ struct HttpBackendClient::State {
         r.connectTimeoutMs = std::min(left, 3000L);
         r.cancel = b.cancel;
         if (!token.empty()) r.headers.emplace_back("Authorization", "Bearer " + token);
+        if (!requestKey.empty()) r.headers.emplace_back("Idempotency-Key", requestKey);
         return http->Perform(r);
     }
 
@@ -181,12 +196,12 @@ struct HttpBackendClient::State {
     // One object request with the session; a refused session is renewed and the request
     // sent once more.
     HttpResponse Call(const std::string& method, const std::string& path, const std::string& body,
-                      const Budget& b) {
+                      const Budget& b, const std::string& requestKey = {}) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             std::string why;
             std::string token = EnsureSession(b, &why);
             if (token.empty()) return NoAnswer(why);
-            HttpResponse res = Exchange(method, path, body, b, token);
+            HttpResponse res = Exchange(method, path, body, b, token, requestKey);
             if (res.status != 401) return res;
             std::lock_guard guard(mutex);
             if (sessionToken == token) sessionToken.clear();
@@ -263,7 +278,7 @@ void HttpBackendClient::Save(const BackendObject& object, SaveCallback done) {
     Budget b = MakeBudget(state_->options.defaultTimeoutMs, nullptr);
     http_->Submit(
         [state = state_, path, method, b, body = object.ChangedFieldsJson(), done = std::move(done)] {
-            HttpResponse r = state->Call(method, path, body, b);
+            HttpResponse r = state->Call(method, path, body, b, NewRequestKey());
             BackendError error;
             if (r.status < 200 || r.status >= 300) error = Describe(r);
             MainThreadQueue::Instance().Post([done, error] {

@@ -101,6 +101,54 @@ TEST_P(StorageTest, RankingEntryIsUniquePerUserIdEvenWhenTwoFirstSendsRace) {
     EXPECT_EQ(conn_->Stats().rankingEntries, 1);
 }
 
+TEST_P(StorageTest, AKeyedWriteSentAgainAnswersItsFirstResultOnce) {
+    // Four connections (as four server processes would) send one keyed ranking insert at
+    // once: one entry is written and every send answers its id, where unkeyed repeats
+    // would get Conflict.
+    const RequestKey key{"k-1", "digest-a"};
+    std::vector<StoredObject> got(4);
+    std::vector<WriteStatus> status(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            auto c = storage_->Connect();
+            status[t] = c->Insert(RankingClass(), me_, Ranking("retry", 10), &got[t], {}, key);
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_EQ(status[t], WriteStatus::Ok) << t;
+        EXPECT_EQ(got[t].objectId, got[0].objectId);
+        EXPECT_EQ(got[t].createdAtMs, got[0].createdAtMs);
+    }
+    EXPECT_EQ(conn_->Stats().rankingEntries, 1);
+
+    StoredObject o;
+    // The same key with another request is refused; another installation's key is its own.
+    EXPECT_EQ(conn_->Insert(RankingClass(), me_, Ranking("retry", 11), &o, {}, {"k-1", "digest-b"}),
+              WriteStatus::KeyReused);
+    EXPECT_EQ(conn_->Insert(HeroClass(), other_, Hero("h", 5), &o, {}, {"k-1", "digest-a"}), WriteStatus::Ok);
+    EXPECT_EQ(conn_->Stats().heroes, 1);
+
+    // An update sent twice answers the first time both times, and a refusal stores nothing.
+    const int li = RankingClass().FieldIndex("Level");
+    StoredObject u1, u2;
+    ASSERT_EQ(
+        conn_->Update(RankingClass(), me_, got[0].objectId, {{li, std::int64_t{50}}}, &u1, {"u-1", "d"}),
+        WriteStatus::Ok);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(
+        conn_->Update(RankingClass(), me_, got[0].objectId, {{li, std::int64_t{50}}}, &u2, {"u-1", "d"}),
+        WriteStatus::Ok);
+    EXPECT_EQ(u2.updatedAtMs, u1.updatedAtMs);
+    EXPECT_EQ(
+        conn_->Update(RankingClass(), other_, got[0].objectId, {{li, std::int64_t{60}}}, &u2, {"u-2", "d"}),
+        WriteStatus::Forbidden);
+    EXPECT_EQ(
+        conn_->Update(RankingClass(), me_, got[0].objectId, {{li, std::int64_t{60}}}, &u2, {"u-2", "d"}),
+        WriteStatus::Ok);
+}
+
 TEST_P(StorageTest, OnlyTheCreatingInstallationUpdatesARankingEntry) {
     StoredObject o;
     ASSERT_EQ(conn_->Insert(RankingClass(), me_, Ranking("p1", 5), &o), WriteStatus::Ok);
@@ -151,13 +199,37 @@ TEST_P(StorageTest, ReopeningKeepsDataAndTheSchemaVersion) {
     std::string key = conn_->SessionKey();
     conn_.reset();
     storage_ = Storage::Open(db_.Url());
-    EXPECT_EQ(storage_->SchemaVersion(), 2);
+    EXPECT_EQ(storage_->SchemaVersion(), 3);
     auto c = storage_->Connect();
     EXPECT_EQ(c->Stats().heroes, 1);
     EXPECT_EQ(c->SessionKey(), key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, StorageTest, ::testing::Values("sqlite", "postgresql"), testdb::KindName);
+
+TEST(StorageOpen, AMultiHostAddressBecomesOneAddressPerHost) {
+    struct Case {
+        const char* url;
+        std::vector<std::string> hosts;
+        bool primary;
+    };
+    const std::vector<Case> cases = {
+        {"postgresql://u:p@a:6432,b:6432,c/db?target_session_attrs=read-write&connect_timeout=2",
+         {"postgresql://u:p@a:6432/db?connect_timeout=2", "postgresql://u:p@b:6432/db?connect_timeout=2",
+          "postgresql://u:p@c/db?connect_timeout=2"},
+         true},
+        {"postgres://a,b?sslmode=disable&target_session_attrs=primary",
+         {"postgres://a?sslmode=disable", "postgres://b?sslmode=disable"},
+         true},
+        {"postgresql://u@one:5432/db", {"postgresql://u@one:5432/db"}, false},
+        {"host=a,b port=1,2 dbname=x", {"host=a,b port=1,2 dbname=x"}, false},
+    };
+    for (const Case& c : cases) {
+        bool primary = false;
+        EXPECT_EQ(SplitPgHosts(c.url, &primary), c.hosts) << c.url;
+        EXPECT_EQ(primary, c.primary) << c.url;
+    }
+}
 
 TEST(StorageOpen, RefusesUnknownAddresses) {
     EXPECT_THROW(Storage::Open("mysql://x"), std::runtime_error);

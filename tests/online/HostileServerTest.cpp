@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -158,6 +159,30 @@ TEST_F(HostileServer, TheSettingsFileHoldingTheSecretIsReadableByItsOwnerOnly) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     SettingsStore::CloseCurrent();
     std::filesystem::remove_all(dir);
+}
+
+// Each send of a write carries an Idempotency-Key of its own, and its resend after a
+// refused session the same one, so that the service stores it once.
+TEST_F(HostileServer, AWriteResentAfterARefusedSessionKeepsItsIdempotencyKey) {
+    FakeService fake;
+    std::atomic<int> writes{0};
+    ScriptedServer server([&](const ScriptedRequest& r) {
+        if (r.method == "POST" && r.target.rfind("/v1/classes/", 0) == 0 && writes++ == 0)
+            return ScriptedReply{401, R"({"error":"invalid session token","code":"invalid_session"})"};
+        return fake.Answer(r);
+    });
+    MbaasManager::Install(server.Url());
+    MbaasManager::SendHeroData(Hero("player000001"));
+    Settle();
+    MbaasManager::SendHeroData(Hero("player000001"));
+    Settle();
+    auto sent = server.Requests("POST", "/v1/classes/");
+    ASSERT_EQ(sent.size(), 3u);
+    const std::string first = sent[0].headers["idempotency-key"];
+    EXPECT_EQ(first.size(), 32u);
+    EXPECT_EQ(sent[1].headers["idempotency-key"], first);
+    EXPECT_NE(sent[2].headers["idempotency-key"], first);
+    EXPECT_EQ(sent[2].headers["idempotency-key"].size(), 32u);
 }
 
 // How the client takes each refusal of a session: only "unknown installation" makes it

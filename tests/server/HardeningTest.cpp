@@ -308,8 +308,11 @@ TEST_P(HardeningTest, TwoProcessesShareOneInstallationsLimit) {
     Client c1(one.Port()), c2(two.Port());
     Installation me = Register(c1);
     int ok = 0;
+    // The top 100 answered from memory counts like any other read.
     for (int i = 0; i < 12; ++i) {
-        Response r = (i % 2 ? c2 : c1).Call("GET", kHeroes + "?limit=1", "", me.token);
+        Response r = (i % 2 ? c2 : c1)
+                         .Call("GET", i % 3 ? kRanking + "?order=-Level&limit=100" : kHeroes + "?limit=1", "",
+                               me.token);
         if (r.status == 200) ++ok;
         if (r.status == 429) {
             EXPECT_FALSE(r.retryAfter.empty());
@@ -318,6 +321,14 @@ TEST_P(HardeningTest, TwoProcessesShareOneInstallationsLimit) {
     // The burst of 4 once, not once per process (and at most one token refilled).
     EXPECT_GE(ok, 4);
     EXPECT_LE(ok, 5);
+    // Writes take from the same bucket.
+    int refused = 0;
+    for (int i = 0; i < 3; ++i) {
+        Response w =
+            (i % 2 ? c2 : c1).Call("POST", kHeroes, Hero("q" + std::to_string(i), 1).dump(), me.token);
+        if (w.status == 429) ++refused;
+    }
+    EXPECT_GE(refused, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, HardeningTest, ::testing::Values("sqlite", "postgresql"),

@@ -219,6 +219,34 @@ TEST_P(ServerTest, SigtermFinishesTheAnswerAndAKilledServerKeepsAcknowledgedWrit
     EXPECT_GT(acknowledged.load(), 20);
 }
 
+TEST_P(ServerTest, AWriteRetriedWithItsKeyThroughAnotherProcessAnswersTheFirstResult) {
+    ServerProcess one(db_.Url()), two(db_.Url(), {"--metrics-allow", "10.0.0.0/8"});
+    Client c1(one.Port()), c2(two.Port());
+    Installation me = Register(c1);
+    const std::vector<std::pair<std::string, std::string>> key = {{"Idempotency-Key", "send-7f3a"}};
+    Response first = c1.Call("POST", kHeroes, Hero("k", 10).dump(), me.token, key);
+    Response again = c2.Call("POST", kHeroes, Hero("k", 10).dump(), me.token, key);
+    ASSERT_EQ(first.status, 201) << first.body;
+    EXPECT_EQ(again.status, 201) << again.body;
+    EXPECT_EQ(json::parse(again.body), json::parse(first.body));
+    EXPECT_EQ(Heroes(db_.Url()), 1);
+    // The key with another body, and a key that is no key.
+    EXPECT_EQ(c2.Call("POST", kHeroes, Hero("k", 11).dump(), me.token, key).status, 422);
+    EXPECT_EQ(c2.Call("POST", kHeroes, Hero("k", 11).dump(), me.token, {{"Idempotency-Key", "a b"}}).status,
+              400);
+
+    // /metrics: Prometheus text on loopback, nothing where the operator allows other addresses only.
+    Response m = c1.Call("GET", "/metrics");
+    ASSERT_EQ(m.status, 200);
+    for (const char* line :
+         {"vorlane_requests_total{route=\"insert\",status=\"201\"} 1",
+          "vorlane_request_duration_seconds_count{route=\"session\"} 1",
+          "vorlane_refusals_total{limit=\"installation\"} 0", "vorlane_storage_queue_depth 0",
+          "vorlane_storage_threads{state=\"all\"} 24", "vorlane_ranking_cache_total{result=\"hit\"} 0"})
+        EXPECT_NE(m.body.find(line), std::string::npos) << line << "\n" << m.body;
+    EXPECT_EQ(c2.Call("GET", "/metrics").status, 404);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, ServerTest, ::testing::Values("sqlite", "postgresql"), testdb::KindName);
 
 }  // namespace
