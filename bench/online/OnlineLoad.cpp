@@ -36,10 +36,10 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 // Registered heroes start at level 1000; most stay within a few thousand levels, a few
-// climb to millions: log-normal around 5000.
+// climb to the cap (999 999): log-normal around 5000.
 int DrawLevel(std::mt19937_64& rng) {
     std::lognormal_distribution<double> d(std::log(5000.0), 1.0);
-    return static_cast<int>(std::clamp(d(rng), 1000.0, 99999999.0));
+    return static_cast<int>(std::clamp(d(rng), 1000.0, 999999.0));
 }
 
 std::vector<FieldValue> HeroValues(const ClassDef& cls, std::mt19937_64& rng, int n) {

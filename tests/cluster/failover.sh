@@ -185,7 +185,7 @@ after=$(replica_scans)
 for i in 1 2 3; do [ "$i" != "$primary" ] && psql_at "5540$i" postgres "SELECT pg_wal_replay_pause()" >/dev/null; done
 code=$(curl -s -o /dev/null -w '%{http_code}' -H "Authorization: Bearer $token" -H "Idempotency-Key: fresh-1" \
   -X POST "http://127.0.0.1:$p1/v1/classes/RankingData_ja" \
-  -d '{"UserId":"fresh","HeroName":"f","Tanmatu":0,"Level":99999999,"StatusList":[1,2,3,4,5,6,7]}')
+  -d '{"UserId":"fresh","HeroName":"f","Tanmatu":0,"Level":999999,"StatusList":[1,2,3,4,5,6,7]}')
 [ "$code" = 201 ] || fail "a ranking write with the replicas paused answered $code"
 sleep 0.6
 for _ in $(seq 1 10); do
