@@ -18,6 +18,12 @@ public:
     // Loads a PNG file; 0 when it cannot be read.
     virtual TextureId LoadTexture(const std::string& file) = 0;
     virtual Vec2 TextureSize(TextureId id) const = 0;
+    // True when every pixel of the picture is opaque (a draw of it at full strength hides
+    // what is under it).
+    virtual bool TextureOpaque(TextureId id) const {
+        (void)id;
+        return false;
+    }
 
     // Clears the canvas to `clear` (alpha 0: keeps it, for a frame whose background covers it).
     virtual void BeginFrame(Color clear) = 0;

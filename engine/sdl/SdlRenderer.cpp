@@ -124,6 +124,11 @@ Vec2 SdlRenderer::TextureSize(TextureId id) const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+bool SdlRenderer::TextureOpaque(TextureId id) const {
+    return id > 0 && static_cast<std::size_t>(id) <= m_opaque.size() &&
+           m_opaque[static_cast<std::size_t>(id) - 1] == 1;
+}
+
 void SdlRenderer::BeginFrame(Color clear) {
     if (m_target) SDL_SetRenderTarget(m_renderer, m_target);
     if (clear.a == 0) return;

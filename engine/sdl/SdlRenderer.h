@@ -21,6 +21,7 @@ public:
 
     TextureId LoadTexture(const std::string& file) override;
     Vec2 TextureSize(TextureId id) const override;
+    bool TextureOpaque(TextureId id) const override;
     void BeginFrame(Color clear) override;
     void DrawTexture(TextureId id, Rect src, Rect dst, Color tint, bool flipX) override;
     void FillRect(Rect dst, Color color) override;
