@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "engine/CanvasFit.h"
 #include "engine/Log.h"
@@ -24,6 +28,41 @@ void EnsureImage() {
         done = true;
         if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
             Log::Warn("PNG support missing: {}", IMG_GetError());
+    }
+}
+
+// A see-through colour over a row of ARGB8888 pixels, as SDL's software renderer blends a
+// fill: each channel (alpha too) becomes channel * (255 - a) / 255 + colour * a / 255,
+// each quotient rounded down. For x <= 65025, x / 255 is (x + 1 + (x >> 8)) >> 8.
+void BlendRow(std::uint32_t* row, int n, Color c) {
+    const std::uint32_t a = c.a, inv = 255 - a;
+    const std::uint32_t r = c.r * a / 255, g = c.g * a / 255, b = c.b * a / 255;
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i vinv = _mm_set1_epi16(static_cast<short>(inv));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i zero = _mm_setzero_si128();
+    // Two pixels of 16-bit lanes, blue lowest as ARGB8888 lies in memory.
+    const __m128i add = _mm_set_epi16(static_cast<short>(a), static_cast<short>(r), static_cast<short>(g),
+                                      static_cast<short>(b), static_cast<short>(a), static_cast<short>(r),
+                                      static_cast<short>(g), static_cast<short>(b));
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), vinv);
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), vinv);
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_srli_epi16(hi, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                         _mm_packus_epi16(_mm_add_epi16(lo, add), _mm_add_epi16(hi, add)));
+    }
+#endif
+    for (; x < n; ++x) {
+        const std::uint32_t p = row[x];
+        const std::uint32_t pa = (p >> 24) * inv / 255 + a;
+        const std::uint32_t pr = ((p >> 16) & 255) * inv / 255 + r;
+        const std::uint32_t pg = ((p >> 8) & 255) * inv / 255 + g;
+        const std::uint32_t pb = (p & 255) * inv / 255 + b;
+        row[x] = (pa << 24) | (pr << 16) | (pg << 8) | pb;
     }
 }
 
@@ -155,12 +194,31 @@ void SdlRenderer::DrawTexture(TextureId id, Rect src, Rect dst, Color tint, bool
 }
 
 void SdlRenderer::FillRect(Rect dst, Color color) {
-    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+    if (color.a == 0) return;
     const SDL_Rect d = ToSdl(dst);
+    if (color.a < 255 && m_surface && m_drawTarget == 0) {
+        BlendIntoCanvas(d, color);
+        return;
+    }
+    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
     // An opaque fill needs no blending; the software renderer then writes whole rows at once.
     if (color.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(m_renderer, &d);
     if (color.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::BlendIntoCanvas(SDL_Rect d, Color color) {
+    // The software renderer blends a fill one pixel and channel at a time; BlendRow gives
+    // the same pixels several at once.
+    SDL_Rect area{0, 0, m_surface->w, m_surface->h};
+    if (m_hasClip && !SDL_IntersectRect(&area, &m_clip, &area)) return;
+    if (!SDL_IntersectRect(&d, &area, &d)) return;
+    SDL_RenderFlush(m_renderer);
+    for (int y = d.y; y < d.y + d.h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(m_surface->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * m_surface->pitch);
+        BlendRow(row + d.x, d.w, color);
+    }
 }
 
 float SdlRenderer::MeasureText(std::string_view utf8, int fontSize, FontKind font) {
@@ -179,10 +237,16 @@ void SdlRenderer::DrawText(std::string_view utf8, int fontSize, FontKind font, V
 
 void SdlRenderer::SetClip(Rect clip) {
     const SDL_Rect c = ToSdl(clip);
+    // SDL keeps the canvas's clip while a target is drawn into, and restores it after.
+    if (m_drawTarget == 0) {
+        m_clip = c;
+        m_hasClip = true;
+    }
     SDL_RenderSetClipRect(m_renderer, &c);
 }
 
 void SdlRenderer::ClearClip() {
+    if (m_drawTarget == 0) m_hasClip = false;
     SDL_RenderSetClipRect(m_renderer, nullptr);
 }
 
@@ -233,9 +297,11 @@ TextureId SdlRenderer::CreateTarget(int w, int h, bool opaque) {
 
 void SdlRenderer::SetTarget(TextureId target) {
     if (target <= 0 || static_cast<std::size_t>(target) > m_textures.size()) {
+        m_drawTarget = 0;
         SDL_SetRenderTarget(m_renderer, m_target);  // the canvas (nullptr off-screen: the surface)
         return;
     }
+    m_drawTarget = target;
     SDL_SetRenderTarget(m_renderer, m_textures[static_cast<std::size_t>(target) - 1]);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ public:
 
 private:
     SdlRenderer() = default;
+    // A see-through fill straight into the off-screen canvas.
+    void BlendIntoCanvas(SDL_Rect d, Color color);
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;  // off-screen target
     SDL_Texture* m_target = nullptr;   // window mode target
@@ -48,4 +51,7 @@ private:
     // Per texture: 1 every pixel is opaque, so a draw at full strength copies instead of
     // blending; 0 a picture with see-through pixels; -1 a target (keeps its own blend mode).
     std::vector<signed char> m_opaque;
+    TextureId m_drawTarget = 0;  // 0: the canvas
+    SDL_Rect m_clip{};
+    bool m_hasClip = false;
 };
