@@ -147,6 +147,15 @@ TextureId SdlRenderer::LoadTexture(const std::string& file) {
     SDL_Surface* s = IMG_Load(file.c_str());
     if (!s) return 0;
     const bool opaque = AllOpaque(s);
+    // An opaque picture in the canvas's own format is copied row by row, without a
+    // conversion of every pixel (a lossless change, so it looks the same). A picture
+    // with see-through pixels keeps its format, and so the blending it has always had.
+    if (opaque && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        if (SDL_Surface* same = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            SDL_FreeSurface(s);
+            s = same;
+        }
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(m_renderer, s);
     SDL_FreeSurface(s);
     if (!t) return 0;
