@@ -93,14 +93,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(std::string* error) {
 std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, std::string* error) {
     EnsureImage();
     EnsureTtf();
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && SDL_strcasecmp(asked, "software") == 0) return SoftwareWindow(window, error);
     auto r = std::unique_ptr<SdlRenderer>(new SdlRenderer());
     r->m_window = window;
     r->m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!r->m_renderer) r->m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!r->m_renderer) {
-        if (error) *error = SDL_GetError();
-        return nullptr;
-    }
+    if (!r->m_renderer) return SoftwareWindow(window, error);
     r->m_target =
         SDL_CreateTexture(r->m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
     if (!r->m_target) {
@@ -109,6 +107,24 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, std::str
     }
     SDL_SetRenderDrawBlendMode(r->m_renderer, SDL_BLENDMODE_BLEND);
     r->m_fonts = std::make_unique<SdlFonts>(r->m_renderer);
+    return r;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::SoftwareWindow(SDL_Window* window, std::string* error) {
+    // The window's own pixels, put on the screen by the video driver; without the hint SDL
+    // makes them a texture of an accelerated renderer, which on a machine without a GPU is
+    // a software rasteriser drawing one more canvas per frame. A player's own setting of
+    // the variable still wins.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window)) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    auto r = Offscreen(error);
+    if (!r) return nullptr;
+    r->m_window = window;
+    // The canvas is copied as it is, its alpha channel included.
+    SDL_SetSurfaceBlendMode(r->m_surface, SDL_BLENDMODE_NONE);
     return r;
 }
 
@@ -261,12 +277,20 @@ void SdlRenderer::ClearClip() {
 
 SDL_Rect SdlRenderer::CanvasInWindow() const {
     int ww = kW, wh = kH;
-    if (m_window) SDL_GetRendererOutputSize(m_renderer, &ww, &wh);
+    if (m_window && m_surface) {
+        SDL_GetWindowSizeInPixels(m_window, &ww, &wh);
+    } else if (m_window) {
+        SDL_GetRendererOutputSize(m_renderer, &ww, &wh);
+    }
     const CanvasFit::Placement p = CanvasFit::Place(ww, wh);
     return {p.x, p.y, p.w, p.h};
 }
 
 void SdlRenderer::EndFrame() {
+    if (m_window && m_surface) {
+        PresentCanvas();
+        return;
+    }
     if (!m_target) return;  // the off-screen surface holds the frame
     SDL_SetRenderTarget(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
@@ -274,6 +298,27 @@ void SdlRenderer::EndFrame() {
     const SDL_Rect dst = CanvasInWindow();
     SDL_RenderCopy(m_renderer, m_target, nullptr, &dst);
     SDL_RenderPresent(m_renderer);
+}
+
+void SdlRenderer::PresentCanvas() {
+    SDL_RenderFlush(m_renderer);
+    SDL_Surface* window = SDL_GetWindowSurface(m_window);
+    if (!window) return;
+    SDL_Rect dst = CanvasInWindow();
+    // The bars beside a letterboxed canvas, once per window surface (a new one after a resize).
+    if (window != m_presentedTo || window->w != m_presentedSize.x || window->h != m_presentedSize.y) {
+        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+        m_presentedTo = window;
+        m_presentedSize = {window->w, window->h};
+    }
+    // The one copy of the canvas a frame: into the window's pixels, scaled only when the
+    // window is not the canvas's size.
+    if (dst.w == kW && dst.h == kH) {
+        SDL_BlitSurface(m_surface, nullptr, window, &dst);
+    } else {
+        SDL_BlitScaled(m_surface, nullptr, window, &dst);
+    }
+    SDL_UpdateWindowSurface(m_window);
 }
 
 bool SdlRenderer::CaptureFrame(const std::string& file) {

@@ -11,12 +11,15 @@
 #include "engine/sdl/SdlFonts.h"
 
 // The renderer on SDL2: draws the 540 x 960 canvas into a target (an off-screen surface
-// with the software renderer, or a texture that is letterboxed into the window).
+// with the software renderer, or a texture that is letterboxed into the window), and
+// letterboxes it into the window.
 class SdlRenderer : public Renderer {
 public:
     // Off-screen, software: no window needed.
     static std::unique_ptr<SdlRenderer> Offscreen(std::string* error);
-    // Into `window` (not owned), accelerated when possible.
+    // Into `window` (not owned), accelerated when possible. With the software renderer
+    // (SDL_RENDER_DRIVER=software, or no accelerated one) the canvas is drawn as off-screen
+    // and copied into the window's own pixels once a frame.
     static std::unique_ptr<SdlRenderer> ForWindow(SDL_Window* window, std::string* error);
     ~SdlRenderer() override;
 
@@ -40,11 +43,15 @@ public:
 
 private:
     SdlRenderer() = default;
+    static std::unique_ptr<SdlRenderer> SoftwareWindow(SDL_Window* window, std::string* error);
+    void PresentCanvas();
     // A see-through fill straight into the off-screen canvas.
     void BlendIntoCanvas(SDL_Rect d, Color color);
     SDL_Renderer* m_renderer = nullptr;
-    SDL_Surface* m_surface = nullptr;  // off-screen target
-    SDL_Texture* m_target = nullptr;   // window mode target
+    SDL_Surface* m_surface = nullptr;      // off-screen target
+    SDL_Texture* m_target = nullptr;       // window mode target (accelerated)
+    SDL_Surface* m_presentedTo = nullptr;  // the window surface whose bars are painted
+    SDL_Point m_presentedSize{};
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SdlFonts> m_fonts;
     std::vector<SDL_Texture*> m_textures;
