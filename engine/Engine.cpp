@@ -562,11 +562,11 @@ PixelRect Filled(Rect r) {
             static_cast<int>(std::floor(r.x + r.w)), static_cast<int>(std::floor(r.y + r.h))};
 }
 
-// Every pixel that drawing inside `r` may touch (text is placed to the nearest pixel).
+// Every pixel that drawing inside `r` may touch.
 PixelRect Touched(Rect r) {
     if (r.w <= 0 || r.h <= 0) return {};
-    return {static_cast<int>(std::floor(r.x)) - 1, static_cast<int>(std::floor(r.y)) - 1,
-            static_cast<int>(std::ceil(r.x + r.w)) + 1, static_cast<int>(std::ceil(r.y + r.h)) + 1};
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+            static_cast<int>(std::ceil(r.x + r.w)), static_cast<int>(std::ceil(r.y + r.h))};
 }
 
 // True when the opaque rectangles together cover `q`.

@@ -80,7 +80,8 @@ Rect UIText::DrawnArea(Renderer& r) {
         x1 = std::max(x1, x + line.width);
     }
     const float y0 = std::min(sr.y, y), y1 = std::max(sr.y + sr.h, y + lh * static_cast<float>(lines.size()));
-    return {x0, y0, x1 - x0, y1 - y0};
+    // Runs are placed to the nearest pixel.
+    return {x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
 }
 
 std::string UIText::Describe() const {

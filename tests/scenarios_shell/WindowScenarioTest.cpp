@@ -35,23 +35,30 @@ private:
 }  // namespace
 
 // The windowed game on SDL's off-screen video driver: the window loop, SDL's finger
-// events through the letterbox, the mixer (dummy device) and the boot into the town.
+// events through the letterbox, the mixer (dummy device) and the boot into the town; on
+// the default renderer and on the software one, which draws off-screen and copies the
+// canvas into the window's pixels.
 TEST(WindowScenario, AFingerOnStartInTheWindowLeadsIntoTown) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Paths::SetAssetRoots({VORLANE_SOURCE_ASSETS, VORLANE_GENERATED_ASSETS});
-    SettingsStore::SetCurrent(SettingsStore::OpenInMemory());
-    ResetAllGameStatics();
-    std::string reached;
-    const int code = SdlBackends::RunWindow({}, [&] {
-        ComposeGame();
-        ASSERT_TRUE(SceneManager::LoadNow(FirstSceneName()));
-        Engine::Spawn<WindowPlayer>(&reached);
-    });
-    ResetAllGameStatics();
-    SettingsStore::CloseCurrent();
+    for (const char* renderer : {"", "software"}) {
+        SCOPED_TRACE(renderer);
+        setenv("SDL_RENDER_DRIVER", renderer, 1);
+        Paths::SetAssetRoots({VORLANE_SOURCE_ASSETS, VORLANE_GENERATED_ASSETS});
+        SettingsStore::SetCurrent(SettingsStore::OpenInMemory());
+        ResetAllGameStatics();
+        std::string reached;
+        const int code = SdlBackends::RunWindow({}, [&] {
+            ComposeGame();
+            ASSERT_TRUE(SceneManager::LoadNow(FirstSceneName()));
+            Engine::Spawn<WindowPlayer>(&reached);
+        });
+        ResetAllGameStatics();
+        SettingsStore::CloseCurrent();
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(reached, "Town1");
+    }
+    unsetenv("SDL_RENDER_DRIVER");
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("SDL_AUDIODRIVER");
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(reached, "Town1");
 }
