@@ -19,13 +19,16 @@ public:
     ~SdlFonts();
 
     float Measure(std::string_view utf8, int size, FontKind kind);
-    // The texture of one line (nullptr for empty text or no font); *w, *h its size.
-    SDL_Texture* Texture(std::string_view utf8, int size, FontKind kind, int* w, int* h);
+    // The texture of one line (nullptr for empty text or no font); *w, *h its size;
+    // *pixels (when asked for) the same picture as a surface.
+    SDL_Texture* Texture(std::string_view utf8, int size, FontKind kind, int* w, int* h,
+                         SDL_Surface** pixels = nullptr);
 
 private:
     TTF_Font* Font(int size, FontKind kind, std::string_view text);
     struct Entry {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;
         int w = 0, h = 0;
     };
     SDL_Renderer* m_renderer;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -63,6 +64,78 @@ void BlendRow(std::uint32_t* row, int n, Color c) {
         const std::uint32_t pg = ((p >> 8) & 255) * inv / 255 + g;
         const std::uint32_t pb = (p & 255) * inv / 255 + b;
         row[x] = (pa << 24) | (pr << 16) | (pg << 8) | pb;
+    }
+}
+
+// A picture blended into the ARGB8888 canvas, scaled (nearest pixel) and tinted, as SDL's
+// generic blitter does it: the sample of destination pixel i is source pixel
+// (inc / 2 + i * inc) >> 16 with inc = (source size << 16) / destination size; the tint
+// multiplies the colour and alpha, the colour is multiplied by its alpha, and each
+// channel becomes channel * (255 - a) / 255 + source, every quotient rounded down.
+// `swapRB`: the source is ABGR8888 (red lowest), else ARGB8888.
+void BlendPicture(const SDL_Surface* src, SDL_Rect s, SDL_Surface* dst, SDL_Rect d, Color tint, bool swapRB) {
+    const std::uint32_t incy = (static_cast<std::uint32_t>(s.h) << 16) / static_cast<std::uint32_t>(d.h);
+    const std::uint32_t incx = (static_cast<std::uint32_t>(s.w) << 16) / static_cast<std::uint32_t>(d.w);
+    std::vector<int> columns(static_cast<std::size_t>(d.w));
+    std::uint32_t posx = incx / 2;
+    for (int x = 0; x < d.w; ++x, posx += incx)
+        columns[static_cast<std::size_t>(x)] = s.x + static_cast<int>(posx >> 16);
+    auto load = [swapRB](std::uint32_t p) {
+        return swapRB ? (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16) : p;
+    };
+    std::uint32_t posy = incy / 2;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i full = _mm_set1_epi16(255);
+    // Lanes per pixel: blue, green, red, alpha.
+    const __m128i mod = _mm_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b);
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    auto div255 = [one](__m128i x) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    auto blend = [&](__m128i sp, __m128i dp) {
+        sp = div255(_mm_mullo_epi16(sp, mod));
+        // Each pixel's alpha in its four lanes; 255 in the alpha lane keeps the alpha.
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xFF), 0xFF);
+        sp = div255(_mm_mullo_epi16(
+            sp, _mm_or_si128(_mm_andnot_si128(alphaLane, a), _mm_and_si128(alphaLane, full))));
+        return _mm_add_epi16(div255(_mm_mullo_epi16(dp, _mm_sub_epi16(full, a))), sp);
+    };
+#endif
+    for (int y = 0; y < d.h; ++y, posy += incy) {
+        const auto* srow = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const Uint8*>(src->pixels) +
+            static_cast<std::ptrdiff_t>(s.y + static_cast<int>(posy >> 16)) * src->pitch);
+        auto* drow = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(dst->pixels) +
+                                                      static_cast<std::ptrdiff_t>(d.y + y) * dst->pitch) +
+                     d.x;
+        int x = 0;
+#ifdef __SSE2__
+        for (; x + 4 <= d.w; x += 4) {
+            const int* c = &columns[static_cast<std::size_t>(x)];
+            const __m128i sp =
+                _mm_set_epi32(static_cast<int>(load(srow[c[3]])), static_cast<int>(load(srow[c[2]])),
+                              static_cast<int>(load(srow[c[1]])), static_cast<int>(load(srow[c[0]])));
+            const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(drow + x));
+            const __m128i lo = blend(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+            const __m128i hi = blend(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(drow + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < d.w; ++x) {
+            const std::uint32_t sp = load(srow[columns[static_cast<std::size_t>(x)]]);
+            std::uint32_t sa = (sp >> 24) * tint.a / 255;
+            std::uint32_t sr = ((sp >> 16) & 255) * tint.r / 255, sg = ((sp >> 8) & 255) * tint.g / 255,
+                          sb = (sp & 255) * tint.b / 255;
+            sr = sr * sa / 255;
+            sg = sg * sa / 255;
+            sb = sb * sa / 255;
+            const std::uint32_t dp = drow[x], inv = 255 - sa;
+            const std::uint32_t da = (dp >> 24) * inv / 255 + sa, dr = ((dp >> 16) & 255) * inv / 255 + sr,
+                                dg = ((dp >> 8) & 255) * inv / 255 + sg, db = (dp & 255) * inv / 255 + sb;
+            drow[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+        }
     }
 }
 
@@ -131,6 +204,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::SoftwareWindow(SDL_Window* window, std
 SdlRenderer::~SdlRenderer() {
     m_fonts.reset();
     for (SDL_Texture* t : m_textures) SDL_DestroyTexture(t);
+    for (SDL_Surface* p : m_pixels) SDL_FreeSurface(p);
     if (m_target) SDL_DestroyTexture(m_target);
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_surface) SDL_FreeSurface(m_surface);
@@ -138,6 +212,11 @@ SdlRenderer::~SdlRenderer() {
 
 namespace {
 // True when no pixel of the picture lets what is behind it show through.
+// A 32-bit picture with alpha in one of the two byte orders BlendPicture reads.
+bool Blendable(const SDL_Surface* s) {
+    return s->format->format == SDL_PIXELFORMAT_ABGR8888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
 bool AllOpaque(SDL_Surface* s) {
     if (!s->format->Amask) return true;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
@@ -173,11 +252,19 @@ TextureId SdlRenderer::LoadTexture(const std::string& file) {
         }
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(m_renderer, s);
-    SDL_FreeSurface(s);
-    if (!t) return 0;
+    if (!t) {
+        SDL_FreeSurface(s);
+        return 0;
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     m_textures.push_back(t);
     m_opaque.push_back(opaque ? 1 : 0);
+    // The pixels stay for the canvas's own blending (see DrawTexture).
+    if (!m_surface || !Blendable(s)) {
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    m_pixels.push_back(s);
     return static_cast<TextureId>(m_textures.size());
 }
 
@@ -200,18 +287,36 @@ void SdlRenderer::BeginFrame(Color clear) {
     SDL_RenderClear(m_renderer);
 }
 
+bool SdlRenderer::BlendsItself(const SDL_Surface* pixels, SDL_Rect s, SDL_Rect d, Color tint) const {
+    // Only what SDL draws through its generic blitter, whose pixels BlendPicture gives:
+    // a blended picture that is scaled or tinted, into the canvas, inside it and the clip.
+    if (!pixels || !m_surface || m_drawTarget != 0) return false;
+    if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) return false;
+    if (s.w == d.w && s.h == d.h && tint == Color::White()) return false;
+    if (s.x < 0 || s.y < 0 || s.x + s.w > pixels->w || s.y + s.h > pixels->h) return false;
+    SDL_Rect area{0, 0, m_surface->w, m_surface->h};
+    if (m_hasClip && !SDL_IntersectRect(&area, &m_clip, &area)) return false;
+    return d.x >= area.x && d.y >= area.y && d.x + d.w <= area.x + area.w && d.y + d.h <= area.y + area.h;
+}
+
 void SdlRenderer::DrawTexture(TextureId id, Rect src, Rect dst, Color tint, bool flipX) {
     if (id <= 0 || static_cast<std::size_t>(id) > m_textures.size()) return;
-    SDL_Texture* t = m_textures[static_cast<std::size_t>(id) - 1];
-    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(t, tint.a);
     const std::size_t i = static_cast<std::size_t>(id) - 1;
-    // An opaque picture drawn at full strength is a copy: no blending, whole rows at once.
-    if (i < m_opaque.size() && m_opaque[i] >= 0)
-        SDL_SetTextureBlendMode(t,
-                                m_opaque[i] == 1 && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Texture* t = m_textures[i];
     const SDL_Rect s = ToSdl(src);
     const SDL_Rect d = ToSdl(dst);
+    // An opaque picture drawn at full strength is a copy: no blending, whole rows at once.
+    const bool copy = m_opaque[i] == 1 && tint.a == 255;
+    if (!copy && !flipX && m_opaque[i] >= 0 && BlendsItself(m_pixels[i], s, d, tint)) {
+        if (tint.a == 0) return;
+        SDL_RenderFlush(m_renderer);
+        BlendPicture(m_pixels[i], s, m_surface, d, tint,
+                     m_pixels[i]->format->format == SDL_PIXELFORMAT_ABGR8888);
+        return;
+    }
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, tint.a);
+    if (m_opaque[i] >= 0) SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (flipX)
         SDL_RenderCopyEx(m_renderer, t, &s, &d, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
     else
@@ -252,11 +357,19 @@ float SdlRenderer::MeasureText(std::string_view utf8, int fontSize, FontKind fon
 
 void SdlRenderer::DrawText(std::string_view utf8, int fontSize, FontKind font, Vec2 pos, Color color) {
     int w = 0, h = 0;
-    SDL_Texture* t = m_fonts->Texture(utf8, fontSize, font, &w, &h);
+    SDL_Surface* pixels = nullptr;
+    SDL_Texture* t = m_fonts->Texture(utf8, fontSize, font, &w, &h, m_surface ? &pixels : nullptr);
     if (!t) return;
+    const SDL_Rect d{static_cast<int>(std::lround(pos.x)), static_cast<int>(std::lround(pos.y)), w, h};
+    if (pixels && BlendsItself(pixels, {0, 0, w, h}, d, color)) {
+        if (color.a == 0) return;
+        SDL_RenderFlush(m_renderer);
+        BlendPicture(pixels, {0, 0, w, h}, m_surface, d, color,
+                     pixels->format->format == SDL_PIXELFORMAT_ABGR8888);
+        return;
+    }
     SDL_SetTextureColorMod(t, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(t, color.a);
-    const SDL_Rect d{static_cast<int>(std::lround(pos.x)), static_cast<int>(std::lround(pos.y)), w, h};
     SDL_RenderCopy(m_renderer, t, nullptr, &d);
 }
 
@@ -346,6 +459,7 @@ TextureId SdlRenderer::CreateTarget(int w, int h, bool opaque) {
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     m_textures.push_back(t);
     m_opaque.push_back(-1);
+    m_pixels.push_back(nullptr);
     return static_cast<TextureId>(m_textures.size());
 }
 

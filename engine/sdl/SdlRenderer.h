@@ -45,6 +45,8 @@ private:
     SdlRenderer() = default;
     static std::unique_ptr<SdlRenderer> SoftwareWindow(SDL_Window* window, std::string* error);
     void PresentCanvas();
+    // True when a draw of `pixels` from `s` into `d` is blended by BlendPicture.
+    bool BlendsItself(const SDL_Surface* pixels, SDL_Rect s, SDL_Rect d, Color tint) const;
     // A see-through fill straight into the off-screen canvas.
     void BlendIntoCanvas(SDL_Rect d, Color color);
     SDL_Renderer* m_renderer = nullptr;
@@ -58,6 +60,8 @@ private:
     // Per texture: 1 every pixel is opaque, so a draw at full strength copies instead of
     // blending; 0 a picture with see-through pixels; -1 a target (keeps its own blend mode).
     std::vector<signed char> m_opaque;
+    // Per texture: its pixels, kept for the canvas's own blending (nullptr: SDL blends).
+    std::vector<SDL_Surface*> m_pixels;
     TextureId m_drawTarget = 0;  // 0: the canvas
     SDL_Rect m_clip{};
     bool m_hasClip = false;

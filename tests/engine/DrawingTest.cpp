@@ -223,4 +223,56 @@ TEST_F(DrawingTest, SeeThroughFillsOnTheCanvasBlendAsInAPicture) {
     EXPECT_TRUE(ReadFile(dir / "canvas.png") == ReadFile(dir / "picture.png"));
 }
 
+TEST_F(DrawingTest, PicturesScaledOrTintedOnTheCanvasBlendAsInAPicture) {
+    // The canvas blends scaled and tinted pictures and tinted text itself; an off-screen
+    // picture leaves them to SDL. The same draws over the same pixels must end the same.
+    StartSoftware();
+    Renderer& r = Engine::Get().GetRenderer();
+    const TextureId frame = r.LoadTexture(std::string(VORLANE_GENERATED_ASSETS) + "/UI/panel_frame.png");
+    const TextureId enemy = r.LoadTexture(std::string(VORLANE_GENERATED_ASSETS) + "/Enemy/3.png");
+    const TextureId hit = r.LoadTexture(std::string(VORLANE_GENERATED_ASSETS) + "/UI/hit.png");
+    ASSERT_TRUE(frame && enemy && hit);
+    const Vec2 enemySize = r.TextureSize(enemy);
+    const Rect full{0, 0, kCanvasWidth, kCanvasHeight};
+    auto paint = [&]() {
+        for (int i = 0; i < 48; ++i) {
+            const auto v = static_cast<std::uint8_t>(i * 5);
+            r.FillRect({0, static_cast<float>(i) * 20, kCanvasWidth, 20},
+                       Color{v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v * 3), 255});
+        }
+        r.FillRect({0, 0, kCanvasWidth, 300}, Color{40, 90, 200, 120});  // alpha below 255 under some
+        const Color tints[] = {
+            Color::White(), {255, 255, 255, 128}, {255, 120, 120, 255}, {90, 200, 255, 200}};
+        float y = 4;
+        for (const Color& tint : tints) {
+            // A nine-slice frame's pieces: corners as they are, edges stretched.
+            r.DrawTexture(frame, {0, 0, 16, 16}, {10, y, 16, 16}, tint, false);
+            r.DrawTexture(frame, {16, 0, 32, 16}, {26, y, 301, 16}, tint, false);
+            r.DrawTexture(frame, {0, 16, 16, 32}, {10, y + 16, 16, 97}, tint, false);
+            // A sprite enlarged, shrunk and at an uneven scale.
+            r.DrawTexture(enemy, {0, 0, enemySize.x, enemySize.y}, {330, y, 200, 200}, tint, false);
+            r.DrawTexture(enemy, {0, 0, enemySize.x, enemySize.y}, {340, y + 30, 37, 23}, tint, false);
+            r.DrawTexture(hit, {0, 0, 48, 48}, {20.6f, y + 120, 149.3f, 71}, tint, false);
+            r.DrawText("伤害 12345", 28, FontKind::Smooth, {180, y + 130}, tint);
+            y += 230;
+        }
+    };
+    r.BeginFrame(Color::Black());
+    paint();
+    r.EndFrame();
+    ASSERT_TRUE(r.CaptureFrame((dir / "canvas.png").string()));
+
+    const TextureId picture =
+        r.CreateTarget(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), true);
+    ASSERT_NE(picture, 0);
+    r.SetTarget(picture);
+    paint();
+    r.SetTarget(0);
+    r.BeginFrame(Color::Black());
+    r.DrawTexture(picture, full, full, Color::White(), false);
+    r.EndFrame();
+    ASSERT_TRUE(r.CaptureFrame((dir / "picture.png").string()));
+    EXPECT_TRUE(ReadFile(dir / "canvas.png") == ReadFile(dir / "picture.png"));
+}
+
 }  // namespace
