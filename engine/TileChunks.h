@@ -18,8 +18,9 @@ class TileChunks {
 public:
     // Chunk side in pixels.
     static constexpr int kSide = 256;
-    // Chunks kept at most (the view needs up to 4 x 5 of them, the ring around it 22 more).
-    static constexpr std::size_t kKept = 48;
+    // Chunks kept at most, 256 KiB each: the view needs up to 4 x 5 of them, the ring
+    // around it 22 more; the rest keeps the way back of a walk.
+    static constexpr std::size_t kKept = 96;
 
     // Draws `layers` (bottom first) as `cam` sees them. `key` identifies everything else
     // the cells' look depends on (the layers' positions, opacity and order); a change
