@@ -44,6 +44,9 @@ public:
     virtual TextureId CreateTarget(int w, int h, bool opaque) = 0;
     // Draws into `target` from now on (0: the canvas again); the target is cleared.
     virtual void SetTarget(TextureId target) = 0;
+    // A backend that keeps the canvas between frames redraws only where a frame's draws
+    // differ from the last one's; after this the next frame is drawn whole.
+    virtual void ForgetCanvas() {}
     // Writes what was drawn in the last frame to a PNG file.
     virtual bool CaptureFrame(const std::string& file) = 0;
 };

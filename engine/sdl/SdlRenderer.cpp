@@ -12,6 +12,7 @@
 
 #include "engine/CanvasFit.h"
 #include "engine/Log.h"
+#include "engine/sdl/FrameDamage.h"
 
 namespace {
 constexpr int kW = 540;
@@ -73,7 +74,9 @@ void BlendRow(std::uint32_t* row, int n, Color c) {
 // multiplies the colour and alpha, the colour is multiplied by its alpha, and each
 // channel becomes channel * (255 - a) / 255 + source, every quotient rounded down.
 // `swapRB`: the source is ABGR8888 (red lowest), else ARGB8888.
-void BlendPicture(const SDL_Surface* src, SDL_Rect s, SDL_Surface* dst, SDL_Rect d, Color tint, bool swapRB) {
+// Only the pixels inside `clip` are written; the others are sampled as if they were.
+void BlendPicture(const SDL_Surface* src, SDL_Rect s, SDL_Surface* dst, SDL_Rect d, SDL_Rect clip, Color tint,
+                  bool swapRB) {
     const std::uint32_t incy = (static_cast<std::uint32_t>(s.h) << 16) / static_cast<std::uint32_t>(d.h);
     const std::uint32_t incx = (static_cast<std::uint32_t>(s.w) << 16) / static_cast<std::uint32_t>(d.w);
     std::vector<int> columns(static_cast<std::size_t>(d.w));
@@ -83,7 +86,9 @@ void BlendPicture(const SDL_Surface* src, SDL_Rect s, SDL_Surface* dst, SDL_Rect
     auto load = [swapRB](std::uint32_t p) {
         return swapRB ? (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16) : p;
     };
-    std::uint32_t posy = incy / 2;
+    const int x0 = std::max(0, clip.x - d.x), x1 = std::min(d.w, clip.x + clip.w - d.x);
+    const int y0 = std::max(0, clip.y - d.y), y1 = std::min(d.h, clip.y + clip.h - d.y);
+    if (x0 >= x1 || y0 >= y1) return;
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi16(1);
@@ -103,16 +108,17 @@ void BlendPicture(const SDL_Surface* src, SDL_Rect s, SDL_Surface* dst, SDL_Rect
         return _mm_add_epi16(div255(_mm_mullo_epi16(dp, _mm_sub_epi16(full, a))), sp);
     };
 #endif
-    for (int y = 0; y < d.h; ++y, posy += incy) {
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t posy = incy / 2 + static_cast<std::uint32_t>(y) * incy;
         const auto* srow = reinterpret_cast<const std::uint32_t*>(
             static_cast<const Uint8*>(src->pixels) +
             static_cast<std::ptrdiff_t>(s.y + static_cast<int>(posy >> 16)) * src->pitch);
         auto* drow = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(dst->pixels) +
                                                       static_cast<std::ptrdiff_t>(d.y + y) * dst->pitch) +
                      d.x;
-        int x = 0;
+        int x = x0;
 #ifdef __SSE2__
-        for (; x + 4 <= d.w; x += 4) {
+        for (; x + 4 <= x1; x += 4) {
             const int* c = &columns[static_cast<std::size_t>(x)];
             const __m128i sp =
                 _mm_set_epi32(static_cast<int>(load(srow[c[3]])), static_cast<int>(load(srow[c[2]])),
@@ -123,7 +129,7 @@ void BlendPicture(const SDL_Surface* src, SDL_Rect s, SDL_Surface* dst, SDL_Rect
             _mm_storeu_si128(reinterpret_cast<__m128i*>(drow + x), _mm_packus_epi16(lo, hi));
         }
 #endif
-        for (; x < d.w; ++x) {
+        for (; x < x1; ++x) {
             const std::uint32_t sp = load(srow[columns[static_cast<std::size_t>(x)]]);
             std::uint32_t sa = (sp >> 24) * tint.a / 255;
             std::uint32_t sr = ((sp >> 16) & 255) * tint.r / 255, sg = ((sp >> 8) & 255) * tint.g / 255,
@@ -265,6 +271,8 @@ TextureId SdlRenderer::LoadTexture(const std::string& file) {
         s = nullptr;
     }
     m_pixels.push_back(s);
+    m_versions.push_back(0);
+    m_usedInFrame.push_back(false);
     return static_cast<TextureId>(m_textures.size());
 }
 
@@ -282,6 +290,17 @@ bool SdlRenderer::TextureOpaque(TextureId id) const {
 
 void SdlRenderer::BeginFrame(Color clear) {
     if (m_target) SDL_SetRenderTarget(m_renderer, m_target);
+    if (m_surface) {
+        // The software canvas keeps its pixels: the frame's draws are kept until EndFrame,
+        // which redraws only where they differ from the last frame's.
+        m_recording = true;
+        m_draws.clear();
+        std::fill(m_usedInFrame.begin(), m_usedInFrame.end(), false);
+        if (clear.a != 0)
+            FillRect({0, 0, static_cast<float>(kW), static_cast<float>(kH)},
+                     {clear.r, clear.g, clear.b, 255});
+        return;
+    }
     if (clear.a == 0) return;
     SDL_SetRenderDrawColor(m_renderer, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(m_renderer);
@@ -299,18 +318,65 @@ bool SdlRenderer::BlendsItself(const SDL_Surface* pixels, SDL_Rect s, SDL_Rect d
     return d.x >= area.x && d.y >= area.y && d.x + d.w <= area.x + area.w && d.y + d.h <= area.y + area.h;
 }
 
+SDL_Rect SdlRenderer::WriteArea() const {
+    SDL_Rect area{0, 0, m_surface->w, m_surface->h};
+    if (m_hasClip && !SDL_IntersectRect(&area, &m_clip, &area)) return {};
+    if (m_hasDamage && !SDL_IntersectRect(&area, &m_damage, &area)) return {};
+    return area;
+}
+
+bool SdlRenderer::Record(CanvasDraw&& c) {
+    if (!m_recording || m_drawTarget != 0) {
+        // Drawn at once; a canvas drawn outside a recorded frame is redrawn whole next time.
+        if (m_surface && m_drawTarget == 0) m_lastValid = false;
+        return false;
+    }
+    c.hasClip = m_hasClip;
+    c.clip = m_clip;
+    SDL_Rect area{0, 0, kW, kH};
+    if (m_hasClip && !SDL_IntersectRect(&area, &m_clip, &area)) area = {};
+    if (!SDL_IntersectRect(&c.d, &area, &c.bounds)) c.bounds = {};
+    c.Seal();
+    if (c.kind == CanvasDraw::Kind::Picture && static_cast<std::size_t>(c.texture) <= m_usedInFrame.size())
+        m_usedInFrame[static_cast<std::size_t>(c.texture) - 1] = true;
+    m_draws.push_back(std::move(c));
+    return true;
+}
+
 void SdlRenderer::DrawTexture(TextureId id, Rect src, Rect dst, Color tint, bool flipX) {
     if (id <= 0 || static_cast<std::size_t>(id) > m_textures.size()) return;
     const std::size_t i = static_cast<std::size_t>(id) - 1;
-    SDL_Texture* t = m_textures[i];
     const SDL_Rect s = ToSdl(src);
     const SDL_Rect d = ToSdl(dst);
+    if (m_recording && m_drawTarget == 0) {
+        CanvasDraw c;
+        c.kind = CanvasDraw::Kind::Picture;
+        c.d = d;
+        c.s = s;
+        c.color = tint;
+        c.texture = id;
+        c.version = m_versions[i];
+        c.flipX = flipX;
+        // SDL's scaled and flipped copies sample differently under another clip.
+        const bool scaled = s.w != d.w || s.h != d.h;
+        c.whole =
+            flipX ||
+            (scaled && !(m_opaque[i] == 0 || tint.a < 255 ? BlendsItself(m_pixels[i], s, d, tint) : false));
+        if (Record(std::move(c))) return;
+    } else {
+        Record({});
+    }
+    DrawPictureNow(i, s, d, tint, flipX);
+}
+
+void SdlRenderer::DrawPictureNow(std::size_t i, SDL_Rect s, SDL_Rect d, Color tint, bool flipX) {
+    SDL_Texture* t = m_textures[i];
     // An opaque picture drawn at full strength is a copy: no blending, whole rows at once.
     const bool copy = m_opaque[i] == 1 && tint.a == 255;
     if (!copy && !flipX && m_opaque[i] >= 0 && BlendsItself(m_pixels[i], s, d, tint)) {
         if (tint.a == 0) return;
         SDL_RenderFlush(m_renderer);
-        BlendPicture(m_pixels[i], s, m_surface, d, tint,
+        BlendPicture(m_pixels[i], s, m_surface, d, WriteArea(), tint,
                      m_pixels[i]->format->format == SDL_PIXELFORMAT_ABGR8888);
         return;
     }
@@ -326,6 +392,15 @@ void SdlRenderer::DrawTexture(TextureId id, Rect src, Rect dst, Color tint, bool
 void SdlRenderer::FillRect(Rect dst, Color color) {
     if (color.a == 0) return;
     const SDL_Rect d = ToSdl(dst);
+    CanvasDraw c;
+    c.kind = CanvasDraw::Kind::Fill;
+    c.d = d;
+    c.color = color;
+    if (Record(std::move(c))) return;
+    FillNow(d, color);
+}
+
+void SdlRenderer::FillNow(SDL_Rect d, Color color) {
     if (color.a < 255 && m_surface && m_drawTarget == 0) {
         BlendIntoCanvas(d, color);
         return;
@@ -340,8 +415,7 @@ void SdlRenderer::FillRect(Rect dst, Color color) {
 void SdlRenderer::BlendIntoCanvas(SDL_Rect d, Color color) {
     // The software renderer blends a fill one pixel and channel at a time; BlendRow gives
     // the same pixels several at once.
-    SDL_Rect area{0, 0, m_surface->w, m_surface->h};
-    if (m_hasClip && !SDL_IntersectRect(&area, &m_clip, &area)) return;
+    const SDL_Rect area = WriteArea();
     if (!SDL_IntersectRect(&d, &area, &d)) return;
     SDL_RenderFlush(m_renderer);
     for (int y = d.y; y < d.y + d.h; ++y) {
@@ -357,14 +431,29 @@ float SdlRenderer::MeasureText(std::string_view utf8, int fontSize, FontKind fon
 
 void SdlRenderer::DrawText(std::string_view utf8, int fontSize, FontKind font, Vec2 pos, Color color) {
     int w = 0, h = 0;
+    SDL_Texture* t = m_fonts->Texture(utf8, fontSize, font, &w, &h);
+    if (!t) return;
+    const SDL_Rect d{static_cast<int>(std::lround(pos.x)), static_cast<int>(std::lround(pos.y)), w, h};
+    CanvasDraw c;
+    c.kind = CanvasDraw::Kind::Text;
+    c.d = d;
+    c.color = color;
+    c.text = utf8;
+    c.fontSize = fontSize;
+    c.font = font;
+    if (Record(std::move(c))) return;
+    DrawTextNow(utf8, fontSize, font, d, color);
+}
+
+void SdlRenderer::DrawTextNow(std::string_view utf8, int fontSize, FontKind font, SDL_Rect d, Color color) {
+    int w = 0, h = 0;
     SDL_Surface* pixels = nullptr;
     SDL_Texture* t = m_fonts->Texture(utf8, fontSize, font, &w, &h, m_surface ? &pixels : nullptr);
     if (!t) return;
-    const SDL_Rect d{static_cast<int>(std::lround(pos.x)), static_cast<int>(std::lround(pos.y)), w, h};
     if (pixels && BlendsItself(pixels, {0, 0, w, h}, d, color)) {
         if (color.a == 0) return;
         SDL_RenderFlush(m_renderer);
-        BlendPicture(pixels, {0, 0, w, h}, m_surface, d, color,
+        BlendPicture(pixels, {0, 0, w, h}, m_surface, d, WriteArea(), color,
                      pixels->format->format == SDL_PIXELFORMAT_ABGR8888);
         return;
     }
@@ -399,7 +488,58 @@ SDL_Rect SdlRenderer::CanvasInWindow() const {
     return {p.x, p.y, p.w, p.h};
 }
 
+void SdlRenderer::Replay(const CanvasDraw& c, const SDL_Rect* damage) {
+    m_hasClip = c.hasClip;
+    m_clip = c.clip;
+    m_hasDamage = damage != nullptr;
+    if (damage) m_damage = *damage;
+    SDL_Rect sdlClip{0, 0, kW, kH};
+    if (c.hasClip) sdlClip = c.clip;
+    if (damage && !SDL_IntersectRect(&sdlClip, damage, &sdlClip)) return;
+    if (c.hasClip || damage) {
+        SDL_RenderSetClipRect(m_renderer, &sdlClip);
+    } else {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+    }
+    switch (c.kind) {
+        case CanvasDraw::Kind::Fill:
+            FillNow(c.d, c.color);
+            break;
+        case CanvasDraw::Kind::Picture:
+            DrawPictureNow(static_cast<std::size_t>(c.texture) - 1, c.s, c.d, c.color, c.flipX);
+            break;
+        case CanvasDraw::Kind::Text:
+            DrawTextNow(c.text, c.fontSize, c.font, c.d, c.color);
+            break;
+    }
+}
+
+void SdlRenderer::Compose() {
+    if (!m_recording) return;
+    m_recording = false;
+    const bool keepClip = m_hasClip;
+    const SDL_Rect clip = m_clip;
+    std::vector<SDL_Rect> damage;
+    if (m_lastValid && FrameDamage::Compute(m_lastDraws, m_draws, kW, kH, damage)) {
+        for (const SDL_Rect& area : damage) {
+            for (const CanvasDraw& c : m_draws) {
+                if (SDL_HasIntersection(&c.bounds, &area)) Replay(c, &area);
+            }
+        }
+    } else {
+        for (const CanvasDraw& c : m_draws) Replay(c, nullptr);
+    }
+    m_hasDamage = false;
+    m_hasClip = keepClip;
+    m_clip = clip;
+    SDL_RenderSetClipRect(m_renderer, m_hasClip ? &m_clip : nullptr);
+    m_lastDraws.swap(m_draws);
+    m_draws.clear();
+    m_lastValid = true;
+}
+
 void SdlRenderer::EndFrame() {
+    Compose();
     if (m_window && m_surface) {
         PresentCanvas();
         return;
@@ -460,6 +600,8 @@ TextureId SdlRenderer::CreateTarget(int w, int h, bool opaque) {
     m_textures.push_back(t);
     m_opaque.push_back(-1);
     m_pixels.push_back(nullptr);
+    m_versions.push_back(0);
+    m_usedInFrame.push_back(false);
     return static_cast<TextureId>(m_textures.size());
 }
 
@@ -469,8 +611,16 @@ void SdlRenderer::SetTarget(TextureId target) {
         SDL_SetRenderTarget(m_renderer, m_target);  // the canvas (nullptr off-screen: the surface)
         return;
     }
+    const std::size_t i = static_cast<std::size_t>(target) - 1;
+    if (m_recording && m_usedInFrame[i]) {
+        // The canvas already shows this picture: it is drawn as it stands before it changes,
+        // and the rest of the frame at once.
+        Compose();
+        m_lastValid = false;
+    }
+    ++m_versions[i];
     m_drawTarget = target;
-    SDL_SetRenderTarget(m_renderer, m_textures[static_cast<std::size_t>(target) - 1]);
+    SDL_SetRenderTarget(m_renderer, m_textures[i]);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_RenderClear(m_renderer);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Renderer.h"
+#include "engine/sdl/FrameDamage.h"
 #include "engine/sdl/SdlFonts.h"
 
 // The renderer on SDL2: draws the 540 x 960 canvas into a target (an off-screen surface
@@ -35,6 +36,7 @@ public:
     void ClearClip() override;
     void EndFrame() override;
     bool CaptureFrame(const std::string& file) override;
+    void ForgetCanvas() override { m_lastValid = false; }
     TextureId CreateTarget(int w, int h, bool opaque) override;
     void SetTarget(TextureId target) override;
 
@@ -49,6 +51,16 @@ private:
     bool BlendsItself(const SDL_Surface* pixels, SDL_Rect s, SDL_Rect d, Color tint) const;
     // A see-through fill straight into the off-screen canvas.
     void BlendIntoCanvas(SDL_Rect d, Color color);
+    // The canvas pixels a draw may write now: the clip, and the damage being redrawn.
+    SDL_Rect WriteArea() const;
+    // Keeps a draw onto the software canvas until EndFrame (false: draw it now).
+    bool Record(CanvasDraw&& c);
+    void DrawPictureNow(std::size_t i, SDL_Rect s, SDL_Rect d, Color tint, bool flipX);
+    void FillNow(SDL_Rect d, Color color);
+    void DrawTextNow(std::string_view utf8, int fontSize, FontKind font, SDL_Rect d, Color color);
+    void Replay(const CanvasDraw& c, const SDL_Rect* damage);
+    // Draws the kept draws: where they differ from the last frame's, or all of them.
+    void Compose();
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;      // off-screen target
     SDL_Texture* m_target = nullptr;       // window mode target (accelerated)
@@ -62,6 +74,15 @@ private:
     std::vector<signed char> m_opaque;
     // Per texture: its pixels, kept for the canvas's own blending (nullptr: SDL blends).
     std::vector<SDL_Surface*> m_pixels;
+    std::vector<std::uint32_t> m_versions;  // per texture: how often it was drawn into
+    std::vector<bool> m_usedInFrame;        // per texture: drawn on the canvas this frame
+    // The software canvas's frame: its draws, the last frame's, and whether the canvas
+    // still shows the last frame.
+    bool m_recording = false;
+    std::vector<CanvasDraw> m_draws, m_lastDraws;
+    bool m_lastValid = false;
+    SDL_Rect m_damage{};
+    bool m_hasDamage = false;
     TextureId m_drawTarget = 0;  // 0: the canvas
     SDL_Rect m_clip{};
     bool m_hasClip = false;
