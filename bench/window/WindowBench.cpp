@@ -1,14 +1,13 @@
 // Frame times of the game in its real window: the title's start tapped with a finger, the
 // town standing, a walk up and down the first floor with the on-screen stick, and a long
-// battle. Every frame is timed from one frame's start to the next (events, updates,
-// drawing and the present into the window), with no wait between frames. Prints the
-// median and the 95th percentile of each part.
+// battle, at the game's own 30 frames a second. Every frame is timed from reading its
+// events to its present into the window. Prints the median and the 95th percentile of
+// each part.
 //
 // Needs a display: bench/window/window-bench runs it under Xvfb on the software renderer.
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,8 +33,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct Part {
     const char* name;
     std::vector<double> ms;
@@ -45,22 +42,12 @@ struct Part {
 // finger does (SDL's own finger events, through the letterbox).
 class WindowPath : public GameObject {
 public:
-    WindowPath(std::vector<Part>* parts, int frames)
-        : GameObject("windowPath"), m_parts(parts), m_frames(frames) {}
+    explicit WindowPath(int frames) : GameObject("windowPath"), m_frames(frames) {}
     void Awake() override { DontDestroyOnLoad(); }
 
-    void Update() override {
-        const auto now = Clock::now();
-        if (m_measuring >= 0 && m_hasLast)
-            (*m_parts)[static_cast<std::size_t>(m_measuring)].ms.push_back(
-                std::chrono::duration<double, std::milli>(now - m_last).count());
-        m_last = now;
-        m_hasLast = true;
-        // No wait between frames (the game asks for 30 a second): each frame is timed as
-        // long as it takes.
-        Engine::Get().SetTargetFrameRate(100000);
-        Step();
-    }
+    void Update() override { Step(); }
+    // The part being measured (-1: none).
+    int Measuring() const { return m_measuring; }
 
 private:
     enum class Phase { Title, Town, Floor, Walk, ToBattle, Fight, Done };
@@ -159,13 +146,10 @@ private:
         Go(Phase::Done, -1);
     }
 
-    std::vector<Part>* m_parts;
     int m_frames;
     Phase m_phase = Phase::Title;
     int m_measuring = -1;
     int m_inPhase = 0;
-    Clock::time_point m_last;
-    bool m_hasLast = false;
     bool m_fingerDown = false;
     bool m_tapped = false;
     Vec2 m_dir{-0.3f, -1.0f};
@@ -209,17 +193,24 @@ int main(int argc, char** argv) {
     w.muted = true;
     w.width = 540;
     w.height = 960;
+    WindowPath* path = nullptr;
+    w.frameTime = [&](double seconds) {
+        // The frame just drawn belongs to the part its updates ran in.
+        if (path && path->Measuring() >= 0)
+            parts[static_cast<std::size_t>(path->Measuring())].ms.push_back(seconds * 1000.0);
+    };
     const int code = SdlBackends::RunWindow(w, [&] {
         ComposeGame();
         SceneManager::LoadNow(FirstSceneName());
-        Engine::Spawn<WindowPath>(&parts, frames);
+        path = Engine::Spawn<WindowPath>(frames);
     });
+    path = nullptr;
     ResetAllGameStatics();
     SettingsStore::CloseCurrent();
     std::filesystem::remove_all(dir);
     if (code != 0) return code;
     const char* driver = getenv("SDL_RENDER_DRIVER");
-    std::printf("real window 540 x 960, renderer %s, frame to frame (ms):\n", driver ? driver : "default");
+    std::printf("real window 540 x 960, renderer %s, time per frame, events to present (ms):\n", driver ? driver : "default");
     bool all = true;
     for (const Part& p : parts) {
         all = all && !p.ms.empty();

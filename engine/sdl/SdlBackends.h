@@ -30,6 +30,9 @@ struct WindowOptions {
     // The window's size in screen pixels; 0: a portrait window that fits the screen.
     int width = 0;
     int height = 0;
+    // Called after each drawn frame with the seconds it took, from reading its events to
+    // the present (benchmarks).
+    std::function<void(double seconds)> frameTime;
 };
 
 // Opens the portrait window (540 x 960 canvas letterboxed into a resizable window, F11

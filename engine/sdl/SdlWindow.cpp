@@ -171,6 +171,7 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (running) {
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {
@@ -221,6 +222,8 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
         }
         engine.Frame(dt);
         engine.Render();
+        if (options.frameTime)
+            options.frameTime(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq);
         const int fps = std::max(1, engine.TargetFrameRate());
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
         const double wait = 1.0 / fps - spent;
