@@ -49,5 +49,8 @@ void RequestQuit();
 // Puts a finger event into SDL's queue at a point of the window (0..1 each axis), as a
 // touch screen or the mouse would: for smoke tests of the window path.
 void PushFinger(PointerPhase phase, float windowX, float windowY);
+// True when the open window shows the canvas's last frame, pixel for pixel (the software
+// renderer in a window of the canvas's size; tests of its presents).
+bool WindowShowsCanvas();
 
 }  // namespace SdlBackends

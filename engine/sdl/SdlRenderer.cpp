@@ -328,7 +328,10 @@ SDL_Rect SdlRenderer::WriteArea() const {
 bool SdlRenderer::Record(CanvasDraw&& c) {
     if (!m_recording || m_drawTarget != 0) {
         // Drawn at once; a canvas drawn outside a recorded frame is redrawn whole next time.
-        if (m_surface && m_drawTarget == 0) m_lastValid = false;
+        if (m_surface && m_drawTarget == 0) {
+            m_lastValid = false;
+            m_presentWhole = true;
+        }
         return false;
     }
     c.hasClip = m_hasClip;
@@ -526,8 +529,10 @@ void SdlRenderer::Compose() {
                 if (SDL_HasIntersection(&c.bounds, &area)) Replay(c, &area);
             }
         }
+        m_unpresented.insert(m_unpresented.end(), damage.begin(), damage.end());
     } else {
         for (const CanvasDraw& c : m_draws) Replay(c, nullptr);
+        m_presentWhole = true;
     }
     m_hasDamage = false;
     m_hasClip = keepClip;
@@ -563,15 +568,53 @@ void SdlRenderer::PresentCanvas() {
         SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
         m_presentedTo = window;
         m_presentedSize = {window->w, window->h};
+        m_presentWhole = true;
     }
     // The one copy of the canvas a frame: into the window's pixels, scaled only when the
-    // window is not the canvas's size.
-    if (dst.w == kW && dst.h == kH) {
-        SDL_BlitSurface(m_surface, nullptr, window, &dst);
-    } else {
-        SDL_BlitScaled(m_surface, nullptr, window, &dst);
+    // window is not the canvas's size. A window the canvas's size that shows the last frame
+    // takes only what changed (and the whole canvas once a second all the same).
+    const bool oneToOne = dst.w == kW && dst.h == kH;
+    if (!oneToOne || m_presentWhole || ++m_partialPresents >= 30) {
+        if (oneToOne) {
+            SDL_BlitSurface(m_surface, nullptr, window, &dst);
+        } else {
+            SDL_BlitScaled(m_surface, nullptr, window, &dst);
+        }
+        SDL_UpdateWindowSurface(m_window);
+        m_partialPresents = 0;
+    } else if (!m_unpresented.empty()) {
+        for (SDL_Rect& r : m_unpresented) {
+            SDL_Rect to{dst.x + r.x, dst.y + r.y, r.w, r.h};
+            SDL_BlitSurface(m_surface, &r, window, &to);
+            r = to;
+        }
+        SDL_UpdateWindowSurfaceRects(m_window, m_unpresented.data(), static_cast<int>(m_unpresented.size()));
     }
-    SDL_UpdateWindowSurface(m_window);
+    m_unpresented.clear();
+    m_presentWhole = false;
+}
+
+bool SdlRenderer::WindowShowsCanvas() const {
+    if (!m_window || !m_surface) return false;
+    SDL_Surface* window = SDL_GetWindowSurface(m_window);
+    const SDL_Rect dst = CanvasInWindow();
+    if (!window || dst.w != kW || dst.h != kH) return false;
+    for (int y = 0; y < kH; ++y) {
+        const auto* canvas = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const Uint8*>(m_surface->pixels) + static_cast<std::ptrdiff_t>(y) * m_surface->pitch);
+        for (int x = 0; x < kW; ++x) {
+            const Uint8* shown = static_cast<const Uint8*>(window->pixels) +
+                                 static_cast<std::ptrdiff_t>(dst.y + y) * window->pitch +
+                                 static_cast<std::ptrdiff_t>(dst.x + x) * window->format->BytesPerPixel;
+            Uint32 pixel = 0;
+            SDL_memcpy(&pixel, shown, window->format->BytesPerPixel);
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(pixel, window->format, &r, &g, &b);
+            const std::uint32_t c = canvas[x];
+            if (r != ((c >> 16) & 255) || g != ((c >> 8) & 255) || b != (c & 255)) return false;
+        }
+    }
+    return true;
 }
 
 bool SdlRenderer::CaptureFrame(const std::string& file) {

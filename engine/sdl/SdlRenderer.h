@@ -40,6 +40,10 @@ public:
     TextureId CreateTarget(int w, int h, bool opaque) override;
     void SetTarget(TextureId target) override;
 
+    // The next present puts the whole canvas into the window (it was uncovered or resized).
+    void PresentWhole() { m_presentWhole = true; }
+    // True when the window's pixels show the canvas (software, a window of its size).
+    bool WindowShowsCanvas() const;
     // The canvas rectangle inside the window (letterbox), window pixels.
     SDL_Rect CanvasInWindow() const;
 
@@ -66,6 +70,10 @@ private:
     SDL_Texture* m_target = nullptr;       // window mode target (accelerated)
     SDL_Surface* m_presentedTo = nullptr;  // the window surface whose bars are painted
     SDL_Point m_presentedSize{};
+    // What the window does not show yet: the rects redrawn since the last present, or all.
+    std::vector<SDL_Rect> m_unpresented;
+    bool m_presentWhole = true;
+    int m_partialPresents = 0;
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SdlFonts> m_fonts;
     std::vector<SDL_Texture*> m_textures;
