@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -72,6 +73,27 @@ protected:
         r.EndFrame();
         ASSERT_TRUE(r.CaptureFrame((dir / "cells.png").string()));
         EXPECT_TRUE(ReadFile(dir / "chunks.png") == ReadFile(dir / "cells.png")) << label;
+    }
+    // `paint` on the canvas, which blends itself, and into an off-screen picture, where SDL
+    // blends, copied onto the canvas: both must end with the same pixels.
+    void ExpectCanvasBlendsAsPicture(const std::function<void()>& paint) {
+        Renderer& r = Engine::Get().GetRenderer();
+        const Rect full{0, 0, kCanvasWidth, kCanvasHeight};
+        r.BeginFrame(Color::Black());
+        paint();
+        r.EndFrame();
+        ASSERT_TRUE(r.CaptureFrame((dir / "canvas.png").string()));
+        const TextureId picture =
+            r.CreateTarget(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), true);
+        ASSERT_NE(picture, 0);
+        r.SetTarget(picture);
+        paint();
+        r.SetTarget(0);
+        r.BeginFrame(Color::Black());
+        r.DrawTexture(picture, full, full, Color::White(), false);
+        r.EndFrame();
+        ASSERT_TRUE(r.CaptureFrame((dir / "picture.png").string()));
+        EXPECT_TRUE(ReadFile(dir / "canvas.png") == ReadFile(dir / "picture.png"));
     }
     std::filesystem::path dir;
 };
@@ -188,7 +210,6 @@ TEST_F(DrawingTest, SeeThroughFillsOnTheCanvasBlendAsInAPicture) {
     // SDL. Both start from the same pixels and must end the same.
     StartSoftware();
     Renderer& r = Engine::Get().GetRenderer();
-    const Rect full{0, 0, kCanvasWidth, kCanvasHeight};
     auto paint = [&r](float shift) {
         // Stripes of every shade and alpha under the fills.
         for (int i = 0; i < 64; ++i) {
@@ -205,22 +226,7 @@ TEST_F(DrawingTest, SeeThroughFillsOnTheCanvasBlendAsInAPicture) {
             x += 88;
         }
     };
-    r.BeginFrame(Color::Black());
-    paint(0);
-    r.EndFrame();
-    ASSERT_TRUE(r.CaptureFrame((dir / "canvas.png").string()));
-
-    const TextureId picture =
-        r.CreateTarget(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), true);
-    ASSERT_NE(picture, 0);
-    r.SetTarget(picture);
-    paint(0);
-    r.SetTarget(0);
-    r.BeginFrame(Color::Black());
-    r.DrawTexture(picture, full, full, Color::White(), false);
-    r.EndFrame();
-    ASSERT_TRUE(r.CaptureFrame((dir / "picture.png").string()));
-    EXPECT_TRUE(ReadFile(dir / "canvas.png") == ReadFile(dir / "picture.png"));
+    ExpectCanvasBlendsAsPicture([&] { paint(0); });
 }
 
 TEST_F(DrawingTest, PicturesScaledOrTintedOnTheCanvasBlendAsInAPicture) {
@@ -233,7 +239,6 @@ TEST_F(DrawingTest, PicturesScaledOrTintedOnTheCanvasBlendAsInAPicture) {
     const TextureId hit = r.LoadTexture(std::string(VORLANE_GENERATED_ASSETS) + "/UI/hit.png");
     ASSERT_TRUE(frame && enemy && hit);
     const Vec2 enemySize = r.TextureSize(enemy);
-    const Rect full{0, 0, kCanvasWidth, kCanvasHeight};
     auto paint = [&]() {
         for (int i = 0; i < 48; ++i) {
             const auto v = static_cast<std::uint8_t>(i * 5);
@@ -257,22 +262,7 @@ TEST_F(DrawingTest, PicturesScaledOrTintedOnTheCanvasBlendAsInAPicture) {
             y += 230;
         }
     };
-    r.BeginFrame(Color::Black());
-    paint();
-    r.EndFrame();
-    ASSERT_TRUE(r.CaptureFrame((dir / "canvas.png").string()));
-
-    const TextureId picture =
-        r.CreateTarget(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), true);
-    ASSERT_NE(picture, 0);
-    r.SetTarget(picture);
-    paint();
-    r.SetTarget(0);
-    r.BeginFrame(Color::Black());
-    r.DrawTexture(picture, full, full, Color::White(), false);
-    r.EndFrame();
-    ASSERT_TRUE(r.CaptureFrame((dir / "picture.png").string()));
-    EXPECT_TRUE(ReadFile(dir / "canvas.png") == ReadFile(dir / "picture.png"));
+    ExpectCanvasBlendsAsPicture(paint);
 }
 
 }  // namespace
