@@ -210,7 +210,8 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(dir);
     if (code != 0) return code;
     const char* driver = getenv("SDL_RENDER_DRIVER");
-    std::printf("real window 540 x 960, renderer %s, time per frame, events to present (ms):\n", driver ? driver : "default");
+    std::printf("real window 540 x 960, renderer %s, time per frame, events to present (ms):\n",
+                driver ? driver : "default");
     bool all = true;
     for (const Part& p : parts) {
         all = all && !p.ms.empty();
