@@ -19,7 +19,7 @@ public:
     // Chunk side in pixels.
     static constexpr int kSide = 256;
     // Chunks kept at most, 256 KiB each: the view needs up to 4 x 5 of them, the ring
-    // around it 22 more; the rest keeps the way back of a walk.
+    // around it 22 more.
     static constexpr std::size_t kKept = 96;
 
     // Draws `layers` (bottom first) as `cam` sees them. `key` identifies everything else

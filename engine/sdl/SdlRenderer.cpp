@@ -529,7 +529,7 @@ void SdlRenderer::Compose() {
                 if (SDL_HasIntersection(&c.bounds, &area)) Replay(c, &area);
             }
         }
-        m_unpresented.insert(m_unpresented.end(), damage.begin(), damage.end());
+        if (m_window) m_unpresented.insert(m_unpresented.end(), damage.begin(), damage.end());
     } else {
         for (const CanvasDraw& c : m_draws) Replay(c, nullptr);
         m_presentWhole = true;
