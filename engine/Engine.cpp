@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <utility>
@@ -535,34 +536,109 @@ void Engine::PushPinch(float distanceDelta) {
 
 // --- drawing ----------------------------------------------------------------------
 
-void Engine::DrawWidgetTree(Widget& w, Renderer& r) {
-    w.DrawWidget(r);
-    const bool clip = w.ClipsChildren();
-    if (clip) r.SetClip(w.ScreenRect());
+namespace {
+// A rectangle of whole canvas pixels, [x0, x1) x [y0, y1).
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    PixelRect Intersect(const PixelRect& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    bool Contains(const PixelRect& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+};
+
+constexpr PixelRect kCanvasPixels{0, 0, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight)};
+
+// The pixels a fill or a copy into `r` writes (the renderers round each edge down).
+PixelRect Filled(Rect r) {
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+            static_cast<int>(std::floor(r.x + r.w)), static_cast<int>(std::floor(r.y + r.h))};
+}
+
+// Every pixel that drawing inside `r` may touch.
+PixelRect Touched(Rect r) {
+    if (r.w <= 0 || r.h <= 0) return {};
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+            static_cast<int>(std::ceil(r.x + r.w)), static_cast<int>(std::ceil(r.y + r.h))};
+}
+
+// True when the opaque rectangles together cover `q`.
+bool Covered(PixelRect q, const std::vector<PixelRect>& opaque, std::size_t from = 0) {
+    for (std::size_t i = from; i < opaque.size(); ++i) {
+        const PixelRect& o = opaque[i];
+        const PixelRect in = q.Intersect(o);
+        if (in.Empty()) continue;
+        if (o.Contains(q)) return true;
+        // What `o` leaves of q: the bands above and below it, and left and right of it.
+        const PixelRect rest[4] = {{q.x0, q.y0, q.x1, in.y0},
+                                   {q.x0, in.y1, q.x1, q.y1},
+                                   {q.x0, in.y0, in.x0, in.y1},
+                                   {in.x1, in.y0, q.x1, in.y1}};
+        for (const PixelRect& piece : rest) {
+            if (!piece.Empty() && !Covered(piece, opaque, i + 1)) return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+// One widget in drawing order, with the clip of the nearest list around it.
+struct WidgetDraw {
+    Widget* widget;
+    const Widget* clipOwner;
+    PixelRect clip;
+};
+
+void Flatten(Widget& w, const Widget* clipOwner, PixelRect clip, std::vector<WidgetDraw>& out) {
+    out.push_back({&w, clipOwner, clip});
+    if (w.ClipsChildren()) {
+        clipOwner = &w;
+        clip = clip.Intersect(Filled(w.ScreenRect()));
+    }
     for (std::size_t i = 0; i < w.ChildCount(); ++i) {
         auto* c = dynamic_cast<Widget*>(w.Child(i));
-        if (c && c->ActiveSelf() && !c->IsDestroyed()) DrawWidgetTree(*c, r);
+        if (c && c->ActiveSelf() && !c->IsDestroyed()) Flatten(*c, clipOwner, clip, out);
     }
-    if (clip) r.ClearClip();
 }
+}  // namespace
 
 void Engine::Render() {
     Renderer& r = *m_backends.renderer;
-    Collect(m_scratch, false);
-    std::vector<GameObject*> world;
-    for (GameObject* o : m_scratch) {
-        if (!dynamic_cast<Widget*>(o) && o->ActiveInHierarchy()) world.push_back(o);
+
+    // The widgets in drawing order, and which of them opaque widgets drawn later hide.
+    std::vector<WidgetDraw> widgets;
+    for (Widget* c : SortedCanvases(*m_persistentRoot, *m_sceneRoot)) {
+        if (c->ActiveInHierarchy()) Flatten(*c, nullptr, kCanvasPixels, widgets);
     }
-    std::stable_sort(world.begin(), world.end(),
-                     [](GameObject* a, GameObject* b) { return a->sortingOrder < b->sortingOrder; });
-    // A cached background covers the whole canvas, so the canvas is only cleared without one.
-    const bool background = !world.empty() && dynamic_cast<TileLayer*>(world.front()) != nullptr;
-    r.BeginFrame(background ? Color::Clear() : Camera::Main().background);
-    // The tile layers at the bottom are drawn into one opaque picture that is reused while
-    // the camera and those layers stay as they are: a few hundred scaled cells cost
-    // milliseconds on the software renderer, one copy of the canvas a fraction of that.
+    const Color fade = Fader::CurrentColor();
+    std::vector<PixelRect> opaque;
+    if (fade.a == 255) opaque.push_back(kCanvasPixels);
+    std::vector<bool> hidden(widgets.size(), false);
+    for (std::size_t i = widgets.size(); i-- > 0;) {
+        Widget& w = *widgets[i].widget;
+        const PixelRect drawn = Touched(w.DrawnArea(r)).Intersect(widgets[i].clip);
+        hidden[i] = drawn.Empty() || Covered(drawn, opaque);
+        if (hidden[i]) continue;
+        const Rect o = w.OpaqueArea(r);
+        if (o.w <= 0 || o.h <= 0) continue;
+        const PixelRect px = Filled(o).Intersect(widgets[i].clip);
+        if (!px.Empty()) opaque.push_back(px);
+    }
+    // The world shows only where no opaque widget covers it.
+    const bool worldHidden = Covered(kCanvasPixels, opaque);
+
+    std::vector<GameObject*> world;
+    if (!worldHidden) {
+        Collect(m_scratch, false);
+        for (GameObject* o : m_scratch) {
+            if (!dynamic_cast<Widget*>(o) && o->ActiveInHierarchy()) world.push_back(o);
+        }
+        std::stable_sort(world.begin(), world.end(),
+                         [](GameObject* a, GameObject* b) { return a->sortingOrder < b->sortingOrder; });
+    }
+    // The tile layers at the bottom are drawn from cached chunks (see TileChunks).
     std::size_t first = 0;
-    std::vector<const void*> layers;
+    std::vector<const TileLayer*> layers;
     std::uint64_t key = 1469598103934665603ull;
     auto mix = [&key](double v) {
         std::uint64_t bits = 0;
@@ -580,40 +656,34 @@ void Engine::Render() {
         ++first;
     }
     mix(static_cast<double>(TileLayer::Generation()));
-    if (!layers.empty()) {
-        const Camera& cam = Camera::Main();
-        if (!m_background.texture) {
-            m_background.texture =
-                r.CreateTarget(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), true);
-        }
-        if (!m_background.texture) {
-            // No off-screen pictures: draw every cell over a cleared canvas.
-            first = 0;
-            r.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, cam.background);
-        } else {
-            const bool same = m_background.layers == layers && m_background.camera == cam.position &&
-                              m_background.size == cam.orthographicSize &&
-                              m_background.clear == cam.background && m_background.key == key;
-            if (!same) {
-                r.SetTarget(m_background.texture);
-                r.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, cam.background);
-                for (std::size_t i = 0; i < first; ++i) world[i]->Draw(r);
-                r.SetTarget(0);
-                m_background.layers = layers;
-                m_background.camera = cam.position;
-                m_background.size = cam.orthographicSize;
-                m_background.clear = cam.background;
-                m_background.key = key;
-            }
-            const Rect full{0, 0, kCanvasWidth, kCanvasHeight};
-            r.DrawTexture(m_background.texture, full, full, Color::White(), false);
-        }
+    // The chunks (or the widgets over a hidden world) cover the whole canvas, so the
+    // canvas is only cleared without them.
+    const Camera& cam = Camera::Main();
+    r.BeginFrame(!layers.empty() || worldHidden ? Color::Clear() : cam.background);
+    if (!layers.empty() && !m_tileChunks.Draw(r, layers, cam, key)) {
+        // No off-screen pictures: every cell over a cleared canvas.
+        first = 0;
+        r.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, cam.background);
     }
     for (std::size_t i = first; i < world.size(); ++i) world[i]->Draw(r);
-    for (Widget* c : SortedCanvases(*m_persistentRoot, *m_sceneRoot)) {
-        if (c->ActiveInHierarchy()) DrawWidgetTree(*c, r);
+
+    const Widget* clipOwner = nullptr;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        if (hidden[i]) continue;
+        const WidgetDraw& d = widgets[i];
+        if (d.clipOwner != clipOwner) {
+            clipOwner = d.clipOwner;
+            if (clipOwner) {
+                r.SetClip({static_cast<float>(d.clip.x0), static_cast<float>(d.clip.y0),
+                           static_cast<float>(d.clip.x1 - d.clip.x0),
+                           static_cast<float>(d.clip.y1 - d.clip.y0)});
+            } else {
+                r.ClearClip();
+            }
+        }
+        d.widget->DrawWidget(r);
     }
-    const Color fade = Fader::CurrentColor();
+    if (clipOwner) r.ClearClip();
     if (fade.a > 0) r.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, fade);
     r.EndFrame();
 }

@@ -13,6 +13,7 @@
 #include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/Renderer.h"
+#include "engine/TileChunks.h"
 
 class Widget;
 
@@ -130,7 +131,6 @@ private:
     void FlushDestroyed();
     void DispatchPointer(const PointerEvent& e);
     void Collect(std::vector<GameObject*>& out, bool includeInactive);
-    void DrawWidgetTree(Widget& w, Renderer& r);
     struct Pending;
 
     Backends m_backends;
@@ -148,15 +148,8 @@ private:
     std::function<void(bool)> m_textInputHandler;
     std::function<void(Rect)> m_textInputRectHandler;
     std::unique_ptr<Pending> m_pending;
-    // The tile layers under everything else, drawn once per camera position (see Render).
-    struct BackgroundCache {
-        TextureId texture = 0;
-        std::vector<const void*> layers;
-        Vec2 camera{1e9f, 1e9f};
-        float size = -1.0f;
-        Color clear;
-        std::uint64_t key = 0;
-    } m_background;
+    // The tile layers under everything else, in chunks kept while the camera scrolls.
+    TileChunks m_tileChunks;
 
     static Engine* s_engine;  // owned by Start and Shutdown: the running engine
     friend struct EngineInputState;

@@ -18,6 +18,12 @@ public:
     // Loads a PNG file; 0 when it cannot be read.
     virtual TextureId LoadTexture(const std::string& file) = 0;
     virtual Vec2 TextureSize(TextureId id) const = 0;
+    // True when every pixel of the picture is opaque (a draw of it at full strength hides
+    // what is under it).
+    virtual bool TextureOpaque(TextureId id) const {
+        (void)id;
+        return false;
+    }
 
     // Clears the canvas to `clear` (alpha 0: keeps it, for a frame whose background covers it).
     virtual void BeginFrame(Color clear) = 0;
@@ -42,6 +48,9 @@ public:
     virtual TextureId CreateTarget(int w, int h, bool opaque) = 0;
     // Draws into `target` from now on (0: the canvas again); the target is cleared.
     virtual void SetTarget(TextureId target) = 0;
+    // A backend that keeps the canvas between frames redraws only where a frame's draws
+    // differ from the last one's; after this the next frame is drawn whole.
+    virtual void ForgetCanvas() {}
     // Writes what was drawn in the last frame to a PNG file.
     virtual bool CaptureFrame(const std::string& file) = 0;
 };

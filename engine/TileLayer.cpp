@@ -54,31 +54,47 @@ void TileLayer::MakeWalls(const std::set<std::uint32_t>& solidGids) {
     }
 }
 
+Vec2 TileLayer::CanvasCornerInWorldPixels(const Camera& cam) {
+    const float ppu = cam.PixelsPerUnit();
+    return {-std::floor(kCanvasWidth * 0.5f - cam.position.x * ppu),
+            -std::floor(kCanvasHeight * 0.5f + cam.position.y * ppu)};
+}
+
 void TileLayer::Draw(Renderer& r) {
     const Camera& cam = Camera::Main();
-    const Rect view = cam.WorldView();
     const float ppu = cam.PixelsPerUnit();
+    const Vec2 corner = CanvasCornerInWorldPixels(cam);
+    DrawArea(r, ppu, {corner.x, corner.y, kCanvasWidth, kCanvasHeight});
+}
+
+void TileLayer::DrawArea(Renderer& r, float ppu, Rect area) const {
+    if (ppu <= 0) return;
     const Vec2 origin = Position();
-    const int x0 = std::max(0, static_cast<int>(std::floor(view.x - origin.x)));
-    const int x1 = std::min(m_width - 1, static_cast<int>(std::ceil(view.x + view.w - origin.x)));
-    // World row wy (0 at the bottom) is file row m_height - 1 - wy.
-    const int wy0 = std::max(0, static_cast<int>(std::floor(view.y - origin.y)));
-    const int wy1 = std::min(m_height - 1, static_cast<int>(std::ceil(view.y + view.h - origin.y)));
+    // Each cell is drawn one pixel larger than a cell (that hides seams at fractional
+    // scales), so the cells left of and above the area reach into it too.
+    const int x0 = std::max(0, static_cast<int>(std::floor(area.x / ppu - origin.x)) - 1);
+    const int x1 = std::min(m_width - 1, static_cast<int>(std::ceil((area.x + area.w) / ppu - origin.x)) + 1);
+    // World row wy (0 at the bottom) is file row m_height - 1 - wy; its top edge is at
+    // world y origin.y + wy + 1.
+    const int wy0 = std::max(0, static_cast<int>(std::floor(-(area.y + area.h) / ppu - origin.y)) - 1);
+    const int wy1 = std::min(m_height - 1, static_cast<int>(std::ceil(-area.y / ppu - origin.y)) + 1);
+    const float side = std::ceil(ppu) + 1;
     const auto alpha = static_cast<std::uint8_t>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f);
     for (int wy = wy0; wy <= wy1; ++wy) {
         const int fy = m_height - 1 - wy;
+        const float y = std::floor(-(origin.y + static_cast<float>(wy + 1)) * ppu) - area.y;
+        if (y >= area.h || y + side <= 0) continue;
         for (int x = x0; x <= x1; ++x) {
             const std::uint32_t gid = GidAt(x, fy);
             if (!gid) continue;
+            const float px = std::floor((origin.x + static_cast<float>(x)) * ppu) - area.x;
+            if (px >= area.w || px + side <= 0) continue;
             const Tileset* ts = nullptr;
             for (const auto& t : m_tilesets) {
                 if (gid >= t.firstGid) ts = &t;
             }
             if (!ts) continue;
-            const Vec2 tl =
-                cam.WorldToScreen({origin.x + static_cast<float>(x), origin.y + static_cast<float>(wy + 1)});
-            // One extra pixel hides seams between cells at fractional scales.
-            const Rect dst{std::floor(tl.x), std::floor(tl.y), std::ceil(ppu) + 1, std::ceil(ppu) + 1};
+            const Rect dst{px, y, side, side};
             const int local = static_cast<int>(gid - ts->firstGid);
             if (ts->image.Valid() && ts->columns > 0) {
                 const int cx = local % ts->columns, cy = local / ts->columns;

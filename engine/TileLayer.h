@@ -8,6 +8,8 @@
 #include "engine/RunStatic.h"
 #include "engine/Sprites.h"
 
+class Camera;
+
 // One tile layer of a map, drawn cell by cell where the camera looks. One cell is one
 // world unit; the map's lower-left corner is the world origin.
 class TileLayer : public GameObject {
@@ -36,9 +38,16 @@ public:
     const std::vector<Tileset>& Tilesets() const { return m_tilesets; }
 
     float opacity = 1.0f;
-    // Draws the cells in view. The engine draws the tile layers under everything else once
-    // into a cached background and reuses it while the camera stays (see Engine::Render).
+    // Draws the cells in view. The engine draws the tile layers under everything else into
+    // cached chunks that scrolling reuses (see TileChunks).
     void Draw(Renderer& r) override;
+    // Draws the cells that touch `area`, a rectangle of "world pixels" at `ppu` pixels per
+    // unit (x right, y down: world point (x, y) is pixel (x * ppu, -y * ppu)), with the
+    // area's top-left corner at the target's (0, 0). A cell's corner is the floor of its
+    // world pixel, so the cells of one area and of its neighbours line up exactly.
+    void DrawArea(Renderer& r, float ppu, Rect area) const;
+    // The canvas's top-left corner in world pixels as `cam` sees it, on whole pixels.
+    static Vec2 CanvasCornerInWorldPixels(const Camera& cam);
     ~TileLayer() override { ++s_generation; }
     // Changes whenever a layer is made or goes away (a cached background is then stale).
     static std::uint64_t Generation() { return s_generation; }

@@ -59,6 +59,21 @@ void UIButton::DrawWidget(Renderer& r) {
     color = keep;
 }
 
+Rect UIButton::DrawnArea(Renderer& r) {
+    const Sprite& state = !interactable ? disabledSprite : (m_pressed ? pressedSprite : sprite);
+    if (!(sprite.Valid() && state.Valid() && (!interactable || m_pressed))) return UIImage::DrawnArea(r);
+    const Sprite keepSprite = sprite;
+    sprite = state;
+    const Rect area = UIImage::DrawnArea(r);
+    sprite = keepSprite;
+    return area;
+}
+
+Rect UIButton::OpaqueArea(Renderer& r) {
+    (void)r;
+    return {};
+}
+
 std::string UIButton::Describe() const {
     return interactable ? "[button]" : "[button disabled]";
 }

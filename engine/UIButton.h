@@ -30,6 +30,9 @@ public:
     void OnPointerUp(const PointerEvent& e) override;
     void OnClick() override;
     void DrawWidget(Renderer& r) override;
+    Rect DrawnArea(Renderer& r) override;
+    // None: the pressed and disabled looks may let the field show through.
+    Rect OpaqueArea(Renderer& r) override;
     std::string Describe() const override;
     std::unique_ptr<GameObject> Instantiate() const override;
 

@@ -8,23 +8,46 @@ UIImage::UIImage(std::string name, Rect r, Color fill) : Widget(std::move(name),
     color = fill;
 }
 
-void UIImage::DrawWidget(Renderer& r) {
+Rect UIImage::DrawRect() const {
     Rect dst = ScreenRect();
     // The scale shrinks the picture towards its top-left corner (gauges).
     const Vec2 scale = LocalScale();
     dst.w *= scale.x;
     dst.h *= scale.y;
+    if (dst.w <= 0 || dst.h <= 0) return {};
+    if (sprite.Valid() && preserveAspect && sprite.src.w > 0 && sprite.src.h > 0) {
+        const float s = std::min(dst.w / sprite.src.w, dst.h / sprite.src.h);
+        const float w = sprite.src.w * s, h = sprite.src.h * s;
+        dst = {dst.x + (dst.w - w) * 0.5f, dst.y + (dst.h - h) * 0.5f, w, h};
+    }
+    return dst;
+}
+
+bool UIImage::Sliced() const {
+    return sliceBorder > 0 && sprite.src.w > 2 * sliceBorder && sprite.src.h > 2 * sliceBorder;
+}
+
+Rect UIImage::DrawnArea(Renderer& r) {
+    (void)r;
+    return DrawRect();
+}
+
+Rect UIImage::OpaqueArea(Renderer& r) {
+    if (color.a != 255) return {};
+    if (!sprite.Valid()) return DrawRect();
+    if (!r.TextureOpaque(sprite.texture)) return {};
+    if (Sliced() && sliceCentre.a > 0 && sliceCentre.a < 255) return {};
+    return DrawRect();
+}
+
+void UIImage::DrawWidget(Renderer& r) {
+    Rect dst = DrawRect();
     if (dst.w <= 0 || dst.h <= 0) return;
     if (!sprite.Valid()) {
         if (color.a > 0) r.FillRect(dst, color);
         return;
     }
-    if (preserveAspect && sprite.src.w > 0 && sprite.src.h > 0) {
-        const float s = std::min(dst.w / sprite.src.w, dst.h / sprite.src.h);
-        const float w = sprite.src.w * s, h = sprite.src.h * s;
-        dst = {dst.x + (dst.w - w) * 0.5f, dst.y + (dst.h - h) * 0.5f, w, h};
-    }
-    if (sliceBorder > 0 && sprite.src.w > 2 * sliceBorder && sprite.src.h > 2 * sliceBorder) {
+    if (Sliced()) {
         const float b = static_cast<float>(sliceBorder);
         const float d = std::min({b * sliceScale, dst.w * 0.5f, dst.h * 0.5f});
         const Rect& s = sprite.src;

@@ -20,6 +20,13 @@ public:
     Color sliceCentre = Color::Clear();
 
     void DrawWidget(Renderer& r) override;
+    Rect DrawnArea(Renderer& r) override;
+    Rect OpaqueArea(Renderer& r) override;
     std::string Describe() const override;
     std::unique_ptr<GameObject> Instantiate() const override;
+
+private:
+    // Where the picture lands: the rect, scaled, fitted when the aspect is kept.
+    Rect DrawRect() const;
+    bool Sliced() const;
 };

@@ -1,5 +1,7 @@
 #include "engine/UIText.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
 
@@ -64,6 +66,26 @@ void UIText::DrawWidget(Renderer& r) {
         }
         y += lh;
     }
+}
+
+Rect UIText::DrawnArea(Renderer& r) {
+    const Rect sr = ScreenRect();
+    if (m_text.empty()) return color.a > 0 ? sr : Rect{};
+    const auto& lines = Lines(r);
+    const float lh = LineHeight(fontSize);
+    float y = sr.y;
+    if (centerVertically) y += (sr.h - lh * static_cast<float>(lines.size())) * 0.5f;
+    float x0 = sr.x, x1 = sr.x + sr.w;
+    for (const RichLine& line : lines) {
+        float x = sr.x;
+        if (align == TextAlign::Center) x += (sr.w - line.width) * 0.5f;
+        if (align == TextAlign::Right) x += sr.w - line.width;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x + line.width);
+    }
+    const float y0 = std::min(sr.y, y), y1 = std::max(sr.y + sr.h, y + lh * static_cast<float>(lines.size()));
+    // Runs are placed to the nearest pixel.
+    return {x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
 }
 
 std::string UIText::Describe() const {

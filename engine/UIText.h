@@ -31,6 +31,8 @@ public:
     FontKind font = FontKind::Smooth;
 
     void DrawWidget(Renderer& r) override;
+    // The rect and the laid-out lines, which may run past it.
+    Rect DrawnArea(Renderer& r) override;
     std::string Describe() const override;
     std::unique_ptr<GameObject> Instantiate() const override;
 

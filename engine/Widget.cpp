@@ -23,6 +23,16 @@ void Widget::DrawWidget(Renderer& r) {
     if (color.a > 0) r.FillRect(ScreenRect(), color);
 }
 
+Rect Widget::DrawnArea(Renderer& r) {
+    (void)r;
+    return ScreenRect();
+}
+
+Rect Widget::OpaqueArea(Renderer& r) {
+    (void)r;
+    return color.a == 255 ? ScreenRect() : Rect{};
+}
+
 void Widget::CopyWidgetInto(Widget& copy) const {
     CopyBaseInto(copy);
     copy.rect = rect;

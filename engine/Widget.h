@@ -46,6 +46,12 @@ public:
 
     // Draws the widget itself (children are drawn by the engine after it).
     virtual void DrawWidget(Renderer& r);
+    // The canvas area that DrawWidget stays inside: the widget's rect, unless it draws
+    // outside it (a widget that does says so here). The engine skips a widget whose area
+    // is hidden under opaque widgets drawn after it.
+    virtual Rect DrawnArea(Renderer& r);
+    // The canvas area that DrawWidget covers with fully opaque pixels (empty: none).
+    virtual Rect OpaqueArea(Renderer& r);
     // Clips its children to its rect (scrolling lists).
     virtual bool ClipsChildren() const { return false; }
 

@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "engine/Log.h"
 #include "game/battle/BattleEnemy.h"
@@ -69,6 +71,7 @@ void FullBattle(benchmark::State& state, bool render) {
     auto game = BootOnFloor(render);
     double fightCpu = 0;
     std::int64_t fightFrames = 0;
+    std::vector<double> frameMs;
     for (auto _ : state) {
         state.PauseTiming();
         if (!game->WalkUntilBattle()) {
@@ -85,9 +88,13 @@ void FullBattle(benchmark::State& state, bool render) {
         state.ResumeTiming();
         const double cpu0 = ThreadCpuSeconds();
         int frames = 0;
+        double last = cpu0;
         while (panel.isBattling && frames < 3000) {
             game->Frames(1);
             ++frames;
+            const double now = ThreadCpuSeconds();
+            frameMs.push_back((now - last) * 1000.0);
+            last = now;
         }
         const double cpu1 = ThreadCpuSeconds();
         state.PauseTiming();
@@ -102,6 +109,10 @@ void FullBattle(benchmark::State& state, bool render) {
         benchmark::Counter(static_cast<double>(fightFrames) / static_cast<double>(state.iterations()));
     state.counters["cpu_ms_per_frame"] =
         benchmark::Counter(fightFrames ? 1000.0 * fightCpu / static_cast<double>(fightFrames) : 0.0);
+    if (!frameMs.empty()) {
+        std::sort(frameMs.begin(), frameMs.end());
+        state.counters["median_cpu_ms_per_frame"] = benchmark::Counter(frameMs[frameMs.size() / 2]);
+    }
     game.reset();
 }
 

@@ -30,6 +30,9 @@ struct WindowOptions {
     // The window's size in screen pixels; 0: a portrait window that fits the screen.
     int width = 0;
     int height = 0;
+    // Called after each drawn frame with the seconds it took, from reading its events to
+    // the present (benchmarks).
+    std::function<void(double seconds)> frameTime;
 };
 
 // Opens the portrait window (540 x 960 canvas letterboxed into a resizable window, F11
@@ -46,5 +49,8 @@ void RequestQuit();
 // Puts a finger event into SDL's queue at a point of the window (0..1 each axis), as a
 // touch screen or the mouse would: for smoke tests of the window path.
 void PushFinger(PointerPhase phase, float windowX, float windowY);
+// True when the open window shows the canvas's last frame, pixel for pixel (the software
+// renderer in a window of the canvas's size; tests of its presents).
+bool WindowShowsCanvas();
 
 }  // namespace SdlBackends

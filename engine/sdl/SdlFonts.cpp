@@ -42,7 +42,10 @@ bool SmoothLacksGlyph(TTF_Font* font, std::string_view s) {
 SdlFonts::SdlFonts(SDL_Renderer* renderer) : m_renderer(renderer) {}
 
 SdlFonts::~SdlFonts() {
-    for (auto& [k, e] : m_textures) SDL_DestroyTexture(e.texture);
+    for (auto& [k, e] : m_textures) {
+        SDL_DestroyTexture(e.texture);
+        SDL_FreeSurface(e.pixels);
+    }
     for (auto& [k, f] : m_fonts) TTF_CloseFont(f);
 }
 
@@ -91,12 +94,14 @@ float SdlFonts::Measure(std::string_view utf8, int size, FontKind kind) {
     return static_cast<float>(w);
 }
 
-SDL_Texture* SdlFonts::Texture(std::string_view utf8, int size, FontKind kind, int* w, int* h) {
+SDL_Texture* SdlFonts::Texture(std::string_view utf8, int size, FontKind kind, int* w, int* h,
+                               SDL_Surface** pixels) {
     if (utf8.empty()) return nullptr;
     const std::string key = Key(utf8, size, static_cast<int>(kind));
     if (auto it = m_textures.find(key); it != m_textures.end()) {
         *w = it->second.w;
         *h = it->second.h;
+        if (pixels) *pixels = it->second.pixels;
         return it->second.texture;
     }
     TTF_Font* f = Font(size, kind, utf8);
@@ -104,14 +109,17 @@ SDL_Texture* SdlFonts::Texture(std::string_view utf8, int size, FontKind kind, i
     SDL_Surface* s = TTF_RenderUTF8_Blended(f, std::string(utf8).c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(m_renderer, s);
-    Entry e{t, s->w, s->h};
-    SDL_FreeSurface(s);
+    Entry e{t, s, s->w, s->h};
     if (m_textures.size() >= kMaxCachedTexts) {
-        for (auto& [k, old] : m_textures) SDL_DestroyTexture(old.texture);
+        for (auto& [k, old] : m_textures) {
+            SDL_DestroyTexture(old.texture);
+            SDL_FreeSurface(old.pixels);
+        }
         m_textures.clear();
     }
     m_textures.emplace(key, e);
     *w = e.w;
     *h = e.h;
+    if (pixels) *pixels = e.pixels;
     return t;
 }

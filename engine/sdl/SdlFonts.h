@@ -22,14 +22,17 @@ public:
     // True when the smooth or the pixel font has a glyph for `codePoint`; without either
     // font file, the rule of the null renderer (the basic plane).
     bool CanDraw(char32_t codePoint);
-    // The texture of one line (nullptr for empty text or no font); *w, *h its size.
-    SDL_Texture* Texture(std::string_view utf8, int size, FontKind kind, int* w, int* h);
+    // The texture of one line (nullptr for empty text or no font); *w, *h its size;
+    // *pixels (when asked for) the same picture as a surface.
+    SDL_Texture* Texture(std::string_view utf8, int size, FontKind kind, int* w, int* h,
+                         SDL_Surface** pixels = nullptr);
 
 private:
     TTF_Font* Font(int size, FontKind kind, std::string_view text);
     TTF_Font* Open(int kind, int size);
     struct Entry {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;
         int w = 0, h = 0;
     };
     SDL_Renderer* m_renderer;

@@ -85,6 +85,8 @@ Vec2 KeyboardAndPadStick(SDL_GameController* pad) {
     return v;
 }
 
+SdlRenderer* g_renderer = nullptr;  // the open window's
+
 }  // namespace
 
 namespace SdlBackends {
@@ -146,6 +148,7 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
         return 2;
     }
     SdlRenderer* rawRenderer = renderer.get();
+    g_renderer = rawRenderer;
     Engine::Backends backends;
     backends.renderer = std::move(renderer);
     backends.audio = options.muted ? MakeNullAudio() : MakeMixerAudio();
@@ -187,6 +190,7 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (running) {
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {
@@ -194,6 +198,10 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
                     running = false;
                     break;
                 case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+                        ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        rawRenderer->PresentWhole();
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetPaused(true);
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetPaused(false);
                     break;
@@ -237,12 +245,15 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
         }
         engine.Frame(dt);
         engine.Render();
+        if (options.frameTime)
+            options.frameTime(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq);
         const int fps = std::max(1, engine.TargetFrameRate());
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
         const double wait = 1.0 / fps - spent;
         if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
     if (pad) SDL_GameControllerClose(pad);
+    g_renderer = nullptr;
     Engine::Shutdown();
     Platform::SetClipboardHandler(nullptr);
     SDL_DestroyWindow(window);
@@ -267,6 +278,10 @@ void PushFinger(PointerPhase phase, float windowX, float windowY) {
     ev.tfinger.y = windowY;
     ev.tfinger.pressure = 1.0f;
     SDL_PushEvent(&ev);
+}
+
+bool WindowShowsCanvas() {
+    return g_renderer && g_renderer->WindowShowsCanvas();
 }
 
 void Quit() {
