@@ -85,7 +85,7 @@ Vec2 KeyboardAndPadStick(SDL_GameController* pad) {
     return v;
 }
 
-SdlRenderer* g_renderer = nullptr;  // the open window's
+SdlRenderer* g_renderer = nullptr;  // owned by the window loop: set while it runs, cleared when it ends
 
 }  // namespace
 

@@ -61,9 +61,11 @@ TEST(EngineStatics, ARestartPutsTheRunBackAndTheProgramResetPutsEverythingBack) 
 // namespace scope) is state that no reset reaches. Constants, registered statics and the
 // few that are no run's state (and say why in their comment) are not.
 TEST(EngineStatics, NoPlainMutableStaticInTheEngine) {
-    // The running engine itself is made by Engine::Start and dropped by Engine::Shutdown.
-    const std::string offenders = PlainMutableStatics(std::filesystem::path(VORLANE_SOURCE_DIR) / "engine",
-                                                      {"// owned by Start and Shutdown"});
+    // The running engine itself is made by Engine::Start and dropped by Engine::Shutdown; the
+    // open window's renderer lives exactly as long as the window's loop.
+    const std::string offenders =
+        PlainMutableStatics(std::filesystem::path(VORLANE_SOURCE_DIR) / "engine",
+                            {"// owned by Start and Shutdown", "// owned by the window loop"});
     EXPECT_TRUE(offenders.empty()) << "plain mutable statics (make them EngineStatic or RegistryStatic):\n"
                                    << offenders;
 }
