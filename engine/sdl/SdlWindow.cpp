@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/PointerSourceFilter.h"
 #include "engine/sdl/SdlBackends.h"
 #include "engine/sdl/SdlRenderer.h"
 
@@ -25,6 +26,12 @@ public:
     void Handle(const SDL_Event& ev, SdlRenderer& r) {
         if (ev.type != SDL_FINGERDOWN && ev.type != SDL_FINGERUP && ev.type != SDL_FINGERMOTION) return;
         const SDL_TouchFingerEvent& f = ev.tfinger;
+        const PointerPhase phase = ev.type == SDL_FINGERDOWN ? PointerPhase::Down
+                                   : ev.type == SDL_FINGERUP ? PointerPhase::Up
+                                                             : PointerPhase::Drag;
+        const auto source = f.touchId == SDL_MOUSE_TOUCHID ? PointerSourceFilter::Source::Mouse
+                                                           : PointerSourceFilter::Source::Touch;
+        if (!m_sources.Accept(source, phase, SDL_GetTicks64())) return;  // a tap's mouse echo
         int ww = 0, wh = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(m_window, &ww, &wh);
         SDL_GetWindowSizeInPixels(m_window, &pw, &ph);
@@ -64,6 +71,7 @@ public:
 
 private:
     SDL_Window* m_window;
+    PointerSourceFilter m_sources;
     std::map<SDL_FingerID, Vec2> m_fingers;
     SDL_FingerID m_primary = 0;
     float m_pinchDistance = 0;
@@ -224,7 +232,8 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
         const int fps = std::max(1, engine.TargetFrameRate());
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
         const double wait = 1.0 / fps - spent;
-        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        // A late frame still yields: in the browser the loop must give the page its turn.
+        SDL_Delay(wait > 0 ? static_cast<Uint32>(wait * 1000.0) : 0);
     }
     if (pad) SDL_GameControllerClose(pad);
     Engine::Shutdown();
@@ -232,6 +241,12 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     SDL_DestroyWindow(window);
     Quit();
     return 0;
+}
+
+void PresentAndYield() {
+    Engine::Get().Render();
+    SDL_PumpEvents();
+    SDL_Delay(0);
 }
 
 void RequestQuit() {
