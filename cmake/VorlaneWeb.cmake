@@ -10,6 +10,9 @@ set(VORLANE_WEB_OUT "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page is wri
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
+# SDL2_image decodes and writes PNG itself (its stb backend), but its package file asks
+# for libpng whenever PNG is on: an empty stand-in answers that question.
+add_library(PNG::PNG INTERFACE IMPORTED)
 find_package(SDL2_image REQUIRED CONFIG)
 find_package(box2d 2.4 REQUIRED CONFIG)
 find_package(fmt REQUIRED CONFIG)
@@ -62,7 +65,13 @@ target_link_options(vorlane PRIVATE
   -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sMODULARIZE=0 -sEXIT_RUNTIME=0 -sINVOKE_RUN=1
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']"
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall"
-  --preload-file ${VORLANE_WEB_STAGE}@/)
+  --preload-file ${VORLANE_WEB_STAGE}@/
+  @${CMAKE_BINARY_DIR}/page-link.rsp)
+# Settings whose '$' names would not survive the build tool's quoting go in a response file:
+# the audio context resumes on the first touch; the socket helpers the C library's address
+# parsing pulls in need these two functions.
+file(WRITE ${CMAKE_BINARY_DIR}/page-link.rsp
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n"
+  "-sEXPORTED_FUNCTIONS=_main,_htons,_ntohs\n")
 set_property(TARGET vorlane APPEND PROPERTY LINK_DEPENDS ${VORLANE_WEB_STAGE}/stamp)
 add_custom_target(vorlane_web DEPENDS vorlane)
