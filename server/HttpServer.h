@@ -16,6 +16,10 @@ struct ServerConfig {
     int maxConnections = 0;              // open connections in all (0: from the descriptor limit)
     int maxConnectionsPerAddress = 256;  // from one peer address (trusted proxies: no cap)
     std::vector<std::string> trustedProxies;
+    // Web page origins ("https://play.example") whose scripts may call the API: their
+    // preflights are answered and their answers carry the cross-origin headers. Exact
+    // matches only; none by default (a page on another origin is refused by its browser).
+    std::vector<std::string> allowedOrigins;
     ServerLimits limits;
     bool logRequests = true;
 };
