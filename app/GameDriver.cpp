@@ -339,6 +339,13 @@ int GameDriver::RunScript(std::istream& script, std::ostream& out, std::ostream&
             if (args.size() != 1) return fail("expect-scene needs a scene name");
             if (SceneName() != args[0])
                 return fail("expected scene " + args[0] + ", the game is in " + SceneName());
+        } else if (cmd == "rect") {
+            // Where a widget is, for whoever touches the screen from outside (browser tests).
+            if (args.size() != 1) return fail("rect needs a widget path");
+            Widget* w = Find(args[0]);
+            if (!w || !w->ActiveInHierarchy()) return fail("no active widget " + args[0]);
+            const Rect r = w->ScreenRect();
+            out << "rect " << args[0] << ' ' << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h << "\n";
         } else if (cmd == "echo") {
             out << rest() << "\n";
         } else {

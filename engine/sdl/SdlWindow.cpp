@@ -93,6 +93,65 @@ Vec2 KeyboardAndPadStick(SDL_GameController* pad) {
     return v;
 }
 
+// What the window's loop keeps between frames, and its handling of SDL's events: used by
+// the loop and by frames run from inside `boot` (PresentAndYield), so that a finger or a
+// key counts there too.
+struct WindowLoop {
+    WindowLoop(SDL_Window* w, SdlRenderer& r) : window(w), renderer(r), pointers(w) {}
+
+    void HandleEvents() {
+        SDL_Event ev;
+        Engine& engine = Engine::Get();
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetPaused(true);
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetPaused(false);
+                    break;
+                case SDL_KEYDOWN:
+                    if (ev.key.keysym.sym == SDLK_F11) {
+                        fullscreen = !fullscreen;
+                        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    } else if (ev.key.keysym.sym == SDLK_ESCAPE) {
+                        engine.PushKey(Key::Escape);
+                    } else if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) {
+                        engine.PushKey(Key::Enter);
+                    } else if (ev.key.keysym.sym == SDLK_BACKSPACE) {
+                        engine.PushKey(Key::Backspace);
+                    }
+                    break;
+                case SDL_TEXTINPUT:
+                    engine.PushText(ev.text.text);
+                    break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    if (!pad) pad = SDL_GameControllerOpen(ev.cdevice.which);
+                    break;
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    if (pad) {
+                        SDL_GameControllerClose(pad);
+                        pad = nullptr;
+                    }
+                    break;
+                default:
+                    pointers.Handle(ev, renderer);
+                    break;
+            }
+        }
+    }
+
+    SDL_Window* window;
+    SdlRenderer& renderer;
+    PointerTranslator pointers;
+    SDL_GameController* pad = nullptr;
+    bool running = true;
+    bool fullscreen = false;
+};
+
+WindowLoop* g_loop = nullptr;  // the running window's loop, if any
+
 }  // namespace
 
 namespace SdlBackends {
@@ -170,56 +229,16 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     SDL_StopTextInput();
     Platform::SetClipboardHandler(
         [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
+    WindowLoop loop(window, *rawRenderer);
+    g_loop = &loop;
     boot();
 
-    SDL_GameController* pad = nullptr;
-    PointerTranslator pointers(window);
-    bool running = true;
-    bool fullscreen = false;
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (running) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            switch (ev.type) {
-                case SDL_QUIT:
-                    running = false;
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetPaused(true);
-                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetPaused(false);
-                    break;
-                case SDL_KEYDOWN:
-                    if (ev.key.keysym.sym == SDLK_F11) {
-                        fullscreen = !fullscreen;
-                        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                    } else if (ev.key.keysym.sym == SDLK_ESCAPE) {
-                        engine.PushKey(Key::Escape);
-                    } else if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) {
-                        engine.PushKey(Key::Enter);
-                    } else if (ev.key.keysym.sym == SDLK_BACKSPACE) {
-                        engine.PushKey(Key::Backspace);
-                    }
-                    break;
-                case SDL_TEXTINPUT:
-                    engine.PushText(ev.text.text);
-                    break;
-                case SDL_CONTROLLERDEVICEADDED:
-                    if (!pad) pad = SDL_GameControllerOpen(ev.cdevice.which);
-                    break;
-                case SDL_CONTROLLERDEVICEREMOVED:
-                    if (pad) {
-                        SDL_GameControllerClose(pad);
-                        pad = nullptr;
-                    }
-                    break;
-                default:
-                    pointers.Handle(ev, *rawRenderer);
-                    break;
-            }
-        }
+    while (loop.running) {
+        loop.HandleEvents();
         // The keyboard drives the stick only while no text field takes the keys.
-        engine.SetStick(engine.FocusedWidget() ? Vec2{} : KeyboardAndPadStick(pad));
+        engine.SetStick(engine.FocusedWidget() ? Vec2{} : KeyboardAndPadStick(loop.pad));
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last) / freq));
         last = now;
@@ -235,7 +254,8 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
         // A late frame still yields: in the browser the loop must give the page its turn.
         SDL_Delay(wait > 0 ? static_cast<Uint32>(wait * 1000.0) : 0);
     }
-    if (pad) SDL_GameControllerClose(pad);
+    g_loop = nullptr;
+    if (loop.pad) SDL_GameControllerClose(loop.pad);
     Engine::Shutdown();
     Platform::SetClipboardHandler(nullptr);
     SDL_DestroyWindow(window);
@@ -245,7 +265,7 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
 
 void PresentAndYield() {
     Engine::Get().Render();
-    SDL_PumpEvents();
+    if (g_loop) g_loop->HandleEvents();
     SDL_Delay(0);
 }
 

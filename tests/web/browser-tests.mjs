@@ -60,34 +60,46 @@ test('a walk, the menu and a reload that keeps the save and the settings', async
   assert.doesNotMatch(b.lines.join('\n'), /label "隐私说明"/, 'the privacy notice, once read, stays read');
 });
 
-// Skipped: a touch sent through the DevTools protocol does not yet reach the game's
-// button (the driver's taps do); the finger path in the page is still to be traced.
-const skip = (name, why) => cases.push({name, skip: why});
-skip('a real touch on the title counts as one tap', 'the DevTools touch does not reach the button yet');
-const unused = (name, fn) => fn;
-unused('a real touch on the title counts as one tap', async ({page, log, site}) => {
-  await page.goto(site.url, {waitUntil: 'load'});
-  await page.waitForFunction(() => document.getElementById('loading').classList.contains('hidden'),
-                             {timeout: 60000});
-  await new Promise((r) => setTimeout(r, 1500));
-  // The privacy notice's button, at its place on the 540 x 960 canvas fitted to the viewport.
-  const fit = await page.$eval('#canvas', (c) => {
-    const s = Math.min(c.clientWidth / 540, c.clientHeight / 960);
-    return {s, x: (c.clientWidth - 540 * s) / 2, y: (c.clientHeight - 960 * s) / 2};
+// Real fingers while a script waits (its frames take the page's events as the game's
+// loop does): the script prints where the buttons are, the test touches them, the script
+// checks what the touches did. The canvas (540 x 960) is fitted into the viewport.
+async function canvasFit(page) {
+  return page.$eval('#canvas', (c) => {
+    const k = Math.min(c.clientWidth / 540, c.clientHeight / 960);
+    return {k, x: (c.clientWidth - 540 * k) / 2, y: (c.clientHeight - 960 * k) / 2};
   });
-  const at = (x, y) => [fit.x + x * fit.s, fit.y + y * fit.s];
-  const before = log.length;
-  // A finger held for a few frames on "我已阅读", then lifted.
-  await page.touchscreen.touchStart(...at(270, 756));
-  await new Promise((r) => setTimeout(r, 150));
+}
+
+async function waitForLine(log, from, pattern, timeoutMs = 60000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const line = log.slice(from).find((l) => pattern.test(l));
+    if (line) return line;
+    if (Date.now() > deadline) throw new Error('no line matching ' + pattern);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+async function touchWidget(page, log, from, widget) {
+  const line = await waitForLine(log, from, new RegExp('^rect ' + widget + ' '));
+  const [x, y, w, h] = line.split(' ').slice(2).map(Number);
+  const fit = await canvasFit(page);
+  await page.touchscreen.touchStart(fit.x + (x + w / 2) * fit.k, fit.y + (y + h / 2) * fit.k);
+  await new Promise((r) => setTimeout(r, 120));
   await page.touchscreen.touchEnd();
-  await new Promise((r) => setTimeout(r, 1500));
-  const s = writeScript(scripts, 'after-touch.txt', ['frames 2', 'tree']);
-  const r = await runScript(page, log, site.url + '?script=' + s);
+}
+
+test('real touches close the notice and start the game', async ({page, log, site}) => {
+  const s = writeScript(scripts, 'touch.txt', [
+    'frames 5', `rect ${CLOSE}`, 'seconds 4', 'tree', `rect ${START}`, 'seconds 5', 'expect-scene Town1']);
+  const from = log.length;
+  const run = runScript(page, log, site.url + '?script=' + s);
+  await touchWidget(page, log, from, CLOSE);
+  await touchWidget(page, log, from, START);
+  const r = await run;
   expectDone(r);
-  assert.ok(log.slice(before).every((l) => !l.startsWith('pageerror')), 'no page errors');
-  assert.doesNotMatch(r.lines.join('\n'), /label "隐私说明"/, 'the touch closed the privacy notice');
-  assert.match(r.lines.join('\n'), /startButton/, 'one tap: the title is still there, not the town');
+  const tree = r.lines.join('\n').split(/^rect /m)[1];
+  assert.doesNotMatch(tree, /label "隐私说明"/, 'the touch closed the privacy notice');
 });
 
 test('after one visit the page starts and plays with the network cut off', async ({browser, site}) => {
