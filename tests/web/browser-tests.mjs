@@ -5,9 +5,11 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import {spawn} from 'node:child_process';
 import {launch, phonePage, runScript, serveStatic, writeScript} from './harness.mjs';
 
 const pageDir = path.resolve(process.argv[2] || 'build-web');
+const serverProgram = process.argv[3] ? path.resolve(process.argv[3]) : null;
 const scripts = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-web-scripts-'));
 const CLOSE = 'HostOverlay/box/closeButton';
 const START = 'TitleCanvas/startButton';
@@ -100,6 +102,85 @@ test('real touches close the notice and start the game', async ({page, log, site
   expectDone(r);
   const tree = r.lines.join('\n').split(/^rect /m)[1];
   assert.doesNotMatch(tree, /label "隐私说明"/, 'the touch closed the privacy notice');
+});
+
+// A vorlane-server of this test's own on loopback; `origins` go to --allow-origin.
+async function startServer(origins) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-web-server-'));
+  const args = ['--listen', '127.0.0.1:0', '--db', `sqlite:${dir}/server.db`, '--quiet'];
+  for (const o of origins) args.push('--allow-origin', o);
+  const child = spawn(serverProgram, args, {stdio: ['ignore', 'pipe', 'pipe']});
+  const url = await new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('vorlane-server did not start: ' + text)), 10000);
+    child.stdout.on('data', (d) => {
+      text += d;
+      const m = /listening on (127\.0\.0\.1:\d+)/.exec(text);
+      if (m) { clearTimeout(timer); resolve('http://' + m[1]); }
+    });
+    child.stderr.on('data', (d) => { text += d; });
+  });
+  return {url, stop: () => { child.kill('SIGTERM'); fs.rmSync(dir, {recursive: true, force: true}); }};
+}
+
+// Another player's hero, in the ranking through the API as any installation would put it.
+async function seedRanking(server, name, level) {
+  const post = async (p, body, token) => {
+    const r = await fetch(server + p, {method: 'POST', body: body ? JSON.stringify(body) : undefined,
+      headers: Object.assign({'Content-Type': 'application/json'}, token ? {Authorization: 'Bearer ' + token} : {})});
+    const text = await r.text();
+    if (!r.ok) throw new Error(`${p}: HTTP ${r.status} ${text}`);
+    return JSON.parse(text);
+  };
+  const who = await post('/v1/installations');
+  const {sessionToken} = await post('/v1/sessions', {installationId: who.installationId, secret: who.secret});
+  await post('/v1/classes/RankingData_ja', {
+    Tanmatu: 1, UserId: 'web-seed', HeroName: name, Level: level, StatusList: [10, 10, 10, 10, 10, 10, 10],
+    BukiNumber: 0, BouguNumber: 0, BukiPlusAmount: 0, BouguPlusAmount: 0, AkuseList: [-1, -1, -1, -1, -1, -1],
+    AkusePlusAmountList: [0, 0, 0, 0, 0, 0], GirlNumber: 0, Gold: 0}, sessionToken);
+}
+
+const RANKING_STEPS = [
+  'frames 5', `tap ${CLOSE}`, `tap ${START}`, 'frames 8', 'scene Tengoku', 'seconds 3', 'stick 1 0.1 40'];
+
+if (serverProgram) {
+  test('the ranking from a real vorlane-server across origins (CORS)', async ({page, log, site}) => {
+    const origin = new URL(site.url).origin;
+    const server = await startServer([origin]);
+    try {
+      await seedRanking(server.url, '网页勇者', 1200);
+      const s = writeScript(scripts, 'ranking.txt', [...RANKING_STEPS, 'seconds 1', 'tree']);
+      const r = await runScript(page, log, site.url + '?server=' + encodeURIComponent(server.url) + '&script=' + s);
+      expectDone(r);
+      const text = r.lines.join('\n');
+      assert.match(text, /rankingPanel/);
+      if (process.env.VORLANE_WEB_DEBUG) console.log(text.split('\n').filter((l) => /ranking|message|backend|HTTP|CORS|Access/i.test(l)).join('\n'));
+      assert.match(text, /"网页勇者"/, 'the seeded hero is in the list the page fetched');
+    } finally {
+      server.stop();
+    }
+  });
+
+  test('a server that does not allow the page\'s origin is refused by the browser', async ({page, log, site}) => {
+    const server = await startServer(['https://elsewhere.example']);
+    try {
+      await seedRanking(server.url, '网页勇者', 1200);
+      const s = writeScript(scripts, 'ranking-refused.txt', [...RANKING_STEPS, 'seconds 3', 'tree']);
+      const r = await runScript(page, log, site.url + '?server=' + encodeURIComponent(server.url) + '&script=' + s);
+      expectDone(r);
+      assert.match(r.lines.join('\n'), /messageText "无法读取排行榜。/, 'the player is told the list could not be read');
+      assert.doesNotMatch(r.lines.join('\n'), /"网页勇者"/);
+    } finally {
+      server.stop();
+    }
+  });
+}
+
+test('the embedded default offline: the local ranking, with no server', async ({page, log, site}) => {
+  const s = writeScript(scripts, 'ranking-local.txt', [
+    ...RANKING_STEPS, 'wait-text CommonCanvas/rankingPanel/messageText 还没有人登录排行榜。']);
+  const r = await runScript(page, log, site.url + '?script=' + s);
+  expectDone(r);
 });
 
 test('after one visit the page starts and plays with the network cut off', async ({browser, site}) => {
