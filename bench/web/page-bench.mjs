@@ -35,10 +35,21 @@ console.log(`navigation to title: ${toTitle} ms`);
 console.log(`browser frame interval: median ${frames[60].toFixed(1)} ms, 95th ${frames[114].toFixed(1)} ms (the game draws at 30 fps)`);
 if (shots) {
   await page.screenshot({path: path.join(shots, 'web-title.png')});
-  const s = writeScript(scripts, 'town.txt', ['frames 5', 'tap HostOverlay/box/closeButton', 'tap TitleCanvas/startButton', 'frames 12', 'seconds 4']);
+  const s = writeScript(scripts, 'town.txt', ['frames 5', 'tap HostOverlay/box/closeButton', 'tap TitleCanvas/startButton', 'frames 12', 'seconds 4',
+    'tap CommonCanvas/tutorialPanel/closeButton', 'seconds 2']);
   await runScript(page, log, site.url + '?nosw=1&script=' + s);
   await new Promise((r) => setTimeout(r, 500));
   await page.screenshot({path: path.join(shots, 'web-town.png')});
+  // Into the dungeon, walking until the gauge opens a battle, then the fight.
+  const walk = [];
+  for (let i = 0; i < 30; i++) walk.push('stick left 30', 'stick right 30');
+  const b = writeScript(scripts, 'battle.txt', [
+    'tap TitleCanvas/startButton', 'frames 12', 'seconds 1', 'stick up 300',
+    'seconds 2', ...walk, 'tap CommonCanvas/battlePanel/battleStartButton', 'frames 2',
+    'tap HostOverlay/box/closeButton', 'tap CommonCanvas/battlePanel/battleStartButton', 'frames 20']);  // the demo advert shown as a battle opens
+  const r = await runScript(page, log, site.url + '?nosw=1&script=' + b, 180000);
+  if (!r.ok) console.log('battle screenshot: ' + r.last);
+  await page.screenshot({path: path.join(shots, 'web-battle.png')});
 }
 await browser.close();
 await site.stop();

@@ -104,6 +104,18 @@ test('real touches close the notice and start the game', async ({page, log, site
   assert.doesNotMatch(tree, /label "隐私说明"/, 'the touch closed the privacy notice');
 });
 
+test('a battle: into the dungeon, walking until the gauge opens one, the fight to its end', async ({page, log, site}) => {
+  const walk = [];
+  for (let i = 0; i < 30; i++) walk.push('stick left 30', 'stick right 30');
+  const s = writeScript(scripts, 'battle.txt', [
+    'frames 5', `tap ${CLOSE}`, `tap ${START}`, 'frames 12', 'seconds 4', 'tap CommonCanvas/tutorialPanel/closeButton',
+    'seconds 1', 'stick up 300', 'seconds 2', 'expect-scene Floor1', ...walk,
+    'tap CommonCanvas/battlePanel/battleStartButton', 'seconds 15', 'tree']);
+  const r = await runScript(page, log, site.url + '?script=' + s, 180000);
+  expectDone(r);
+  assert.match(r.lines.join('\n'), /battle(Win|Lose)/, 'the fight ended with its result');
+});
+
 // A vorlane-server of this test's own on loopback; `origins` go to --allow-origin.
 async function startServer(origins) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-web-server-'));
