@@ -122,6 +122,27 @@
       },
       onAbort: (what) => fail('游戏出错了，请刷新页面重试。(' + what + ')'),
     };
+    // Typing: a text box of the page takes it while a field of the game has the focus, so
+    // that a phone shows its keyboard; what is typed (composed text too) goes to the game.
+    const entry = document.getElementById('entry');
+    let typing = false, composing = false;
+    const send = (text) => { if (text) Module.ccall('vorlane_web_text', null, ['string'], [text]); };
+    entry.addEventListener('compositionstart', () => { composing = true; });
+    entry.addEventListener('compositionend', (e) => { composing = false; send(e.data); entry.value = ''; });
+    entry.addEventListener('input', (e) => {
+      if (composing || e.isComposing) return;
+      send(entry.value);
+      entry.value = '';
+    });
+    window.Module.vorlaneTextInput = (on) => {
+      typing = on;
+      entry.value = '';
+      if (on) entry.focus({preventScroll: true}); else entry.blur();
+    };
+    // Some phones open the keyboard only from inside a touch: the next one gives the focus.
+    document.addEventListener('touchend', () => {
+      if (typing && document.activeElement !== entry) entry.focus({preventScroll: true});
+    }, {passive: true});
     // Audio may only start from a touch: the first one resumes it.
     const resume = () => {
       const ctx = window.Module.SDL2 && window.Module.SDL2.audioContext;

@@ -14,6 +14,7 @@
 #include "engine/PointerSourceFilter.h"
 #include "engine/sdl/SdlBackends.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlTextInput.h"
 
 namespace {
 
@@ -219,13 +220,7 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     backends.physics = MakeBox2dPhysics();
     Engine::Start(std::move(backends));
     Engine& engine = Engine::Get();
-    engine.SetTextInputHandler([](bool on) {
-        if (on) {
-            SDL_StartTextInput();
-        } else {
-            SDL_StopTextInput();
-        }
-    });
+    engine.SetTextInputHandler([](bool on) { SdlTextInput::SetActive(on); });
     SDL_StopTextInput();
     Platform::SetClipboardHandler(
         [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });

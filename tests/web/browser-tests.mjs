@@ -34,6 +34,9 @@ test('title, privacy notice, start, town', async ({page, log, site}) => {
   const box = await page.$eval('#canvas', (c) => ({w: c.clientWidth, h: c.clientHeight}));
   assert.equal(box.w, 390);
   assert.equal(box.h, 844);
+  // The page's text box reaches the game (the phone keyboard's path): the export is linked.
+  await page.evaluate(() => window.Module.ccall('vorlane_web_text', null, ['string'], ['x']));
+  assert.equal(typeof (await page.evaluate(() => typeof window.Module.vorlaneTextInput)), 'string');
 });
 
 test('a failing step is reported with its line', async ({page, log, site}) => {
@@ -96,12 +99,25 @@ test('real touches close the notice and start the game', async ({page, log, site
     'frames 5', `rect ${CLOSE}`, 'seconds 4', 'tree', `rect ${START}`, 'seconds 5', 'expect-scene Town1']);
   const from = log.length;
   const run = runScript(page, log, site.url + '?script=' + s);
+  await waitForLine(log, from, new RegExp('^rect ' + CLOSE + ' '));
+  const audio = () => page.evaluate(() => window.Module.SDL2 && window.Module.SDL2.audioContext &&
+                                          window.Module.SDL2.audioContext.state);
+  assert.ok(await audio(), 'the sound device is open');
   await touchWidget(page, log, from, CLOSE);
+  // (Where the browser holds sound back until a gesture, this touch releases it.)
+  await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running', {timeout: 5000});
   await touchWidget(page, log, from, START);
   const r = await run;
   expectDone(r);
   const tree = r.lines.join('\n').split(/^rect /m)[1];
   assert.doesNotMatch(tree, /label "隐私说明"/, 'the touch closed the privacy notice');
+});
+
+test('a browser without WebAssembly is told so', async ({page, site}) => {
+  await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  await page.goto(site.url, {waitUntil: 'load'});
+  const text = await page.$eval('#message', (m) => m.textContent);
+  assert.match(text, /不支持 WebAssembly/);
 });
 
 test('a battle: into the dungeon, walking until the gauge opens one, the fight to its end', async ({page, log, site}) => {
