@@ -36,7 +36,7 @@ test('title, privacy notice, start, town', async ({page, log, site}) => {
   assert.equal(box.h, 844);
   // The page's text box reaches the game (the phone keyboard's path): the export is linked.
   await page.evaluate(() => window.Module.ccall('vorlane_web_text', null, ['string'], ['x']));
-  assert.equal(typeof (await page.evaluate(() => typeof window.Module.vorlaneTextInput)), 'string');
+  assert.equal(await page.evaluate(() => typeof window.Module.vorlaneTextInput), 'function');
 });
 
 test('a failing step is reported with its line', async ({page, log, site}) => {
