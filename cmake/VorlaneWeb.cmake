@@ -64,7 +64,7 @@ target_link_options(vorlane PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sMODULARIZE=0 -sEXIT_RUNTIME=0 -sINVOKE_RUN=1
-  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','ccall']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','allocateUTF8']"
   --preload-file ${VORLANE_WEB_STAGE}@/
   @${CMAKE_BINARY_DIR}/page-link.rsp)
 # Settings whose '$' names would not survive the build tool's quoting go in a response file:
@@ -72,6 +72,6 @@ target_link_options(vorlane PRIVATE
 # parsing pulls in need these two functions.
 file(WRITE ${CMAKE_BINARY_DIR}/page-link.rsp
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n"
-  "-sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_vorlane_web_text\n")
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_htons,_ntohs,_vorlane_web_text\n")
 set_property(TARGET vorlane APPEND PROPERTY LINK_DEPENDS ${VORLANE_WEB_STAGE}/stamp)
 add_custom_target(vorlane_web DEPENDS vorlane)

@@ -32,7 +32,11 @@
   }
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:' && !params.has('nosw')) {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('vorlane: no offline copy: ' + e));
+    // Each start asks for a newer build: it is kept whole in the background and takes over at
+    // the next start (sw.js).
+    navigator.serviceWorker.register('sw.js')
+      .then((r) => r.update())
+      .catch((e) => console.warn('vorlane: no offline copy or no update check: ' + e));
   }
 
   // Downloads with progress; `share` is this file's part of the bar.
@@ -126,7 +130,13 @@
     // that a phone shows its keyboard; what is typed (composed text too) goes to the game.
     const entry = document.getElementById('entry');
     let typing = false, composing = false;
-    const send = (text) => { if (text) Module.ccall('vorlane_web_text', null, ['string'], [text]); };
+    // A direct call (not ccall, which waits for the sleeping main loop under ASYNCIFY).
+    const send = (text) => {
+      if (!text) return;
+      const p = allocateUTF8(text);
+      Module._vorlane_web_text(p);
+      _free(p);
+    };
     entry.addEventListener('compositionstart', () => { composing = true; });
     entry.addEventListener('compositionend', (e) => { composing = false; send(e.data); entry.value = ''; });
     entry.addEventListener('input', (e) => {
@@ -157,5 +167,21 @@
     document.body.appendChild(tag);
   }
 
-  start().catch((e) => fail('游戏数据载入失败，请检查网络后刷新页面。(' + e.message + ')'));
+  // A newer build that finished arriving while an older page was open takes over now, before
+  // this page loads anything of the game: the page reloads once under the new worker.
+  async function takeNewBuild() {
+    if (!('serviceWorker' in navigator) || params.has('nosw')) return false;
+    const r = await navigator.serviceWorker.getRegistration();
+    if (!r || !r.waiting || !navigator.serviceWorker.controller) return false;
+    await new Promise((resolve) => {
+      navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true});
+      r.waiting.postMessage('take-over');
+    });
+    location.reload();
+    return true;
+  }
+
+  takeNewBuild().catch(() => false).then((reloading) => {
+    if (!reloading) return start();
+  }).catch((e) => fail('游戏数据载入失败，请检查网络后刷新页面。(' + e.message + ')'));
 })();

@@ -1,8 +1,9 @@
 // (VERSION and FILES are written above this line by scripts/web.)
 // Keeps what the page loads so that it starts and plays with no network. Each build has a
 // cache of its own, filled whole while installing: a new version is fetched into its own
-// cache in the background and takes over at the next start (once no page of the old one
-// is open), when the old cache is dropped, so a page never mixes two versions.
+// cache in the background and takes over at the next start (the starting page asks it to,
+// before it loads anything of the game), when the old cache is dropped, so a page never
+// mixes two versions.
 const CACHE = 'vorlane-' + VERSION;
 
 self.addEventListener('install', (event) => {
@@ -10,6 +11,11 @@ self.addEventListener('install', (event) => {
     const cache = await caches.open(CACHE);
     await cache.addAll(FILES.map((f) => new Request(f, {cache: 'reload'})));
   })());
+});
+
+// A page starting while this version waits asks it to take over (web/page.js).
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {

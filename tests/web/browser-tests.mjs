@@ -35,7 +35,11 @@ test('title, privacy notice, start, town', async ({page, log, site}) => {
   assert.equal(box.w, 390);
   assert.equal(box.h, 844);
   // The page's text box reaches the game (the phone keyboard's path): the export is linked.
-  await page.evaluate(() => window.Module.ccall('vorlane_web_text', null, ['string'], ['x']));
+  await page.evaluate(() => {
+    const p = allocateUTF8('x');
+    window.Module._vorlane_web_text(p);
+    _free(p);
+  });
   assert.equal(await page.evaluate(() => typeof window.Module.vorlaneTextInput), 'function');
 });
 
@@ -227,6 +231,43 @@ test('after one visit the page starts and plays with the network cut off', async
   assert.ok(log.some((l) => l.includes('backend: embedded')), 'the game started on the embedded backend');
   assert.ok(!log.some((l) => l.startsWith('pageerror')), 'no page errors');
   await page.close();
+});
+
+test('a new build replaces the kept one whole at the next start', async ({browser}) => {
+  // A copy of the page whose files this test can change, as a new build would.
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-web-copy-'));
+  fs.cpSync(pageDir, copy, {recursive: true});
+  const site = await serveStatic(copy, scripts);
+  try {
+    const cacheNames = (p) => p.evaluate(async () => (await caches.keys()).sort());
+    let {page} = await phonePage(browser);
+    await page.goto(site.url, {waitUntil: 'load'});
+    await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.active,
+                               {timeout: 60000});
+    const before = await cacheNames(page);
+    assert.equal(before.length, 1);
+    // The next build: another page script and another version of the worker.
+    fs.appendFileSync(path.join(copy, 'page.js'), '\nwindow.vorlaneBuild = 2;\n');
+    const sw = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'");
+    fs.writeFileSync(path.join(copy, 'sw.js'), sw);
+    await page.reload({waitUntil: 'load'});
+    // While the old version's page is open, it keeps being served whole by the old cache.
+    await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting,
+                               {timeout: 60000});
+    assert.equal(await page.evaluate(() => window.vorlaneBuild), undefined);
+    await page.close();
+    // The next start: the new version, and only its cache.
+    ({page} = await phonePage(browser));
+    await page.goto(site.url, {waitUntil: 'load'});
+    await page.waitForFunction(() => window.vorlaneBuild === 2, {timeout: 60000});
+    await page.waitForFunction(async () => (await caches.keys()).length === 1, {timeout: 10000});
+    const after = await cacheNames(page);
+    assert.notDeepEqual(after, before);
+    assert.match(after[0], /-next$/);
+  } finally {
+    await site.stop();
+    fs.rmSync(copy, {recursive: true, force: true});
+  }
 });
 
 let failed = 0;
