@@ -1,5 +1,10 @@
 # Shared helpers for the project's targets.
 
+# The layers of the game, lowest first (each folder declares one target); the desktop
+# build and the browser build both add them in this order.
+set(VORLANE_GAME_LAYERS engine engine/sdl backend game/shell game/publisher game/field game/battle
+    game/building game/afterlife)
+
 function(vorlane_warnings target)
   # Designated initialisers may leave members at their defaults (GCC 12 warns about that).
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wno-missing-field-initializers)

@@ -44,15 +44,9 @@ set(VORLANE_GENERATED_ASSETS /assets/gen)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-add_subdirectory(engine)
-add_subdirectory(engine/sdl)
-add_subdirectory(backend)
-add_subdirectory(game/shell)
-add_subdirectory(game/publisher)
-add_subdirectory(game/field)
-add_subdirectory(game/battle)
-add_subdirectory(game/building)
-add_subdirectory(game/afterlife)
+foreach(layer ${VORLANE_GAME_LAYERS})
+  add_subdirectory(${layer})
+endforeach()
 add_subdirectory(app)
 
 # The page's program. ASYNCIFY lets the window loop and the network jobs (fibers) keep their

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/MainThreadQueue.h"
-
 namespace {
 
 struct GlobalInit {
@@ -88,14 +86,6 @@ HttpClient::~HttpClient() {
         if (w->multi) curl_multi_wakeup(w->multi);
     }
     for (auto& w : workers_) w->thread.join();
-}
-
-void HttpClient::Send(HttpRequest request, std::function<void(HttpResponse)> done) {
-    Submit([this, request = std::move(request), done = std::move(done)]() mutable {
-        HttpResponse r = Perform(request);
-        MainThreadQueue::Instance().Post(
-            [done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
-    });
 }
 
 void HttpClient::Submit(std::function<void()> job) {

@@ -142,14 +142,6 @@ HttpClient::~HttpClient() {
     }
 }
 
-void HttpClient::Send(HttpRequest request, std::function<void(HttpResponse)> done) {
-    Submit([this, request = std::move(request), done = std::move(done)]() mutable {
-        HttpResponse r = Perform(request);
-        MainThreadQueue::Instance().Post(
-            [done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
-    });
-}
-
 void HttpClient::Submit(std::function<void()> job) {
     if (stopping_) return;
     jobs_.push_back(std::move(job));

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "engine/HttpClient.h"
+#include "engine/MainThreadQueue.h"
 
-// Which addresses the client speaks to, the same on every platform.
+// What the HTTP client does the same on every platform: which addresses it speaks to, and
+// a single exchange as a job of its own.
 namespace {
 
 std::string Lower(std::string s) {
@@ -53,4 +55,12 @@ std::optional<std::string> HttpClient::RefuseUrl(const std::string& url, bool al
         return "plain http is only used for this computer's own addresses; use https (or allow plain http "
                "explicitly)";
     return std::nullopt;
+}
+
+void HttpClient::Send(HttpRequest request, std::function<void(HttpResponse)> done) {
+    Submit([this, request = std::move(request), done = std::move(done)]() mutable {
+        HttpResponse r = Perform(request);
+        MainThreadQueue::Instance().Post(
+            [done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
+    });
 }
