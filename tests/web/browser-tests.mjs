@@ -16,6 +16,8 @@ const START = 'TitleCanvas/startButton';
 
 const cases = [];
 const test = (name, fn) => cases.push({name, fn});
+const only = process.env.VORLANE_WEB_ONLY;  // a part of a case's name: run only those
+const note = (text) => { if (process.env.VORLANE_WEB_DEBUG) console.log(`  ${new Date().toISOString()} ${text}`); };
 
 function expectDone(result) {
   assert.ok(result.ok, `the script ended with "${result.last}":\n${result.lines.slice(-30).join('\n')}`);
@@ -246,20 +248,25 @@ test('a new build replaces the kept one whole at the next start', async ({browse
                                {timeout: 60000});
     const before = await cacheNames(page);
     assert.equal(before.length, 1);
+    note('first version kept');
     // The next build: another page script and another version of the worker.
     fs.appendFileSync(path.join(copy, 'page.js'), '\nwindow.vorlaneBuild = 2;\n');
     const sw = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'");
     fs.writeFileSync(path.join(copy, 'sw.js'), sw);
     await page.reload({waitUntil: 'load'});
+    // The page asks for a newer build as it starts; the browser may hold that first check
+    // back, so the test asks once more, as a later start would.
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
     // While the old version's page is open, it keeps being served whole by the old cache.
     await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting,
-                               {timeout: 60000});
+                               {timeout: 120000});
+    note('next version waiting');
     assert.equal(await page.evaluate(() => window.vorlaneBuild), undefined);
     await page.close();
     // The next start: the new version, and only its cache.
     ({page} = await phonePage(browser));
     await page.goto(site.url, {waitUntil: 'load'});
-    await page.waitForFunction(() => window.vorlaneBuild === 2, {timeout: 60000});
+    await page.waitForFunction(() => window.vorlaneBuild === 2, {timeout: 120000});
     await page.waitForFunction(async () => (await caches.keys()).length === 1, {timeout: 10000});
     const after = await cacheNames(page);
     assert.notDeepEqual(after, before);
@@ -270,9 +277,11 @@ test('a new build replaces the kept one whole at the next start', async ({browse
   }
 });
 
-let failed = 0;
+let failed = 0, ran = 0, skipped = 0;
 for (const c of cases) {
+  if (only && !c.name.includes(only)) continue;
   if (c.skip) {
+    skipped++;
     console.log(`skip ${c.name}: ${c.skip}`);
     continue;
   }
@@ -280,6 +289,7 @@ for (const c of cases) {
   const {browser} = await launch();
   const {page, log} = await phonePage(browser);
   const t0 = Date.now();
+  ran++;
   try {
     await c.fn({browser, page, log, site});
     console.log(`ok   ${c.name} (${Date.now() - t0} ms)`);
@@ -291,6 +301,5 @@ for (const c of cases) {
     await site.stop().catch(() => {});
   }
 }
-const ran = cases.filter((c) => !c.skip).length;
-console.log(failed ? `${failed} of ${ran} browser tests failed` : `all ${ran} browser tests passed (${cases.length - ran} skipped)`);
+console.log(failed ? `${failed} of ${ran} browser tests failed` : `all ${ran} browser tests passed (${skipped} skipped)`);
 process.exit(failed ? 1 : 0);
