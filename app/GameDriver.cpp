@@ -41,7 +41,13 @@ std::vector<std::filesystem::path> Roots(const std::string& assetsDir) {
 }  // namespace
 
 GameDriver::GameDriver(const Options& options)
-    : m_render(options.render), m_drawEachFrame(options.render && options.drawEachFrame) {
+    : m_render(options.render || options.attachedFrame),
+      m_drawEachFrame(options.render && options.drawEachFrame),
+      m_attachedFrame(options.attachedFrame) {
+    if (m_attachedFrame) {
+        m_ok = true;
+        return;
+    }
     ResetAllGameStatics();
     Paths::SetAssetRoots(Roots(options.assetsDir));
     if (options.dataDir.empty()) {
@@ -85,6 +91,7 @@ void GameDriver::StoreSave(const std::string& dataDir, const std::function<void(
 }
 
 GameDriver::~GameDriver() {
+    if (m_attachedFrame) return;  // the window's game goes on
     Engine::Shutdown();
     ResetAllGameStatics();
     SettingsStore::CloseCurrent();
@@ -99,7 +106,11 @@ void GameDriver::Frames(int n) {
     Engine& e = Engine::Get();
     for (int i = 0; i < n; ++i) {
         e.Frame(kFrame);
-        if (m_drawEachFrame) e.Render();
+        if (m_attachedFrame) {
+            m_attachedFrame();
+        } else if (m_drawEachFrame) {
+            e.Render();
+        }
     }
 }
 
@@ -327,7 +338,7 @@ int GameDriver::RunScript(std::istream& script, std::ostream& out, std::ostream&
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             while (Text(args[0]) != want && std::chrono::steady_clock::now() < deadline) {
                 Frames(1);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (!m_attachedFrame) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             const std::string got = Text(args[0]);
             if (got != want)
@@ -337,6 +348,13 @@ int GameDriver::RunScript(std::istream& script, std::ostream& out, std::ostream&
             if (args.size() != 1) return fail("expect-scene needs a scene name");
             if (SceneName() != args[0])
                 return fail("expected scene " + args[0] + ", the game is in " + SceneName());
+        } else if (cmd == "rect") {
+            // Where a widget is, for whoever touches the screen from outside (browser tests).
+            if (args.size() != 1) return fail("rect needs a widget path");
+            Widget* w = Find(args[0]);
+            if (!w || !w->ActiveInHierarchy()) return fail("no active widget " + args[0]);
+            const Rect r = w->ScreenRect();
+            out << "rect " << args[0] << ' ' << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h << "\n";
         } else if (cmd == "echo") {
             out << rest() << "\n";
         } else {

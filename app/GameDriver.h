@@ -31,6 +31,10 @@ public:
         bool drawEachFrame = false;
         std::string firstScene;  // empty: the title
         std::string server;      // online service URL; empty: the settings' or the embedded one
+        // Drive the game already running in a window (its engine, scenes and settings)
+        // instead of starting one. The steps keep the virtual clock; after each frame this
+        // draws it and hands the window's loop its turn (the browser must get its own).
+        std::function<void()> attachedFrame;
     };
 
     explicit GameDriver(const Options& options);
@@ -82,5 +86,6 @@ private:
     bool m_ok = false;
     bool m_render = false;
     bool m_drawEachFrame = false;
+    std::function<void()> m_attachedFrame;
     std::string m_error;
 };

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+#include <string_view>
 
 #include "app/Composition.h"
 #include "app/GameDriver.h"
@@ -46,6 +48,35 @@ int RunHeadless(const AppOptions& options) {
     return driver.RunScript(*script, std::cout, std::cerr);
 }
 
+// A driver script in the window (and in the page, `?script=`): the same steps as headless,
+// on the game that is running, each step's output on standard output, then one last line,
+// "script done" or "script failed: LINE: why".
+void RunScriptInWindow(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) {
+        std::printf("script failed: 0: cannot read the script %s\n", path.c_str());
+        std::fflush(stdout);
+        return;
+    }
+    GameDriver::Options o;
+    o.attachedFrame = [] { SdlBackends::PresentAndYield(); };
+    GameDriver driver(o);
+    std::ostringstream err;
+    const int code = driver.RunScript(file, std::cout, err);
+    std::cout.flush();
+    std::string why = err.str();
+    while (!why.empty() && why.back() == '\n') why.pop_back();
+    if (code == 0) {
+        std::printf("script done\n");
+    } else {
+        // "script line 7: no active widget X" -> "script failed: 7: no active widget X"
+        constexpr std::string_view kPrefix = "script line ";
+        if (why.rfind(kPrefix, 0) == 0) why.erase(0, kPrefix.size());
+        std::printf("script failed: %s\n", why.c_str());
+    }
+    std::fflush(stdout);
+}
+
 int RunWindowed(const AppOptions& options) {
     std::vector<std::filesystem::path> roots;
     if (!options.assetsDir.empty()) roots.emplace_back(options.assetsDir);
@@ -67,6 +98,7 @@ int RunWindowed(const AppOptions& options) {
         MbaasManager::Install(options.server);
         TitleMaster::s_onlineServer = options.server;  // named in the privacy notice
         SceneManager::LoadNow(FirstSceneName());
+        if (!options.script.empty()) RunScriptInWindow(options.script);
     });
     MbaasManager::Shutdown();  // quitting never waits for the network
     SettingsStore::CloseCurrent();

@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
                    "Folder whose maps, tables, pictures and sounds replace the shipped ones");
     app.add_option("--seed", options.seed, "Seed of the random generator");
     app.add_flag("--headless", options.headless, "Run without a window, on the virtual clock");
-    app.add_option("--script", options.script, "Driver script to run headless (- for standard input)");
+    app.add_option(
+        "--script", options.script,
+        "Driver script: run headless (- for standard input), or in the window once the game has started");
     app.add_option("--server", options.server, "URL of the online service (default: the embedded one)");
     app.add_option("--ca-file", options.caFile,
                    "Certificate authorities (PEM) trusted for the online service (default: the system's)");

@@ -1,15 +1,11 @@
 #include "backend/Credentials.h"
 
-#include <openssl/core_names.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/params.h>
-#include <openssl/sha.h>
-
 #include <charconv>
 #include <chrono>
 #include <stdexcept>
 #include <string>
+
+#include "backend/Digest.h"
 
 namespace backend {
 namespace {
@@ -24,59 +20,6 @@ std::string Hex(const unsigned char* p, std::size_t n) {
     return s;
 }
 
-// HMAC-SHA-256 under one key. A session token is checked on every request, so each thread
-// keys a MAC context once and only re-initialises it (keeping the key) for each text,
-// instead of fetching the algorithm and setting the key every time.
-class KeyedMac {
-public:
-    KeyedMac() : mac_(EVP_MAC_fetch(nullptr, "HMAC", nullptr)), ctx_(mac_ ? EVP_MAC_CTX_new(mac_) : nullptr) {
-        if (!ctx_) throw std::runtime_error("HMAC is not available");
-    }
-    ~KeyedMac() {
-        EVP_MAC_CTX_free(ctx_);
-        EVP_MAC_free(mac_);
-        OPENSSL_cleanse(key_.data(), key_.size());
-    }
-    KeyedMac(const KeyedMac&) = delete;
-    KeyedMac& operator=(const KeyedMac&) = delete;
-
-    std::string Sign(std::string_view key, std::string_view text) {
-        const bool sameKey =
-            keyed_ && key.size() == key_.size() && CRYPTO_memcmp(key.data(), key_.data(), key.size()) == 0;
-        char digest[] = "SHA256";
-        OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                               OSSL_PARAM_construct_end()};
-        // An empty key must still be set: a null key means "keep the previous one".
-        static constexpr unsigned char kEmpty[1] = {0};
-        const auto* keyBytes = key.empty() ? kEmpty : reinterpret_cast<const unsigned char*>(key.data());
-        unsigned char mac[EVP_MAX_MD_SIZE];
-        std::size_t len = 0;
-        if (!(sameKey ? EVP_MAC_init(ctx_, nullptr, 0, nullptr)
-                      : EVP_MAC_init(ctx_, keyBytes, key.size(), params)) ||
-            !EVP_MAC_update(ctx_, reinterpret_cast<const unsigned char*>(text.data()), text.size()) ||
-            !EVP_MAC_final(ctx_, mac, &len, sizeof mac)) {
-            keyed_ = false;
-            throw std::runtime_error("HMAC-SHA-256 failed");
-        }
-        if (!sameKey) {
-            OPENSSL_cleanse(key_.data(), key_.size());
-            key_.assign(key);
-            keyed_ = true;
-        }
-        return Hex(mac, len);
-    }
-
-private:
-    EVP_MAC* mac_;
-    EVP_MAC_CTX* ctx_;
-    std::string key_;
-    bool keyed_ = false;
-};
-
-bool EqualConstantTime(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
 bool ParseInt(std::string_view s, std::int64_t* out) {
     if (s.empty() || s.size() > 18) return false;
     for (char c : s) {
@@ -88,9 +31,8 @@ bool ParseInt(std::string_view s, std::int64_t* out) {
 }  // namespace
 
 std::string HashSecret(std::string_view secret) {
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), digest);
-    return Hex(digest, sizeof digest);
+    const Digest256 digest = Sha256(secret);
+    return Hex(digest.data(), digest.size());
 }
 
 bool SameSecret(std::string_view storedHash, std::string_view secret) {
@@ -98,8 +40,8 @@ bool SameSecret(std::string_view storedHash, std::string_view secret) {
 }
 
 std::string HmacSha256Hex(std::string_view key, std::string_view text) {
-    thread_local KeyedMac mac;
-    return mac.Sign(key, text);
+    const Digest256 mac = HmacSha256(key, text);
+    return Hex(mac.data(), mac.size());
 }
 
 std::string MakeSessionToken(std::string_view key, std::int64_t installation, std::int64_t expiresAtSec) {

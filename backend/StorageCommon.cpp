@@ -1,9 +1,8 @@
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
+#include "backend/Digest.h"
 #include "backend/Storage.h"
 
 namespace backend {
@@ -14,7 +13,7 @@ std::string RandomToken(std::size_t chars) {
     out.reserve(chars);
     unsigned char buf[64];
     while (out.size() < chars) {
-        if (RAND_bytes(buf, sizeof buf) != 1) throw std::runtime_error("no random bytes from the system");
+        if (!RandomBytes(buf, sizeof buf)) throw std::runtime_error("no random bytes from the system");
         for (unsigned char b : buf) {
             // 62 * 4 = 248: reject the top values so that every character is equally likely.
             if (b < 248 && out.size() < chars) out += kAlphabet[b % 62];

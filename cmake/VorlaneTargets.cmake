@@ -1,5 +1,10 @@
 # Shared helpers for the project's targets.
 
+# The layers of the game, lowest first (each folder declares one target); the desktop
+# build and the browser build both add them in this order.
+set(VORLANE_GAME_LAYERS engine engine/sdl backend game/shell game/publisher game/field game/battle
+    game/building game/afterlife)
+
 function(vorlane_warnings target)
   # Designated initialisers may leave members at their defaults (GCC 12 warns about that).
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wno-missing-field-initializers)
@@ -8,13 +13,22 @@ function(vorlane_warnings target)
   endif()
 endfunction()
 
-# vorlane_library(name [SOURCES_DIR dir] DEPS a b c)
+# vorlane_library(name DEPS a b c [PRIVATE_DEPS d] [DESKTOP_ONLY x.cpp ...])
 # One static library made of every .cpp in the calling folder (not its subfolders),
 # with the project root on the include path so headers are included as
-# "engine/Foo.h", "game/shell/SaveData.h".
+# "engine/Foo.h", "game/shell/SaveData.h". The browser build (VORLANE_WEB) leaves out the
+# DESKTOP_ONLY files and adds the folder's web/ subfolder, where the same seams are
+# implemented on the browser's services.
 function(vorlane_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;DESKTOP_ONLY" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(VORLANE_WEB)
+    foreach(f ${ARG_DESKTOP_ONLY})
+      list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    endforeach()
+    file(GLOB web_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/web/*.c)
+    list(APPEND srcs ${web_srcs})
+  endif()
   file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(srcs)
     add_library(${name} STATIC ${srcs} ${hdrs})

@@ -17,7 +17,14 @@ namespace AudioClips {
 ClipId Load(std::string_view path) {
     if (auto it = g_clips->find(path); it != g_clips->end()) return it->second;
     ClipId id = 0;
-    if (auto file = Paths::FindResource(path, ".wav")) id = Engine::Get().Audio().LoadClip(file->string());
+    // A compressed copy (the browser build ships Ogg Vorbis to keep the download small) is
+    // taken before the WAVE file the generator writes.
+    for (const char* extension : {".ogg", ".wav"}) {
+        if (auto file = Paths::FindResource(path, extension)) {
+            id = Engine::Get().Audio().LoadClip(file->string());
+            break;
+        }
+    }
     if (!id && g_missing->insert(std::string(path)).second) Log::Warn("missing sound: {}.wav", path);
     g_clips->emplace(std::string(path), id);
     return id;

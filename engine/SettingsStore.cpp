@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/DataSync.h"
 #include "engine/Log.h"
 
 namespace {
@@ -169,7 +170,9 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
     st.BindText(2, value);
     if (!st || sqlite3_step(st.get()) != SQLITE_DONE) {
         Log::Error("settings store: cannot write {}: {}", key, sqlite3_errmsg(m_db));
+        return;
     }
+    if (!m_file.empty()) DataSync::Written();
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
@@ -178,7 +181,9 @@ void SettingsStore::SetInt(std::string_view key, int value) {
     sqlite3_bind_int(st.get(), 2, value);
     if (!st || sqlite3_step(st.get()) != SQLITE_DONE) {
         Log::Error("settings store: cannot write {}: {}", key, sqlite3_errmsg(m_db));
+        return;
     }
+    if (!m_file.empty()) DataSync::Written();
 }
 
 bool SettingsStore::Has(std::string_view key) const {
@@ -193,7 +198,9 @@ void SettingsStore::Delete(std::string_view key) {
     st.BindText(1, key);
     if (!st || sqlite3_step(st.get()) != SQLITE_DONE) {
         Log::Error("settings store: cannot delete {}: {}", key, sqlite3_errmsg(m_db));
+        return;
     }
+    if (!m_file.empty()) DataSync::Written();
 }
 
 bool SettingsStore::SetStrings(const std::vector<std::pair<std::string_view, std::string_view>>& values) {

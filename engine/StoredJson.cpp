@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/FloatChars.h"
 #include "engine/JsonLimits.h"
 
 namespace {
@@ -488,7 +489,7 @@ bool StoredJsonReader::ReadDouble(double& out) {
     const std::size_t start = m_pos;
     if (!ScanNumber(literal, integer)) return false;
     double value = 0;
-    const auto result = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+    const auto result = FloatFromChars(literal.data(), literal.data() + literal.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         value = literal[0] == '-' ? -HUGE_VAL : HUGE_VAL;
     } else if (result.ec != std::errc()) {

@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -419,6 +420,7 @@ struct HttpServer::Impl {
 
         void Handle(http::request<http::string_body>& req) {
             started_ = std::chrono::steady_clock::now();
+            preflight_ = false;
             method_ = std::string(req.method_string());
             target_ = std::string(req.target());
             version_ = req.version();
@@ -432,6 +434,20 @@ struct HttpServer::Impl {
                 }
             }
             client_ = server_.proxies.ClientAddress(peer_, forwarded);
+            // Cross-origin calls from the web build: only configured origins, exactly.
+            corsOrigin_.clear();
+            const auto& allowed = server_.config.allowedOrigins;
+            if (!allowed.empty()) {
+                const std::string origin(req[http::field::origin]);
+                if (!origin.empty() && std::find(allowed.begin(), allowed.end(), origin) != allowed.end())
+                    corsOrigin_ = origin;
+                if (req.method() == http::verb::options && req.count(http::field::origin) > 0) {
+                    preflight_ = true;
+                    if (corsOrigin_.empty())
+                        return Finish({403, backend::ApiError(403, "origin not allowed").body, 0});
+                    return Finish({204, std::string(), 0});
+                }
+            }
             auto key = req["Idempotency-Key"];
             HttpRequestView view{method_,
                                  target_,
@@ -504,11 +520,31 @@ struct HttpServer::Impl {
             out += "\r\nContent-Length: ";
             out += std::to_string(reply.body.size());
             if (reply.retryAfterSec > 0) out += "\r\nRetry-After: " + std::to_string(reply.retryAfterSec);
+            for (const auto& [name, value] : CorsHeaders()) out += "\r\n" + name + ": " + value;
             if (version_ == 10 && keepAlive_) out += "\r\nConnection: keep-alive";
             if (version_ != 10 && !keepAlive_) out += "\r\nConnection: close";
             out += "\r\n\r\n";
             out += reply.body;
             return out;
+        }
+
+        // The cross-origin headers of this answer: the origin echoed when it is allowed, with
+        // the methods and headers a preflight asks about; Vary whenever origins are set, so
+        // that a cache never hands one origin's answer to another.
+        std::vector<std::pair<std::string, std::string>> CorsHeaders() const {
+            std::vector<std::pair<std::string, std::string>> h;
+            if (server_.config.allowedOrigins.empty()) return h;
+            h.emplace_back("Vary", "Origin");
+            if (corsOrigin_.empty()) return h;
+            h.emplace_back("Access-Control-Allow-Origin", corsOrigin_);
+            h.emplace_back("Access-Control-Expose-Headers", "Retry-After");
+            if (preflight_) {
+                h.emplace_back("Access-Control-Allow-Methods", "GET, POST, PUT");
+                h.emplace_back("Access-Control-Allow-Headers",
+                               "Authorization, Content-Type, Idempotency-Key");
+                h.emplace_back("Access-Control-Max-Age", "600");
+            }
+            return h;
         }
 
         void LogAnswer(int status) {
@@ -528,6 +564,7 @@ struct HttpServer::Impl {
             res_.set(http::field::server, "vorlane-server");
             res_.set(http::field::content_type, contentType ? contentType : "application/json");
             if (retryAfter > 0) res_.set(http::field::retry_after, std::to_string(retryAfter));
+            for (const auto& [name, value] : CorsHeaders()) res_.set(name, value);
             res_.body() = std::move(body);
             res_.keep_alive(keepAlive_);
             res_.prepare_payload();
@@ -586,6 +623,8 @@ struct HttpServer::Impl {
         bool headerChecked_ = false;
         bool reading_ = false;
         bool keepAlive_ = true;
+        std::string corsOrigin_;  // the request's Origin when it is allowed
+        bool preflight_ = false;
         bool draining_ = false;
         std::size_t drained_ = 0;
         char drainBuf_[16384];

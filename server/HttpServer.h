@@ -17,6 +17,10 @@ struct ServerConfig {
     int maxConnectionsPerAddress = 256;  // from one peer address (trusted proxies: no cap)
     std::vector<std::string> trustedProxies;
     std::vector<std::string> metricsAllow = kLoopbackOnly;  // client addresses /metrics answers
+    // Web page origins ("https://play.example") whose scripts may call the API: their
+    // preflights are answered and their answers carry the cross-origin headers. Exact
+    // matches only; none by default (a page on another origin is refused by its browser).
+    std::vector<std::string> allowedOrigins;
     ServerLimits limits;
     bool logRequests = true;
 };

@@ -133,6 +133,11 @@ int main(int argc, char** argv) {
                    "(registrations, requests, connections; IPv4 addresses count one by one)")
         ->check(CLI::Range(16, 128))
         ->envname("VORLANE_IPV6_PREFIX");
+    app.add_option("--allow-origin", config.allowedOrigins,
+                   "Origin of a web page allowed to call the API from the browser (scheme://host[:port]); "
+                   "repeat for several")
+        ->envname("VORLANE_ALLOW_ORIGINS")
+        ->delimiter(',');
     app.add_option("--session-ttl", config.limits.sessionTtlSec, "Lifetime of a session token in seconds")
         ->check(CLI::Range(1, 365 * 24 * 3600))
         ->envname("VORLANE_SESSION_TTL");

@@ -41,6 +41,11 @@ struct WindowOptions {
 // one line saying so (pointing to --headless) and returns 2.
 int RunWindow(const WindowOptions& options, const std::function<void()>& boot);
 
+// Presents the frame the engine drew and gives the system its turn without waiting (in the
+// browser: the page paints and its network answers come in). For code that runs frames of
+// its own inside `boot`, such as a driver script in the window.
+void PresentAndYield();
+
 // Shuts SDL's subsystems down (after Engine::Shutdown).
 void Quit();
 

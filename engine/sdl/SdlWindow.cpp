@@ -11,8 +11,10 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/PointerSourceFilter.h"
 #include "engine/sdl/SdlBackends.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlTextInput.h"
 
 namespace {
 
@@ -25,6 +27,12 @@ public:
     void Handle(const SDL_Event& ev, SdlRenderer& r) {
         if (ev.type != SDL_FINGERDOWN && ev.type != SDL_FINGERUP && ev.type != SDL_FINGERMOTION) return;
         const SDL_TouchFingerEvent& f = ev.tfinger;
+        const PointerPhase phase = ev.type == SDL_FINGERDOWN ? PointerPhase::Down
+                                   : ev.type == SDL_FINGERUP ? PointerPhase::Up
+                                                             : PointerPhase::Drag;
+        const auto source = f.touchId == SDL_MOUSE_TOUCHID ? PointerSourceFilter::Source::Mouse
+                                                           : PointerSourceFilter::Source::Touch;
+        if (!m_sources.Accept(source, phase, SDL_GetTicks64())) return;  // a tap's mouse echo
         int ww = 0, wh = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(m_window, &ww, &wh);
         SDL_GetWindowSizeInPixels(m_window, &pw, &ph);
@@ -64,6 +72,7 @@ public:
 
 private:
     SDL_Window* m_window;
+    PointerSourceFilter m_sources;
     std::map<SDL_FingerID, Vec2> m_fingers;
     SDL_FingerID m_primary = 0;
     float m_pinchDistance = 0;
@@ -86,6 +95,69 @@ Vec2 KeyboardAndPadStick(SDL_GameController* pad) {
 }
 
 SdlRenderer* g_renderer = nullptr;  // owned by the window loop: set while it runs, cleared when it ends
+
+// What the window's loop keeps between frames, and its handling of SDL's events: used by
+// the loop and by frames run from inside `boot` (PresentAndYield), so that a finger or a
+// key counts there too.
+struct WindowLoop {
+    WindowLoop(SDL_Window* w, SdlRenderer& r) : window(w), renderer(r), pointers(w) {}
+
+    void HandleEvents() {
+        SDL_Event ev;
+        Engine& engine = Engine::Get();
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+                        ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        renderer.PresentWhole();
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetPaused(true);
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetPaused(false);
+                    break;
+                case SDL_KEYDOWN:
+                    if (ev.key.keysym.sym == SDLK_F11) {
+                        fullscreen = !fullscreen;
+                        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    } else if (ev.key.keysym.sym == SDLK_ESCAPE) {
+                        engine.PushKey(Key::Escape);
+                    } else if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) {
+                        engine.PushKey(Key::Enter);
+                    } else if (ev.key.keysym.sym == SDLK_BACKSPACE) {
+                        engine.PushKey(Key::Backspace);
+                    }
+                    break;
+                case SDL_TEXTINPUT:
+                    engine.PushText(ev.text.text);
+                    break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    if (!pad) pad = SDL_GameControllerOpen(ev.cdevice.which);
+                    break;
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    if (pad) {
+                        SDL_GameControllerClose(pad);
+                        pad = nullptr;
+                    }
+                    break;
+                default:
+                    pointers.Handle(ev, renderer);
+                    break;
+            }
+        }
+    }
+
+    SDL_Window* window;
+    SdlRenderer& renderer;
+    PointerTranslator pointers;
+    SDL_GameController* pad = nullptr;
+    bool running = true;
+    bool fullscreen = false;
+};
+
+WindowLoop* g_loop = nullptr;  // owned by the window loop: the running one, if any
 
 }  // namespace
 
@@ -155,13 +227,7 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     backends.physics = MakeBox2dPhysics();
     Engine::Start(std::move(backends));
     Engine& engine = Engine::Get();
-    engine.SetTextInputHandler([](bool on) {
-        if (on) {
-            SDL_StartTextInput();
-        } else {
-            SDL_StopTextInput();
-        }
-    });
+    engine.SetTextInputHandler([](bool on) { SdlTextInput::SetActive(on); });
     engine.SetTextInputRectHandler([window, rawRenderer](Rect field) {
         // Canvas pixels -> window pixels (where the canvas sits) -> window coordinates.
         int ww = 0, wh = 0, pw = 0, ph = 0;
@@ -181,61 +247,17 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
     SDL_StopTextInput();
     Platform::SetClipboardHandler(
         [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
+    WindowLoop loop(window, *rawRenderer);
+    g_loop = &loop;
     boot();
 
-    SDL_GameController* pad = nullptr;
-    PointerTranslator pointers(window);
-    bool running = true;
-    bool fullscreen = false;
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (running) {
+    while (loop.running) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            switch (ev.type) {
-                case SDL_QUIT:
-                    running = false;
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                        ev.window.event == SDL_WINDOWEVENT_SHOWN ||
-                        ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                        rawRenderer->PresentWhole();
-                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetPaused(true);
-                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetPaused(false);
-                    break;
-                case SDL_KEYDOWN:
-                    if (ev.key.keysym.sym == SDLK_F11) {
-                        fullscreen = !fullscreen;
-                        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                    } else if (ev.key.keysym.sym == SDLK_ESCAPE) {
-                        engine.PushKey(Key::Escape);
-                    } else if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) {
-                        engine.PushKey(Key::Enter);
-                    } else if (ev.key.keysym.sym == SDLK_BACKSPACE) {
-                        engine.PushKey(Key::Backspace);
-                    }
-                    break;
-                case SDL_TEXTINPUT:
-                    engine.PushText(ev.text.text);
-                    break;
-                case SDL_CONTROLLERDEVICEADDED:
-                    if (!pad) pad = SDL_GameControllerOpen(ev.cdevice.which);
-                    break;
-                case SDL_CONTROLLERDEVICEREMOVED:
-                    if (pad) {
-                        SDL_GameControllerClose(pad);
-                        pad = nullptr;
-                    }
-                    break;
-                default:
-                    pointers.Handle(ev, *rawRenderer);
-                    break;
-            }
-        }
+        loop.HandleEvents();
         // The keyboard drives the stick only while no text field takes the keys.
-        engine.SetStick(engine.FocusedWidget() ? Vec2{} : KeyboardAndPadStick(pad));
+        engine.SetStick(engine.FocusedWidget() ? Vec2{} : KeyboardAndPadStick(loop.pad));
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last) / freq));
         last = now;
@@ -250,15 +272,23 @@ int RunWindow(const WindowOptions& options, const std::function<void()>& boot) {
         const int fps = std::max(1, engine.TargetFrameRate());
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
         const double wait = 1.0 / fps - spent;
-        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        // A late frame still yields: in the browser the loop must give the page its turn.
+        SDL_Delay(wait > 0 ? static_cast<Uint32>(wait * 1000.0) : 0);
     }
-    if (pad) SDL_GameControllerClose(pad);
+    g_loop = nullptr;
     g_renderer = nullptr;
+    if (loop.pad) SDL_GameControllerClose(loop.pad);
     Engine::Shutdown();
     Platform::SetClipboardHandler(nullptr);
     SDL_DestroyWindow(window);
     Quit();
     return 0;
+}
+
+void PresentAndYield() {
+    Engine::Get().Render();
+    if (g_loop) g_loop->HandleEvents();
+    SDL_Delay(0);
 }
 
 void RequestQuit() {

@@ -1,55 +1,20 @@
 #include "game/afterlife/EmbeddedBackendClient.h"
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-
 #include <nlohmann/json.hpp>
 
 #include "backend/Credentials.h"
 #include "backend/ObjectApi.h"
 #include "backend/Storage.h"
+#include "engine/DataSync.h"
 #include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 
-struct EmbeddedBackendClient::Worker {
+// The database and this installation's id, shared with the jobs queued on the worker.
+struct EmbeddedBackendClient::Backend {
     std::unique_ptr<backend::Storage> storage;
     std::unique_ptr<backend::StorageConnection> conn;
     std::int64_t installation = 0;
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<std::function<void()>> jobs;
-    bool stopping = false;
-    std::thread thread;
-
-    void Loop() {
-        while (true) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-                if (stopping && jobs.empty()) return;
-                job = std::move(jobs.front());
-                jobs.pop_front();
-            }
-            try {
-                job();
-            } catch (const std::exception& e) {
-                Log::Error("embedded backend: {}", e.what());
-            }
-        }
-    }
-
-    void Submit(std::function<void()> job) {
-        {
-            std::lock_guard lock(mutex);
-            jobs.push_back(std::move(job));
-        }
-        wake.notify_one();
-    }
 };
 
 namespace {
@@ -64,34 +29,30 @@ std::string ErrorOf(const backend::ApiReply& r) {
 }  // namespace
 
 EmbeddedBackendClient::EmbeddedBackendClient(const std::filesystem::path& dbFile)
-    : worker_(std::make_unique<Worker>()) {
+    : backend_(std::make_shared<Backend>()), worker_(std::make_unique<BackgroundWorker>()) {
+    worker_->SetName("embedded backend");
     if (dbFile.has_parent_path()) std::filesystem::create_directories(dbFile.parent_path());
-    worker_->storage = backend::Storage::Open("sqlite:" + dbFile.string());
-    worker_->conn = worker_->storage->Connect();
+    backend_->storage = backend::Storage::Open("sqlite:" + dbFile.string());
+    backend_->conn = backend_->storage->Connect();
     // The database belongs to this installation alone: its first installation is us.
-    if (auto me = worker_->conn->FindInstallation(1)) {
-        worker_->installation = me->id;
+    if (auto me = backend_->conn->FindInstallation(1)) {
+        backend_->installation = me->id;
     } else {
-        worker_->installation =
-            worker_->conn->CreateInstallation(backend::HashSecret(backend::RandomToken(32)));
+        backend_->installation =
+            backend_->conn->CreateInstallation(backend::HashSecret(backend::RandomToken(32)));
+        DataSync::Written();
     }
-    worker_->thread = std::thread([w = worker_.get()] { w->Loop(); });
 }
 
 EmbeddedBackendClient::~EmbeddedBackendClient() {
-    {
-        std::lock_guard lock(worker_->mutex);
-        worker_->stopping = true;
-    }
-    worker_->wake.notify_all();
-    worker_->thread.join();
+    worker_.reset();  // finishes the jobs already queued
 }
 
 void EmbeddedBackendClient::Find(const BackendQuery& query, FindCallback done) {
     std::string where = query.WhereJson();
     std::string order = query.OrderText();
     std::string limit = query.limit > 0 ? std::to_string(query.limit) : "";
-    worker_->Submit([w = worker_.get(), cls = query.className, where, order, limit, cancel = query.cancel,
+    worker_->Submit([w = backend_, cls = query.className, where, order, limit, cancel = query.cancel,
                      done = std::move(done)] {
         backend::ApiReply r;
         if (cancel && cancel->load()) {
@@ -108,7 +69,7 @@ void EmbeddedBackendClient::Find(const BackendQuery& query, FindCallback done) {
 }
 
 void EmbeddedBackendClient::Save(const BackendObject& object, SaveCallback done) {
-    worker_->Submit([w = worker_.get(), cls = object.ClassName(), id = object.ObjectId(),
+    worker_->Submit([w = backend_, cls = object.ClassName(), id = object.ObjectId(),
                      body = object.ChangedFieldsJson(), done = std::move(done)] {
         backend::ObjectApi api(*w->conn);
         backend::ApiReply r;
@@ -120,6 +81,7 @@ void EmbeddedBackendClient::Save(const BackendObject& object, SaveCallback done)
         }
         BackendError error;
         if (r.status < 200 || r.status >= 300) error = ErrorOf(r);
+        DataSync::Written();
         MainThreadQueue::Instance().Post([done, error] {
             if (done) done(error);
         });

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/BackgroundWorker.h"
 #include "game/afterlife/BackendClient.h"
 
 // The backend without a server: the service's own storage and rules running in-process
-// on a SQLite file in the user's data folder, on a worker thread of its own. An offline
+// on a SQLite file in the user's data folder, on a background worker (a thread of its own
+// on the desktop, the main loop between frames in the browser). An offline
 // player meets the heroes registered from this installation.
 class EmbeddedBackendClient : public BackendClient {
 public:
@@ -21,6 +23,7 @@ public:
     static constexpr const char* kFileName = "backend.sqlite3";
 
 private:
-    struct Worker;
-    std::unique_ptr<Worker> worker_;
+    struct Backend;
+    std::shared_ptr<Backend> backend_;
+    std::unique_ptr<BackgroundWorker> worker_;  // declared last: stops before the rest goes
 };

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/FloatChars.h"
+
 namespace {
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -33,7 +35,7 @@ bool ParseFloat(std::string_view text, float& out) {
     text = StripPlus(TrimBlanks(text));
     if (text.empty()) return false;
     float value = 0.0f;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, ec] = FloatFromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return false;
     out = value;
     return true;

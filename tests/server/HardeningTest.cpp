@@ -522,3 +522,46 @@ TEST(AddressKey, IPv4ByAddressIPv6ByNetwork) {
 }
 
 }  // namespace
+
+// A page of an allowed origin may call the API from the browser: its preflight is answered
+// and its answers carry the origin; other origins get nothing a browser would accept.
+TEST_F(WireTest, CrossOriginCallsOnlyFromAllowedOrigins) {
+    ServerProcess server(
+        db_.Url(), {"--allow-origin", "https://play.example", "--allow-origin", "http://127.0.0.1:8000"});
+    Client c(server.Port());
+    const std::vector<std::pair<std::string, std::string>> ask = {
+        {"Origin", "https://play.example"},
+        {"Access-Control-Request-Method", "POST"},
+        {"Access-Control-Request-Headers", "authorization, content-type"}};
+    Response pre = c.Call("OPTIONS", "/v1/classes/Hero", "", "", ask);
+    EXPECT_EQ(pre.status, 204);
+    EXPECT_EQ(pre.Header("Access-Control-Allow-Origin"), "https://play.example");
+    EXPECT_NE(pre.Header("Access-Control-Allow-Methods").find("POST"), std::string::npos);
+    EXPECT_NE(pre.Header("Access-Control-Allow-Headers").find("Authorization"), std::string::npos);
+    EXPECT_EQ(pre.Header("Vary"), "Origin");
+
+    Response reg = c.Call("POST", "/v1/installations", "", "", {{"Origin", "http://127.0.0.1:8000"}});
+    EXPECT_EQ(reg.status, 201);
+    EXPECT_EQ(reg.Header("Access-Control-Allow-Origin"), "http://127.0.0.1:8000");
+    EXPECT_EQ(reg.Header("Access-Control-Expose-Headers"), "Retry-After");
+
+    // Not listed (a prefix or another port is another origin): refused, no allowance.
+    for (const char* origin :
+         {"https://evil.example", "https://play.example.evil", "http://127.0.0.1:8001"}) {
+        Response no = c.Call("OPTIONS", "/v1/classes/Hero", "", "",
+                             {{"Origin", origin}, {"Access-Control-Request-Method", "POST"}});
+        EXPECT_EQ(no.status, 403) << origin;
+        EXPECT_EQ(no.Header("Access-Control-Allow-Origin"), "") << origin;
+        Response get = c.Call("GET", "/health", "", "", {{"Origin", origin}});
+        EXPECT_EQ(get.Header("Access-Control-Allow-Origin"), "") << origin;
+        EXPECT_EQ(get.Header("Vary"), "Origin") << origin;
+    }
+
+    // Without the setting no origin is allowed and nothing is said about origins.
+    ServerProcess plain(db_.Url());
+    Client p(plain.Port());
+    Response none = p.Call("GET", "/health", "", "", {{"Origin", "https://play.example"}});
+    EXPECT_EQ(none.status, 200);
+    EXPECT_EQ(none.Header("Access-Control-Allow-Origin"), "");
+    EXPECT_EQ(none.Header("Vary"), "");
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cctype>
+
 // A real vorlane-server process on 127.0.0.1 for tests, and a small blocking HTTP client.
 
 #include <fcntl.h>
@@ -120,6 +122,14 @@ struct Response {
     std::string body;
     std::string retryAfter;
     bool closed = false;  // the server closed the connection after this answer
+    std::vector<std::pair<std::string, std::string>> headers;  // as sent, names in lower case
+    // The value of a header field, "" when absent.
+    std::string Header(std::string name) const {
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const auto& [n, v] : headers)
+            if (n == name) return v;
+        return {};
+    }
 };
 
 // One keep-alive connection.
@@ -177,8 +187,14 @@ private:
         parser.body_limit(64 * 1024 * 1024);
         http::read(stream_, buffer_, parser);
         auto& res = parser.get();
-        return {static_cast<int>(res.result_int()), res.body(), std::string(res[http::field::retry_after]),
-                !res.keep_alive()};
+        Response out{static_cast<int>(res.result_int()), res.body(),
+                     std::string(res[http::field::retry_after]), !res.keep_alive()};
+        for (const auto& field : res) {
+            std::string name(field.name_string());
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            out.headers.emplace_back(name, std::string(field.value()));
+        }
+        return out;
     }
 
     boost::asio::io_context ioc_;

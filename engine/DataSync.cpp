@@ -1,0 +1,7 @@
+#include "engine/DataSync.h"
+
+namespace DataSync {
+
+void Written() {}
+
+}  // namespace DataSync

@@ -1,0 +1,17 @@
+#include <emscripten.h>
+
+#include "engine/DataSync.h"
+
+// The page mounts the data folder on IndexedDB before the game starts and defines
+// Module.vorlaneDataWritten (web/vorlane-page.js), which syncs it.
+EM_JS(void, vorlane_data_written, (), {
+    if (Module.vorlaneDataWritten) Module.vorlaneDataWritten();
+});
+
+namespace DataSync {
+
+void Written() {
+    vorlane_data_written();
+}
+
+}  // namespace DataSync

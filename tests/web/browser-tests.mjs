@@ -1,0 +1,305 @@
+// The web build in Debian's chromium, headless, on a 390 x 844 touch viewport: each case
+// plays the page through `?script=` (the headless driver's steps) and the real browser.
+//   node tests/web/browser-tests.mjs PAGE_DIR
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {spawn} from 'node:child_process';
+import {launch, phonePage, runScript, serveStatic, writeScript} from './harness.mjs';
+
+const pageDir = path.resolve(process.argv[2] || 'build-web');
+const serverProgram = process.argv[3] ? path.resolve(process.argv[3]) : null;
+const scripts = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-web-scripts-'));
+const CLOSE = 'HostOverlay/box/closeButton';
+const START = 'TitleCanvas/startButton';
+
+const cases = [];
+const test = (name, fn) => cases.push({name, fn});
+const only = process.env.VORLANE_WEB_ONLY;  // a part of a case's name: run only those
+const note = (text) => { if (process.env.VORLANE_WEB_DEBUG) console.log(`  ${new Date().toISOString()} ${text}`); };
+
+function expectDone(result) {
+  assert.ok(result.ok, `the script ended with "${result.last}":\n${result.lines.slice(-30).join('\n')}`);
+}
+
+test('title, privacy notice, start, town', async ({page, log, site}) => {
+  const s = writeScript(scripts, 'town.txt', [
+    'frames 5', 'tree', `tap ${CLOSE}`, 'frames 2', `tap ${START}`, 'frames 12', 'expect-scene Town1', 'tree']);
+  const r = await runScript(page, log, site.url + '?script=' + s);
+  expectDone(r);
+  const text = r.lines.join('\n');
+  assert.match(text, /startButton \[button\]\n\s+Text "开始游戏"/);
+  assert.match(text, /label "隐私说明"/);
+  assert.match(text, /menuButton/);
+  // The canvas fills the phone's width (the portrait canvas letterboxed by height).
+  const box = await page.$eval('#canvas', (c) => ({w: c.clientWidth, h: c.clientHeight}));
+  assert.equal(box.w, 390);
+  assert.equal(box.h, 844);
+  // The page's text box reaches the game (the phone keyboard's path): the export is linked.
+  await page.evaluate(() => {
+    const p = allocateUTF8('x');
+    window.Module._vorlane_web_text(p);
+    _free(p);
+  });
+  assert.equal(await page.evaluate(() => typeof window.Module.vorlaneTextInput), 'function');
+});
+
+test('a failing step is reported with its line', async ({page, log, site}) => {
+  const s = writeScript(scripts, 'fail.txt', ['frames 2', 'tap No/Such/Widget']);
+  const r = await runScript(page, log, site.url + '?script=' + s);
+  assert.equal(r.ok, false);
+  assert.match(r.last, /^script failed: 2: no active widget No\/Such\/Widget/);
+});
+
+test('a walk, the menu and a reload that keeps the save and the settings', async ({page, log, site}) => {
+  const first = writeScript(scripts, 'walk.txt', [
+    'frames 5', `tap ${CLOSE}`, `tap ${START}`, 'frames 12', 'seconds 4',
+    'tap CommonCanvas/tutorialPanel/closeButton', 'frames 4', 'stick down 30', 'stick left 10',
+    'tap CommonCanvas/menuButton', 'frames 10', 'tree', 'key esc', 'frames 4', 'save']);
+  const a = await runScript(page, log, site.url + '?script=' + first);
+  expectDone(a);
+  assert.match(a.lines.join('\n'), /menuPanel/);
+  const saved = a.lines.find((l) => l.startsWith('{"'));
+  assert.ok(saved, 'the save record is printed');
+  // IndexedDB is written after each store write; give the last one its moment.
+  await new Promise((r) => setTimeout(r, 1500));
+  const second = writeScript(scripts, 'again.txt', ['frames 3', 'tree', 'save']);
+  const b = await runScript(page, log, site.url + '?script=' + second);
+  expectDone(b);
+  assert.equal(b.lines.find((l) => l.startsWith('{"')), saved, 'the save survives the reload');
+  assert.doesNotMatch(b.lines.join('\n'), /label "隐私说明"/, 'the privacy notice, once read, stays read');
+});
+
+// Real fingers while a script waits (its frames take the page's events as the game's
+// loop does): the script prints where the buttons are, the test touches them, the script
+// checks what the touches did. The canvas (540 x 960) is fitted into the viewport.
+async function canvasFit(page) {
+  return page.$eval('#canvas', (c) => {
+    const k = Math.min(c.clientWidth / 540, c.clientHeight / 960);
+    return {k, x: (c.clientWidth - 540 * k) / 2, y: (c.clientHeight - 960 * k) / 2};
+  });
+}
+
+async function waitForLine(log, from, pattern, timeoutMs = 60000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const line = log.slice(from).find((l) => pattern.test(l));
+    if (line) return line;
+    if (Date.now() > deadline) throw new Error('no line matching ' + pattern);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+async function touchWidget(page, log, from, widget) {
+  const line = await waitForLine(log, from, new RegExp('^rect ' + widget + ' '));
+  const [x, y, w, h] = line.split(' ').slice(2).map(Number);
+  const fit = await canvasFit(page);
+  await page.touchscreen.touchStart(fit.x + (x + w / 2) * fit.k, fit.y + (y + h / 2) * fit.k);
+  await new Promise((r) => setTimeout(r, 120));
+  await page.touchscreen.touchEnd();
+}
+
+test('real touches close the notice and start the game', async ({page, log, site}) => {
+  const s = writeScript(scripts, 'touch.txt', [
+    'frames 5', `rect ${CLOSE}`, 'seconds 4', 'tree', `rect ${START}`, 'seconds 5', 'expect-scene Town1']);
+  const from = log.length;
+  const run = runScript(page, log, site.url + '?script=' + s);
+  await waitForLine(log, from, new RegExp('^rect ' + CLOSE + ' '));
+  const audio = () => page.evaluate(() => window.Module.SDL2 && window.Module.SDL2.audioContext &&
+                                          window.Module.SDL2.audioContext.state);
+  assert.ok(await audio(), 'the sound device is open');
+  await touchWidget(page, log, from, CLOSE);
+  // (Where the browser holds sound back until a gesture, this touch releases it.)
+  await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running', {timeout: 5000});
+  await touchWidget(page, log, from, START);
+  const r = await run;
+  expectDone(r);
+  const tree = r.lines.join('\n').split(/^rect /m)[1];
+  assert.doesNotMatch(tree, /label "隐私说明"/, 'the touch closed the privacy notice');
+});
+
+test('a browser without WebAssembly is told so', async ({page, site}) => {
+  await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  await page.goto(site.url, {waitUntil: 'load'});
+  const text = await page.$eval('#message', (m) => m.textContent);
+  assert.match(text, /不支持 WebAssembly/);
+});
+
+test('a battle: into the dungeon, walking until the gauge opens one, the fight to its end', async ({page, log, site}) => {
+  const walk = [];
+  for (let i = 0; i < 30; i++) walk.push('stick left 30', 'stick right 30');
+  const s = writeScript(scripts, 'battle.txt', [
+    'frames 5', `tap ${CLOSE}`, `tap ${START}`, 'frames 12', 'seconds 4', 'tap CommonCanvas/tutorialPanel/closeButton',
+    'seconds 1', 'stick up 300', 'seconds 2', 'expect-scene Floor1', ...walk,
+    'tap CommonCanvas/battlePanel/battleStartButton', 'seconds 15', 'tree']);
+  const r = await runScript(page, log, site.url + '?script=' + s, 180000);
+  expectDone(r);
+  assert.match(r.lines.join('\n'), /battle(Win|Lose)/, 'the fight ended with its result');
+});
+
+// A vorlane-server of this test's own on loopback; `origins` go to --allow-origin.
+async function startServer(origins) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-web-server-'));
+  const args = ['--listen', '127.0.0.1:0', '--db', `sqlite:${dir}/server.db`, '--quiet'];
+  for (const o of origins) args.push('--allow-origin', o);
+  const child = spawn(serverProgram, args, {stdio: ['ignore', 'pipe', 'pipe']});
+  const url = await new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('vorlane-server did not start: ' + text)), 10000);
+    child.stdout.on('data', (d) => {
+      text += d;
+      const m = /listening on (127\.0\.0\.1:\d+)/.exec(text);
+      if (m) { clearTimeout(timer); resolve('http://' + m[1]); }
+    });
+    child.stderr.on('data', (d) => { text += d; });
+  });
+  return {url, stop: () => { child.kill('SIGTERM'); fs.rmSync(dir, {recursive: true, force: true}); }};
+}
+
+// Another player's hero, in the ranking through the API as any installation would put it.
+async function seedRanking(server, name, level) {
+  const post = async (p, body, token) => {
+    const r = await fetch(server + p, {method: 'POST', body: body ? JSON.stringify(body) : undefined,
+      headers: Object.assign({'Content-Type': 'application/json'}, token ? {Authorization: 'Bearer ' + token} : {})});
+    const text = await r.text();
+    if (!r.ok) throw new Error(`${p}: HTTP ${r.status} ${text}`);
+    return JSON.parse(text);
+  };
+  const who = await post('/v1/installations');
+  const {sessionToken} = await post('/v1/sessions', {installationId: who.installationId, secret: who.secret});
+  await post('/v1/classes/RankingData_ja', {
+    Tanmatu: 1, UserId: 'web-seed', HeroName: name, Level: level, StatusList: [10, 10, 10, 10, 10, 10, 10],
+    BukiNumber: 0, BouguNumber: 0, BukiPlusAmount: 0, BouguPlusAmount: 0, AkuseList: [-1, -1, -1, -1, -1, -1],
+    AkusePlusAmountList: [0, 0, 0, 0, 0, 0], GirlNumber: 0, Gold: 0}, sessionToken);
+}
+
+const RANKING_STEPS = [
+  'frames 5', `tap ${CLOSE}`, `tap ${START}`, 'frames 8', 'scene Tengoku', 'seconds 3', 'stick 1 0.1 40'];
+
+if (serverProgram) {
+  test('the ranking from a real vorlane-server across origins (CORS)', async ({page, log, site}) => {
+    const origin = new URL(site.url).origin;
+    const server = await startServer([origin]);
+    try {
+      await seedRanking(server.url, '网页勇者', 1200);
+      const s = writeScript(scripts, 'ranking.txt', [...RANKING_STEPS, 'seconds 1', 'tree']);
+      const r = await runScript(page, log, site.url + '?server=' + encodeURIComponent(server.url) + '&script=' + s);
+      expectDone(r);
+      const text = r.lines.join('\n');
+      assert.match(text, /rankingPanel/);
+      if (process.env.VORLANE_WEB_DEBUG) console.log(text.split('\n').filter((l) => /ranking|message|backend|HTTP|CORS|Access/i.test(l)).join('\n'));
+      assert.match(text, /"网页勇者"/, 'the seeded hero is in the list the page fetched');
+    } finally {
+      server.stop();
+    }
+  });
+
+  test('a server that does not allow the page\'s origin is refused by the browser', async ({page, log, site}) => {
+    const server = await startServer(['https://elsewhere.example']);
+    try {
+      await seedRanking(server.url, '网页勇者', 1200);
+      const s = writeScript(scripts, 'ranking-refused.txt', [...RANKING_STEPS, 'seconds 3', 'tree']);
+      const r = await runScript(page, log, site.url + '?server=' + encodeURIComponent(server.url) + '&script=' + s);
+      expectDone(r);
+      assert.match(r.lines.join('\n'), /messageText "无法读取排行榜。/, 'the player is told the list could not be read');
+      assert.doesNotMatch(r.lines.join('\n'), /"网页勇者"/);
+    } finally {
+      server.stop();
+    }
+  });
+}
+
+test('the embedded default offline: the local ranking, with no server', async ({page, log, site}) => {
+  const s = writeScript(scripts, 'ranking-local.txt', [
+    ...RANKING_STEPS, 'wait-text CommonCanvas/rankingPanel/messageText 还没有人登录排行榜。']);
+  const r = await runScript(page, log, site.url + '?script=' + s);
+  expectDone(r);
+});
+
+test('after one visit the page starts and plays with the network cut off', async ({browser, site}) => {
+  const {page, log} = await phonePage(browser);
+  await page.goto(site.url, {waitUntil: 'load'});
+  await page.waitForFunction(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return !!(r && r.active);
+  }, {timeout: 60000});
+  await site.stop();
+  await page.setOfflineMode(true);
+  await page.reload({waitUntil: 'load'});
+  await page.waitForFunction(() => document.getElementById('loading').classList.contains('hidden'),
+                             {timeout: 60000});
+  await new Promise((r) => setTimeout(r, 1000));
+  assert.ok(log.some((l) => l.includes('backend: embedded')), 'the game started on the embedded backend');
+  assert.ok(!log.some((l) => l.startsWith('pageerror')), 'no page errors');
+  await page.close();
+});
+
+test('a new build replaces the kept one whole at the next start', async ({browser}) => {
+  // A copy of the page whose files this test can change, as a new build would.
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-web-copy-'));
+  fs.cpSync(pageDir, copy, {recursive: true});
+  const site = await serveStatic(copy, scripts);
+  try {
+    const cacheNames = (p) => p.evaluate(async () => (await caches.keys()).sort());
+    let {page} = await phonePage(browser);
+    await page.goto(site.url, {waitUntil: 'load'});
+    await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.active,
+                               {timeout: 60000});
+    const before = await cacheNames(page);
+    assert.equal(before.length, 1);
+    note('first version kept');
+    // The next build: another page script and another version of the worker.
+    fs.appendFileSync(path.join(copy, 'page.js'), '\nwindow.vorlaneBuild = 2;\n');
+    const sw = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'");
+    fs.writeFileSync(path.join(copy, 'sw.js'), sw);
+    await page.reload({waitUntil: 'load'});
+    // The page asks for a newer build as it starts; the browser may hold that first check
+    // back, so the test asks once more, as a later start would.
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    // While the old version's page is open, it keeps being served whole by the old cache.
+    await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting,
+                               {timeout: 120000});
+    note('next version waiting');
+    assert.equal(await page.evaluate(() => window.vorlaneBuild), undefined);
+    await page.close();
+    // The next start: the new version, and only its cache.
+    ({page} = await phonePage(browser));
+    await page.goto(site.url, {waitUntil: 'load'});
+    await page.waitForFunction(() => window.vorlaneBuild === 2, {timeout: 120000});
+    await page.waitForFunction(async () => (await caches.keys()).length === 1, {timeout: 10000});
+    const after = await cacheNames(page);
+    assert.notDeepEqual(after, before);
+    assert.match(after[0], /-next$/);
+  } finally {
+    await site.stop();
+    fs.rmSync(copy, {recursive: true, force: true});
+  }
+});
+
+let failed = 0, ran = 0, skipped = 0;
+for (const c of cases) {
+  if (only && !c.name.includes(only)) continue;
+  if (c.skip) {
+    skipped++;
+    console.log(`skip ${c.name}: ${c.skip}`);
+    continue;
+  }
+  const site = await serveStatic(pageDir, scripts);
+  const {browser} = await launch();
+  const {page, log} = await phonePage(browser);
+  const t0 = Date.now();
+  ran++;
+  try {
+    await c.fn({browser, page, log, site});
+    console.log(`ok   ${c.name} (${Date.now() - t0} ms)`);
+  } catch (e) {
+    failed++;
+    console.log(`FAIL ${c.name}: ${String(e.message).split('\n')[0].slice(0, 300)}`);
+  } finally {
+    await browser.close();
+    await site.stop().catch(() => {});
+  }
+}
+console.log(failed ? `${failed} of ${ran} browser tests failed` : `all ${ran} browser tests passed (${skipped} skipped)`);
+process.exit(failed ? 1 : 0);
