@@ -18,10 +18,10 @@
 
 namespace {
 
-// The main loop's own context, made the first time a fiber runs.
-emscripten_fiber_t g_mainFiber;
-std::vector<char> g_mainAsyncifyStack;
-bool g_mainFiberReady = false;
+// The main loop's own context, made the first time a fiber runs and kept for the page's life.
+emscripten_fiber_t g_mainFiber;         // stateless: the page's main context, made once
+std::vector<char> g_mainAsyncifyStack;  // stateless: its stack, made once with it
+bool g_mainFiberReady = false;          // stateless: whether it was made
 
 constexpr std::size_t kFiberStack = 256 * 1024;
 constexpr std::size_t kAsyncifyStack = 256 * 1024;
@@ -124,7 +124,7 @@ struct HttpClient::Worker {
     }
 };
 
-thread_local HttpClient::Worker* HttpClient::s_current = nullptr;
+thread_local HttpClient::Worker* HttpClient::s_current = nullptr;  // stateless: this thread's worker
 
 HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options)) {}
 
