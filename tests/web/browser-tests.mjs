@@ -169,7 +169,7 @@ async function seedRanking(server, name, level) {
   const who = await post('/v1/installations');
   const {sessionToken} = await post('/v1/sessions', {installationId: who.installationId, secret: who.secret});
   await post('/v1/classes/RankingData_ja', {
-    Tanmatu: 1, UserId: 'web-seed', HeroName: name, Level: level, StatusList: [10, 10, 10, 10, 10, 10, 10],
+    Tanmatu: 0, UserId: 'web-seed', HeroName: name, Level: level, StatusList: [10, 10, 10, 10, 10, 10, 10],
     BukiNumber: 0, BouguNumber: 0, BukiPlusAmount: 0, BouguPlusAmount: 0, AkuseList: [-1, -1, -1, -1, -1, -1],
     AkusePlusAmountList: [0, 0, 0, 0, 0, 0], GirlNumber: 0, Gold: 0}, sessionToken);
 }
