@@ -236,7 +236,7 @@ if (serverProgram) {
       const R = 'CommonCanvas/gameEndPanel/box', T = 'CommonCanvas/tekitourokuPanel/box';
       const V = 'CommonCanvas/enemyHeroPanel', B = 'CommonCanvas/battlePanel';
       const b = await runScript(page, log, online + writeScript(scripts, 'versus.txt', [
-        // (A returning player's start shows an interstitial first.)
+        // (An interstitial greets a returning player's start, and the title opened again.)
         'frames 5', `tap ${CLOSE}`, 'frames 2', 'import-save ' + JSON.stringify(save), 'frames 5', `tap ${CLOSE}`, 'frames 2',
         `tap ${START}`, 'frames 12',
         'expect-scene Floor1', ...walk, `tap ${B}/battleStartButton`, 'seconds 15', `tap ${B}/battleWin/closeButton`,
