@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Composition.h"
+#include "app/ToolCommands.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -164,6 +165,21 @@ bool GameDriver::Screenshot(const std::string& file) {
 
 bool GameDriver::LoadScene(const std::string& name) {
     return SceneManager::LoadNow(name);
+}
+
+std::string GameDriver::ImportSave(std::string text) {
+    std::string reason;
+    int normalised = 0;
+    if (!CheckSaveText(text, &reason, &normalised))
+        return "not a readable save (" + reason + "); nothing was stored";
+    SettingsStore& store = SettingsStore::Current();
+    store.SetString(SaveData::GetSaveKey(), text);
+    if (!store.Flush()) return "the save could not be written to disk";
+    // The game starts over from its first scene with the stored save, as a new start would.
+    SaveData::DropInstance();
+    if (!SceneManager::LoadNow(FirstSceneName()))
+        return "the game could not start again: " + SceneManager::LastError();
+    return {};
 }
 
 std::string GameDriver::WidgetTree() {
@@ -355,6 +371,11 @@ int GameDriver::RunScript(std::istream& script, std::ostream& out, std::ostream&
             if (!w || !w->ActiveInHierarchy()) return fail("no active widget " + args[0]);
             const Rect r = w->ScreenRect();
             out << "rect " << args[0] << ' ' << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h << "\n";
+        } else if (cmd == "import-save") {
+            std::string text = rest();
+            if (text.empty())
+                return fail("import-save needs a save's text on one line (as `save` prints it)");
+            if (const std::string why = ImportSave(text); !why.empty()) return fail("import-save: " + why);
         } else if (cmd == "echo") {
             out << rest() << "\n";
         } else {

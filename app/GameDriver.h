@@ -66,6 +66,9 @@ public:
     void PressEscape();
     bool Screenshot(const std::string& file);
     bool LoadScene(const std::string& name);
+    // Stores a save's text, checked as `save import` checks it, and starts the game over
+    // from its first scene with it; "" when stored, else why nothing was stored.
+    std::string ImportSave(std::string text);
 
     // --- what a test reads -------------------------------------------------------------
     std::string WidgetTree();

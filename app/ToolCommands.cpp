@@ -67,6 +67,29 @@ int SaveExport(const AppOptions& options) {
     return 0;
 }
 
+}  // namespace
+
+bool CheckSaveText(std::string& text, std::string* reason, int* normalised) {
+    MasterTables tables;
+    std::string tablesError;
+    if (!tables.Load(&tablesError))
+        std::fprintf(
+            stderr,
+            "vorlane: the tables could not be read (%s); indices are checked against the save's lists\n",
+            tablesError.c_str());
+    const SaveData::Limits limits =
+        SaveData::LimitsFor(tables.buki.All().size(), tables.bougu.All().size(), tables.akuse.All().size(),
+                            tables.girls.All().size(), tables.enemies.All().size());
+    SaveData check;
+    *normalised = 0;
+    if (!SaveData::FromJson(text, check, reason, normalised, &limits)) return false;
+    // Values out of range are stored as the game reads them (each one was logged).
+    if (*normalised > 0) text = check.ToJson();
+    return true;
+}
+
+namespace {
+
 int SaveImport(const AppOptions& options, const std::string& file) {
     std::string text;
     if (file == "-") {
@@ -93,32 +116,18 @@ int SaveImport(const AppOptions& options, const std::string& file) {
     }
     // The save is checked against the shipped tables and scenes, as the game will read it.
     UseAssetRoots(options);
-    MasterTables tables;
-    std::string tablesError;
-    if (!tables.Load(&tablesError))
-        std::fprintf(
-            stderr,
-            "vorlane: the tables could not be read (%s); indices are checked against the save's lists\n",
-            tablesError.c_str());
-    const SaveData::Limits limits =
-        SaveData::LimitsFor(tables.buki.All().size(), tables.bougu.All().size(), tables.akuse.All().size(),
-                            tables.girls.All().size(), tables.enemies.All().size());
-    SaveData check;
     std::string reason;
     int normalised = 0;
-    if (!SaveData::FromJson(text, check, &reason, &normalised, &limits)) {
+    if (!CheckSaveText(text, &reason, &normalised)) {
         std::fprintf(stderr, "vorlane: %s is not a readable save (%s); nothing was stored\n", file.c_str(),
                      reason.c_str());
         return 1;
     }
     if (!OpenStore(options)) return 1;
     SettingsStore& store = SettingsStore::Current();
-    if (normalised > 0) {
-        // Values out of range are stored as the game reads them (each one was logged).
+    if (normalised > 0)
         std::fprintf(stderr, "vorlane: %d value(s) of %s were out of range and were stored within it\n",
                      normalised, file.c_str());
-        text = check.ToJson();
-    }
     store.SetString(SaveData::GetSaveKey(), text);
     const bool flushed = store.Flush();
     SettingsStore::CloseCurrent();

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameDriver.h"
 
 using ::testing::HasSubstr;
@@ -97,4 +99,27 @@ TEST(BootScenario, AFailingStepStopsTheScriptNamingItsLine) {
         EXPECT_EQ(game.RunScript(script, out, err), 1) << c.script;
         EXPECT_THAT(err.str(), HasSubstr(c.error));
     }
+}
+
+// `import-save` stores only a save that passes the import's checks, then the game starts
+// over from the title with it.
+TEST(BootScenario, AnImportedSaveIsCheckedThenPlayedFromTheTitle) {
+    GameDriver game({});
+    ASSERT_TRUE(game.Ok());
+    const std::string before = game.SaveRecord();
+    for (const char* bad : {"import-save {\"moneyData\":\n",
+                            "import-save {\"moneyData\":{\"gold\":\"lots\"}}\n", "import-save\n"}) {
+        std::istringstream script(bad);
+        std::ostringstream out, err;
+        EXPECT_EQ(game.RunScript(script, out, err), 1) << bad;
+        EXPECT_THAT(err.str(), HasSubstr("import-save")) << bad;
+        EXPECT_EQ(game.SaveRecord(), before) << bad;
+    }
+    nlohmann::json save = nlohmann::json::parse(before);
+    save["moneyData"]["gold"] = 123456;
+    std::istringstream script("scene Town1\nimport-save " + save.dump() + "\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(game.RunScript(script, out, err), 0) << err.str();
+    EXPECT_EQ(game.SceneName(), "Title");
+    EXPECT_EQ(nlohmann::json::parse(game.SaveRecord())["moneyData"]["gold"], 123456);
 }

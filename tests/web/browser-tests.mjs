@@ -139,10 +139,11 @@ test('a battle: into the dungeon, walking until the gauge opens one, the fight t
 });
 
 // A vorlane-server of this test's own on loopback; `origins` go to --allow-origin.
-async function startServer(origins) {
+async function startServer(origins, extra = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-web-server-'));
   const args = ['--listen', '127.0.0.1:0', '--db', `sqlite:${dir}/server.db`, '--quiet'];
   for (const o of origins) args.push('--allow-origin', o);
+  args.push(...extra);
   const child = spawn(serverProgram, args, {stdio: ['ignore', 'pipe', 'pipe']});
   const url = await new Promise((resolve, reject) => {
     let text = '';
@@ -157,21 +158,29 @@ async function startServer(origins) {
   return {url, stop: () => { child.kill('SIGTERM'); fs.rmSync(dir, {recursive: true, force: true}); }};
 }
 
-// Another player's hero, in the ranking through the API as any installation would put it.
-async function seedRanking(server, name, level) {
-  const post = async (p, body, token) => {
-    const r = await fetch(server + p, {method: 'POST', body: body ? JSON.stringify(body) : undefined,
+// The API as any installation speaks it: its own installation and session, then `call`.
+async function apiClient(server) {
+  const call = async (method, p, body, token) => {
+    const r = await fetch(server + p, {method, body: body ? JSON.stringify(body) : undefined,
       headers: Object.assign({'Content-Type': 'application/json'}, token ? {Authorization: 'Bearer ' + token} : {})});
     const text = await r.text();
     if (!r.ok) throw new Error(`${p}: HTTP ${r.status} ${text}`);
     return JSON.parse(text);
   };
-  const who = await post('/v1/installations');
-  const {sessionToken} = await post('/v1/sessions', {installationId: who.installationId, secret: who.secret});
-  await post('/v1/classes/RankingData_ja', {
-    Tanmatu: 0, UserId: 'web-seed', HeroName: name, Level: level, StatusList: [10, 10, 10, 10, 10, 10, 10],
-    BukiNumber: 0, BouguNumber: 0, BukiPlusAmount: 0, BouguPlusAmount: 0, AkuseList: [-1, -1, -1, -1, -1, -1],
-    AkusePlusAmountList: [0, 0, 0, 0, 0, 0], GirlNumber: 0, Gold: 0}, sessionToken);
+  const who = await call('POST', '/v1/installations');
+  const {sessionToken} = await call('POST', '/v1/sessions', {installationId: who.installationId, secret: who.secret});
+  return (method, p, body) => call(method, p, body, sessionToken);
+}
+
+const HERO_TAIL = {
+  StatusList: [10, 10, 10, 10, 10, 10, 10], BukiNumber: 0, BouguNumber: 0, BukiPlusAmount: 0, BouguPlusAmount: 0,
+  AkuseList: [-1, -1, -1, -1, -1, -1], AkusePlusAmountList: [0, 0, 0, 0, 0, 0], GirlNumber: 0};
+
+// Another player's hero, in the ranking through the API as any installation would put it.
+async function seedRanking(server, name, level) {
+  const api = await apiClient(server);
+  await api('POST', '/v1/classes/RankingData_ja',
+            {Tanmatu: 0, UserId: 'web-seed', HeroName: name, Level: level, ...HERO_TAIL, Gold: 0});
 }
 
 const RANKING_STEPS = [
@@ -190,6 +199,69 @@ if (serverProgram) {
       assert.match(text, /rankingPanel/);
       if (process.env.VORLANE_WEB_DEBUG) console.log(text.split('\n').filter((l) => /ranking|message|backend|HTTP|CORS|Access/i.test(l)).join('\n'));
       assert.match(text, /"网页勇者"/, 'the seeded hero is in the list the page fetched');
+    } finally {
+      server.stop();
+    }
+  });
+
+  // The experience that makes a hero of `level` (each step: trunc(L / 40 + 12)).
+  const totalExpForLevel = (level) => {
+    let n = 12;
+    for (let l = 2; l < level; l++) n += Math.trunc(l / 40 + 12);
+    return n;
+  };
+
+  test('a level-1000 life registers its hero on a real vorlane-server and fights another player\'s (CORS)', async ({page, log, site}) => {
+    const server = await startServer([new URL(site.url).origin], ['--rate-register', '0']);
+    try {
+      const api = await apiClient(server.url);
+      // Another player's hero, a little stronger: the versus list's first row.
+      await api('POST', '/v1/classes/HeroData_ja', {UserId: 'webseed00001', HeroName: '远方的剑士',
+        HeroSerihu: '来吧！', Level: 1050, ...HERO_TAIL, Gold: 1000});
+      const online = site.url + '?server=' + encodeURIComponent(server.url) + '&script=';
+      // A started game's save, made the last day of a level-1000 life in the dungeon.
+      const a = await runScript(page, log, online + writeScript(scripts, 'versus-save.txt', [
+        'frames 5', `tap ${CLOSE}`, `tap ${START}`, 'frames 12', 'save']));
+      expectDone(a);
+      const save = JSON.parse(a.lines.find((l) => l.startsWith('{"')));
+      save.heroSaveData.totalExp = totalExpForLevel(1000);
+      save.heroSaveData.endCount = 1 - save.plusEndCount;
+      save.heroSaveData.battleLimit = 5;
+      save.heroSaveData.nowStageName = 'Floor1';
+      save.moneyData.gold = 500000;
+      await new Promise((r) => setTimeout(r, 1500));  // the notice, once read, reaches IndexedDB
+
+      const walk = [];
+      for (let i = 0; i < 30; i++) walk.push('stick up 30', 'stick down 30');
+      const R = 'CommonCanvas/gameEndPanel/box', T = 'CommonCanvas/tekitourokuPanel/box';
+      const V = 'CommonCanvas/enemyHeroPanel', B = 'CommonCanvas/battlePanel';
+      const b = await runScript(page, log, online + writeScript(scripts, 'versus.txt', [
+        // (An interstitial greets a returning player's start, and the title opened again.)
+        'frames 5', `tap ${CLOSE}`, 'frames 2', 'import-save ' + JSON.stringify(save), 'frames 5', `tap ${CLOSE}`, 'frames 2',
+        `tap ${START}`, 'frames 12',
+        'expect-scene Floor1', ...walk, `tap ${B}/battleStartButton`, 'seconds 15', `tap ${B}/battleWin/closeButton`,
+        'frames 4', 'echo results', 'tree', `tap ${R}/tekitourokuButton`, `tap ${T}/nameFieldObject/inputNameF`,
+        'type 网页的勇者', `tap ${T}/omakaseButton`, `tap ${T}/tourokuButton`, `wait-text ${T}/messageText 登录完成！`,
+        'key esc', `tap ${R}/moveTengokuButton`, 'frames 3', 'expect-scene Tengoku', 'seconds 3',
+        'stick -1 0.1 40', 'seconds 2', 'echo versus', 'tree', `tap ${V}/list/Content/EnemyHeroContent0/thisButton`,
+        'seconds 2', 'echo fight', 'tree']), 240000);
+      if (process.env.VORLANE_WEB_DEBUG) console.log(b.lines.filter((l) => !l.startsWith("[")).join("\n"));
+      expectDone(b);
+      const text = b.lines.join('\n');
+      const part = (from, to) => text.slice(text.indexOf('\n' + from + '\n'), to ? text.indexOf('\n' + to + '\n') : undefined);
+      // The life's last battle paid a little experience on top of level 1000.
+      const level = Number((/levelText "到达等级: (\d+)"/.exec(part('results', 'versus')) || [])[1]);
+      assert.ok(level >= 1000, 'the results show the life\'s level: ' + level);
+      // The server stored the page's hero under the typed name.
+      const heroes = (await api('GET', '/v1/classes/HeroData_ja?limit=10')).results;
+      const mine = heroes.find((h) => h.HeroName === '网页的勇者');
+      assert.ok(mine, 'the registered hero is on the server: ' + JSON.stringify(heroes.map((h) => h.HeroName)));
+      assert.equal(mine.Level, level);
+      // The versus list came from the server: the seeded hero on top, then the page's own.
+      const versus = part('versus', 'fight');
+      assert.match(versus, /EnemyHeroContent0[^]*?heroNameText "远方的剑士"[^]*?EnemyHeroContent1[^]*?heroNameText "网页的勇者"/);
+      assert.match(versus, /offlineText ""/);
+      assert.match(part('fight'), /「 远方的剑士 」/, 'a fight against the other player\'s hero starts');
     } finally {
       server.stop();
     }
