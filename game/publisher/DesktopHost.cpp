@@ -128,7 +128,7 @@ std::string DesktopHost::Call(std::string_view operation, const std::vector<std:
     }
     if (operation == "bannerShow" || operation == "bannerClose") return {};
     if (operation == "bannerClick") {
-        ShowNotice("广告（演示）", "这是桌面版的演示横幅，\n点击不会打开任何网页。");
+        ShowNotice("广告（演示）", "这是演示横幅，\n点击不会打开任何网页。");
         return {};
     }
     if (operation == "getBrelmoInfo") return json{{"pack", m_config.pack}}.dump();
