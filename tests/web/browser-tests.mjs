@@ -289,9 +289,10 @@ test('the embedded default offline: the local ranking, with no server', async ({
   expectDone(r);
 });
 
-// The results' share at a life's end, three times: the share sheet takes the picture, then
-// the player cancels it, then a browser without one downloads the picture. The headless
-// browser has no share sheet: the test page's stands in and records what it was given.
+// The results' share at a life's end, three times: the share sheet takes the picture (from a
+// real touch, whose user activation the share sheet needs a second later), then the player
+// cancels it, then a browser without one downloads the picture. The headless browser has no
+// share sheet: the test page's stands in and records what it was given.
 test('the share at a life\'s end: the share sheet, a cancel, then a download of the PNG', async ({browser, page, log, site}) => {
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-web-downloads-'));
   const cdp = await browser.target().createCDPSession();
@@ -303,7 +304,8 @@ test('the share at a life\'s end: the share sheet, a cancel, then a download of 
     navigator.share = async (data) => {
       const f = data.files[0];
       const head = Array.from(new Uint8Array(await f.slice(0, 8).arrayBuffer()));
-      window.shareSheet.push({name: f.name, type: f.type, size: f.size, head, text: data.text});
+      window.shareSheet.push({name: f.name, type: f.type, size: f.size, head, text: data.text,
+                              activation: navigator.userActivation.isActive});
       if (answers.shift() === 'cancel') throw new DOMException('closed', 'AbortError');
     };
     Object.defineProperty(navigator, 'clipboard', {value: {writeText: async (t) => { window.copied = t; }}});
@@ -320,11 +322,14 @@ test('the share at a life\'s end: the share sheet, a cancel, then a download of 
   for (let i = 0; i < 30; i++) walk.push('stick up 30', 'stick down 30');
   const B = 'CommonCanvas/battlePanel', SHARE = 'CommonCanvas/gameEndPanel/box/tubuyakuButton';
   const share = (name) => [`tap ${SHARE}`, 'seconds 3', `echo ${name}`, 'tree', `tap ${CLOSE}`, 'frames 2'];
-  const b = await runScript(page, log, site.url + '?script=' + writeScript(scripts, 'share.txt', [
+  const from = log.length;
+  const run = runScript(page, log, site.url + '?script=' + writeScript(scripts, 'share.txt', [
     'frames 5', `tap ${CLOSE}`, 'frames 2', 'import-save ' + JSON.stringify(save), 'frames 5', `tap ${CLOSE}`, 'frames 2',
     `tap ${START}`, 'frames 12', 'expect-scene Floor1', ...walk, `tap ${B}/battleStartButton`, 'seconds 15',
-    `tap ${B}/battleWin/closeButton`, 'frames 4', ...share('shared'), ...share('cancelled'), ...share('downloaded')]),
-  180000);
+    `tap ${B}/battleWin/closeButton`, 'frames 4', `rect ${SHARE}`, 'seconds 5', 'echo shared', 'tree', `tap ${CLOSE}`,
+    'frames 2', ...share('cancelled'), ...share('downloaded')]), 180000);
+  await touchWidget(page, log, from, SHARE);
+  const b = await run;
   expectDone(b);
   const text = b.lines.join('\n');
   const notice = (name) => (new RegExp('\n' + name + '\n[^]*?HostOverlay[^]*?message "([^"]*)"').exec(text) || [])[1];
@@ -332,6 +337,7 @@ test('the share at a life\'s end: the share sheet, a cancel, then a download of 
   assert.equal(notice('cancelled'), '已取消分享，没有发送任何内容。');
   const sheet = await page.evaluate(() => window.shareSheet);
   assert.equal(sheet.length, 2, 'the share sheet was offered twice');
+  assert.equal(sheet[0].activation, true, 'the touch\'s activation still holds when the share sheet is asked for');
   for (const s of sheet) {
     assert.match(s.name, /^Vorlane-\d+\.png$/);
     assert.equal(s.type, 'image/png');
