@@ -256,7 +256,7 @@ void DesktopHost::Share(const std::vector<std::string>& args) {
         if (alive.expired()) return;
         m_sharedPicture = r.file;
         m_sharedText = r.textFile;
-        if (!r.error.empty()) Log::Warn("desktop host: the share picture did not go out: {}", r.error);
+        if (!r.error.empty()) Log::Warn("desktop host: the share did not go out whole: {}", r.error);
         auto [title, notice] = ShareNotice(r, picture, folder);
         ShowNotice(std::move(title), std::move(notice));
     });

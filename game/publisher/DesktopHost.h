@@ -97,10 +97,6 @@ public:
     const std::filesystem::path& LastSharedText() const { return m_sharedText; }
     // The user's pictures folder (XDG), or the data folder when it has none.
     static std::filesystem::path PicturesDir();
-    // The notice's title and text for what became of a share (`picture`: there was one to
-    // give; `folder`: where the desktop put the files).
-    static std::pair<std::string, std::string> ShareNotice(const FileOffer::Result& r, bool picture,
-                                                           const std::filesystem::path& folder);
 
     const std::vector<CallRecord>& Calls() const { return m_calls; }
     int CountCalls(std::string_view operation, std::string_view firstArg = {}) const;
@@ -112,6 +108,10 @@ private:
     void AnswerPrices(const std::string& method, bool restore);
     void Purchase(const std::string& productJson);
     void Share(const std::vector<std::string>& args);
+    // The notice's title and text for what became of a share (`picture`: there was one to
+    // give; `folder`: where the desktop put the files).
+    static std::pair<std::string, std::string> ShareNotice(const FileOffer::Result& r, bool picture,
+                                                           const std::filesystem::path& folder);
 
     DesktopHostConfig m_config;
     std::vector<CallRecord> m_calls;
