@@ -66,6 +66,6 @@ target_link_options(vorlane PRIVATE
 # parsing pulls in need these two functions.
 file(WRITE ${CMAKE_BINARY_DIR}/page-link.rsp
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n"
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_htons,_ntohs,_vorlane_web_text\n")
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_htons,_ntohs,_vorlane_web_text,_vorlane_web_offer_done\n")
 set_property(TARGET vorlane APPEND PROPERTY LINK_DEPENDS ${VORLANE_WEB_STAGE}/stamp)
 add_custom_target(vorlane_web DEPENDS vorlane)

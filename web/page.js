@@ -1,6 +1,7 @@
 // The page around the game: checks what the browser offers, downloads the program and its
 // data with a loading bar (both travel gzip-compressed and are inflated here), mounts the
-// data folder on IndexedDB, starts the game, and keeps the data folder synced.
+// data folder on IndexedDB, starts the game, keeps the data folder synced, and hands the
+// player the files the game offers (a share).
 //   ?script=FILE   runs the driver's steps (a path relative to the page) once the game
 //                  has started; every step's output goes to the console, then
 //                  "script done" or "script failed: LINE: why"
@@ -68,17 +69,129 @@
     return new Response(stream).arrayBuffer();
   }
 
-  // The data folder syncs to IndexedDB after each write of the store; writes that come
-  // while a sync runs are taken by one more sync after it.
+  // The data folder's copy in IndexedDB, kept in IDBFS's own records (which load it at the
+  // start). After each write of the store, every file and folder that may have changed since
+  // the last finished copy goes in one transaction together with the removal of what is gone,
+  // so a tab closed mid-copy keeps the previous copy whole. A file counts as unchanged only
+  // when it is the same file, of the same size and time as the last copy took it, and that
+  // time is older than the millisecond the copy took it in: a second write within that
+  // millisecond leaves the time as it was, so such a file is taken again.
+  const DATA = '/data';
+  let taken = new Map();  // path -> {ino, size, mtime, at} as the last finished copy took it
+  function scanData() {
+    const found = new Map();
+    const walk = (dir) => {
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const p = dir + '/' + name;
+        const st = FS.stat(p);
+        found.set(p, st);
+        if (FS.isDir(st.mode)) walk(p);
+      }
+    };
+    walk(DATA);
+    return found;
+  }
+  const takenAs = (st, at) => ({ino: st.ino, size: st.size, mtime: st.mtime.getTime(), at});
+  function copyData(callback) {
+    IDBFS.getDB(DATA, (err, db) => {
+      if (err) return callback(err);
+      // The whole scan and every put happen in this turn: nothing of the game runs between.
+      const at = Date.now();
+      const found = scanData();
+      const changed = new Set();
+      for (const [p, st] of found) {
+        const t = taken.get(p), mtime = st.mtime.getTime();
+        if (!t || t.ino !== st.ino || t.size !== st.size || t.mtime !== mtime || mtime >= t.at) changed.add(p);
+      }
+      let tx;
+      try {
+        tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        const store = tx.objectStore(IDBFS.DB_STORE_NAME);
+        for (const p of changed) {
+          const st = found.get(p);
+          const entry = {timestamp: st.mtime, mode: st.mode};
+          if (FS.isFile(st.mode)) entry.contents = FS.readFile(p);
+          store.put(entry, p);
+        }
+        store.getAllKeys().onsuccess = (e) => {
+          for (const key of e.target.result) if (!found.has(key)) store.delete(key);
+        };
+      } catch (e) {
+        if (tx) tx.abort();
+        return callback(e);
+      }
+      tx.oncomplete = () => {
+        const next = new Map();
+        for (const [p, st] of found) next.set(p, changed.has(p) ? takenAs(st, at) : taken.get(p));
+        taken = next;
+        callback(null);
+      };
+      tx.onabort = () => callback(tx.error || new Error('the transaction was aborted'));
+    });
+  }
+
+  // Writes that come while a copy runs are taken by one more copy after it.
   let syncing = false, again = false;
+  const idle = [];
   function syncData() {
     if (syncing) { again = true; return; }
     syncing = true;
-    FS.syncfs(false, (err) => {
+    copyData((err) => {
       syncing = false;
       if (err) console.error('vorlane: saving to IndexedDB failed: ' + err);
-      if (again) { again = false; syncData(); }
+      if (again) { again = false; syncData(); return; }
+      for (const resolve of idle.splice(0)) resolve();
     });
+  }
+
+  // The game's offer of a file (engine/web/FileOfferWeb.cpp): the system's share sheet where
+  // it takes the file, else a download of it with the words put on the clipboard. `answer`
+  // takes what happened (FileOffer's codes), whether the words are on the clipboard, and the
+  // downloaded file's name or why nothing went.
+  const OFFER = {shared: 1, downloaded: 2, copied: 3, cancelled: 4, failed: 5};
+  async function copyText(text) {
+    try {
+      if (!navigator.clipboard || !navigator.clipboard.writeText) return false;
+      await navigator.clipboard.writeText(text);
+      return true;
+    } catch (e) {
+      console.warn('vorlane: the clipboard refused the text: ' + e);
+      return false;
+    }
+  }
+  async function offerFile(offer, answer) {
+    const file = offer.bytes.length ? new File([offer.bytes], offer.name, {type: offer.type}) : null;
+    const data = file ? {files: [file], text: offer.text} : {text: offer.text};
+    // The share sheet needs the page's user activation, which the tap a moment ago still gives.
+    if (navigator.share && navigator.canShare && navigator.canShare(data)) {
+      try {
+        await navigator.share(data);
+        return answer(OFFER.shared, false, '');
+      } catch (e) {
+        if (e.name === 'AbortError') return answer(OFFER.cancelled, false, '');
+        console.warn('vorlane: the share sheet did not open (' + e + '); downloading instead');
+      }
+    }
+    if (!file) {
+      const copied = await copyText(offer.text);
+      return answer(copied ? OFFER.copied : OFFER.failed, copied, copied ? '' : 'no share sheet and no clipboard');
+    }
+    try {
+      const url = URL.createObjectURL(file);
+      const link = document.createElement('a');
+      link.href = url;
+      link.download = offer.name;
+      link.style.display = 'none';
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+    } catch (e) {
+      return answer(OFFER.failed, false, 'no download: ' + e);
+    }
+    const copied = await copyText(offer.text);
+    answer(OFFER.downloaded, copied, offer.name);
   }
 
   async function start() {
@@ -106,6 +219,11 @@
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
       vorlaneDataWritten: syncData,
+      // Resolves once no copy to IndexedDB runs or waits.
+      vorlaneDataIdle: () => (syncing ? new Promise((resolve) => idle.push(resolve)) : Promise.resolve()),
+      vorlaneOfferFile: (offer, answer) => {
+        offerFile(offer, answer).catch((e) => answer(OFFER.failed, false, String(e)));
+      },
       preRun: [() => {
         FS.mkdir('/data');
         FS.mount(IDBFS, {}, '/data');
@@ -116,6 +234,9 @@
         addRunDependency('vorlane-data');
         FS.syncfs(true, (err) => {
           if (err) console.error('vorlane: reading the saved data failed: ' + err);
+          // What was read is what IndexedDB holds: the first copy takes only what changes.
+          const at = Date.now();
+          for (const [p, st] of scanData()) taken.set(p, takenAs(st, at));
           removeRunDependency('vorlane-data');
         });
       }],

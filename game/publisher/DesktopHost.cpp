@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/FileOffer.h"
 #include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Paths.h"
-#include "engine/Platform.h"
 #include "engine/SettingsStore.h"
 #include "engine/Time.h"
 #include "game/publisher/Base64.h"
@@ -240,32 +240,59 @@ void DesktopHost::Share(const std::vector<std::string>& args) {
     const std::string text = !args.empty() ? args[0] : std::string();
     const std::string url = args.size() > 1 ? args[1] : std::string();
     const std::string image = args.size() > 2 ? args[2] : std::string();
-    const std::filesystem::path dir = PicturesDir();
-    // New files under names no one can guess, never through anything planted there.
-    const std::string stem = "Vorlane-" + std::to_string(Time::UnixSeconds());
-    std::string where;
+    FileOffer::Request offer;
+    offer.folder = PicturesDir();
+    // On the desktop: new files under names no one can guess, never through anything planted.
+    offer.stem = "Vorlane-" + std::to_string(Time::UnixSeconds());
+    offer.extension = ".png";
+    offer.mimeType = "image/png";
+    if (const auto bytes = Base64::Decode(image); !image.empty() && bytes) offer.bytes = *bytes;
+    offer.text = url.empty() ? text : text + "\n" + url;
     m_sharedPicture.clear();
-    const auto bytes = Base64::Decode(image);
-    if (!image.empty() && bytes && !bytes->empty()) {
-        std::string error;
-        if (const auto file = Paths::CreateNewFile(dir, stem, ".png", *bytes, &error)) {
-            m_sharedPicture = *file;
-            where = "图片已保存到：\n" + file->string();
-        } else {
-            Log::Warn("desktop host: the share picture was not saved: {}", error);
-            where = "图片无法保存到 " + dir.string();
+    m_sharedText.clear();
+    const bool picture = !offer.bytes.empty();
+    FileOffer::Offer(offer, [this, alive = std::weak_ptr<char>(m_alive), picture,
+                             folder = offer.folder](FileOffer::Result r) {
+        if (alive.expired()) return;
+        m_sharedPicture = r.file;
+        m_sharedText = r.textFile;
+        if (!r.error.empty()) Log::Warn("desktop host: the share did not go out whole: {}", r.error);
+        auto [title, notice] = ShareNotice(r, picture, folder);
+        ShowNotice(std::move(title), std::move(notice));
+    });
+}
+
+std::pair<std::string, std::string> DesktopHost::ShareNotice(const FileOffer::Result& r, bool picture,
+                                                             const std::filesystem::path& folder) {
+    using FileOffer::Way;
+    const std::string copied = r.textCopied ? "\n文字已复制到剪贴板" : "\n剪贴板不可用，文字没有复制";
+    switch (r.way) {
+        case Way::Saved: {
+            std::string where;
+            if (!picture) {
+                where = "没有截图可以保存";
+            } else if (r.file.empty()) {
+                where = "图片无法保存到 " + folder.string();
+            } else {
+                where = "图片已保存到：\n" + r.file.string();
+            }
+            where += r.textCopied ? "\n文字已复制到剪贴板" : "\n剪贴板不可用";
+            if (!r.textFile.empty()) where += "，文字已保存到：\n" + r.textFile.string();
+            return {"分享（桌面版）", where};
         }
-    } else {
-        where = "没有截图可以保存";
+        case Way::Shared:
+            return {"分享", picture ? "图片和文字已分享。" : "文字已分享。"};
+        case Way::Downloaded:
+            return {"分享", "图片已下载为：\n" + r.name + copied};
+        case Way::Copied:
+            return {"分享", "没有截图可以分享" + copied};
+        case Way::Cancelled:
+            return {"分享", "已取消分享，没有发送任何内容。"};
+        case Way::Failed:
+            break;
     }
-    const std::string shared = url.empty() ? text : text + "\n" + url;
-    std::string error;
-    m_sharedText = Paths::CreateNewFile(dir, stem, ".txt", shared, &error).value_or(std::filesystem::path());
-    if (m_sharedText.empty()) Log::Warn("desktop host: the share text was not saved: {}", error);
-    const bool clipboard = Platform::SetClipboardText(shared);
-    where += clipboard ? "\n文字已复制到剪贴板" : "\n剪贴板不可用";
-    if (!m_sharedText.empty()) where += "，文字已保存到：\n" + m_sharedText.string();
-    ShowNotice("分享（桌面版）", where);
+    return {"分享", picture ? "无法分享：这个浏览器不允许分享或下载图片。"
+                            : "无法分享：没有截图，这个浏览器也不允许写入剪贴板。"};
 }
 
 void DesktopHost::ShowNotice(std::string title, std::string text) {

@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "engine/FileOffer.h"
 #include "game/publisher/HostBridge.h"
 
 // How the desktop host behaves, read from one JSON file in the user's data folder
@@ -43,8 +46,9 @@ struct DesktopHostConfig {
 //  - An interstitial (and the promotional advert) is an overlay the player closes.
 //  - The privacy notice is an overlay; closing it tells the game it was read.
 //  - The store sells nothing unless the sandbox is on; the sandbox confirms without charging.
-//  - Sharing saves the picture and the text to the pictures folder (or the data folder)
-//    and puts the text on the clipboard, and says where.
+//  - Sharing offers the picture and the text to the player (engine/FileOffer.h): on the
+//    desktop new files in the pictures folder (or the data folder) and the text on the
+//    clipboard, in the browser the share sheet or a download; the notice says what happened.
 // Every call that asks the host to do something is recorded, so tests can see what the game
 // asked for (readiness questions are not).
 class DesktopHost : public HostBridge {
@@ -104,6 +108,10 @@ private:
     void AnswerPrices(const std::string& method, bool restore);
     void Purchase(const std::string& productJson);
     void Share(const std::vector<std::string>& args);
+    // The notice's title and text for what became of a share (`picture`: there was one to
+    // give; `folder`: where the desktop put the files).
+    static std::pair<std::string, std::string> ShareNotice(const FileOffer::Result& r, bool picture,
+                                                           const std::filesystem::path& folder);
 
     DesktopHostConfig m_config;
     std::vector<CallRecord> m_calls;
@@ -114,4 +122,7 @@ private:
     std::string m_lastPurchaseAnswer;
     std::filesystem::path m_sharedPicture;
     std::filesystem::path m_sharedText;
+    // A share's answer may come frames later (the browser's share sheet): it is dropped when
+    // this host has gone by then.
+    std::shared_ptr<char> m_alive = std::make_shared<char>(0);
 };

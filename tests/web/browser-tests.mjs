@@ -289,6 +289,95 @@ test('the embedded default offline: the local ranking, with no server', async ({
   expectDone(r);
 });
 
+// The results' share at a life's end, three times: the share sheet takes the picture (from a
+// real touch, whose user activation the share sheet needs a second later), then the player
+// cancels it, then a browser without one downloads the picture. The headless browser has no
+// share sheet: the test page's stands in and records what it was given.
+test('the share at a life\'s end: the share sheet, a cancel, then a download of the PNG', async ({browser, page, log, site}) => {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-web-downloads-'));
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads, eventsEnabled: true});
+  await page.evaluateOnNewDocument(() => {
+    const answers = ['share', 'cancel'];  // then no share sheet
+    window.shareSheet = [];
+    navigator.canShare = (data) => answers.length > 0 && Array.isArray(data.files);
+    navigator.share = async (data) => {
+      const f = data.files[0];
+      const head = Array.from(new Uint8Array(await f.slice(0, 8).arrayBuffer()));
+      window.shareSheet.push({name: f.name, type: f.type, size: f.size, head, text: data.text,
+                              activation: navigator.userActivation.isActive});
+      if (answers.shift() === 'cancel') throw new DOMException('closed', 'AbortError');
+    };
+    Object.defineProperty(navigator, 'clipboard', {value: {writeText: async (t) => { window.copied = t; }}});
+  });
+  const a = await runScript(page, log, site.url + '?script=' + writeScript(scripts, 'share-save.txt', [
+    'frames 5', `tap ${CLOSE}`, `tap ${START}`, 'frames 12', 'save']));
+  expectDone(a);
+  const save = JSON.parse(a.lines.find((l) => l.startsWith('{"')));
+  save.heroSaveData.endCount = 1 - save.plusEndCount;  // this life's last battle
+  save.heroSaveData.battleLimit = 5;
+  save.heroSaveData.nowStageName = 'Floor1';
+  await page.evaluate(() => window.Module.vorlaneDataIdle());
+  const walk = [];
+  for (let i = 0; i < 30; i++) walk.push('stick up 30', 'stick down 30');
+  const B = 'CommonCanvas/battlePanel', SHARE = 'CommonCanvas/gameEndPanel/box/tubuyakuButton';
+  const share = (name) => [`tap ${SHARE}`, 'seconds 3', `echo ${name}`, 'tree', `tap ${CLOSE}`, 'frames 2'];
+  const from = log.length;
+  const run = runScript(page, log, site.url + '?script=' + writeScript(scripts, 'share.txt', [
+    'frames 5', `tap ${CLOSE}`, 'frames 2', 'import-save ' + JSON.stringify(save), 'frames 5', `tap ${CLOSE}`, 'frames 2',
+    `tap ${START}`, 'frames 12', 'expect-scene Floor1', ...walk, `tap ${B}/battleStartButton`, 'seconds 15',
+    `tap ${B}/battleWin/closeButton`, 'frames 4', `rect ${SHARE}`, 'seconds 5', 'echo shared', 'tree', `tap ${CLOSE}`,
+    'frames 2', ...share('cancelled'), ...share('downloaded')]), 180000);
+  await touchWidget(page, log, from, SHARE);
+  const b = await run;
+  expectDone(b);
+  const text = b.lines.join('\n');
+  const notice = (name) => (new RegExp('\n' + name + '\n[^]*?HostOverlay[^]*?message "([^"]*)"').exec(text) || [])[1];
+  assert.equal(notice('shared'), '图片和文字已分享。');
+  assert.equal(notice('cancelled'), '已取消分享，没有发送任何内容。');
+  const sheet = await page.evaluate(() => window.shareSheet);
+  assert.equal(sheet.length, 2, 'the share sheet was offered twice');
+  assert.equal(sheet[0].activation, true, 'the touch\'s activation still holds when the share sheet is asked for');
+  for (const s of sheet) {
+    assert.match(s.name, /^Vorlane-\d+\.png$/);
+    assert.equal(s.type, 'image/png');
+    assert.deepEqual(s.head, [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    assert.match(s.text, /^手机应用「Vorlane」 现在等级「Lv\.\d+」\n\n #Vorlane \nhttps:\/\//);
+  }
+  // The download: a whole PNG under the name the notice gives, the words on the clipboard.
+  const name = /^图片已下载为：\|(Vorlane-\d+\.png)\|文字已复制到剪贴板$/.exec(notice('downloaded'))?.[1];
+  assert.ok(name, 'the notice names the download: ' + notice('downloaded'));
+  const file = path.join(downloads, name);
+  for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 100));
+  const png = fs.readFileSync(file);
+  assert.equal(png.subarray(1, 4).toString(), 'PNG');
+  assert.equal(png.subarray(png.length - 8, png.length - 4).toString(), 'IEND');
+  assert.equal(await page.evaluate(() => window.copied), sheet[0].text);
+  fs.rmSync(downloads, {recursive: true, force: true});
+});
+
+// Two writes within one millisecond (the clock held still): the second reaches IndexedDB
+// too, so a reload after it reads it back.
+test('a second write in the same millisecond as a finished copy survives the reload', async ({page, log, site}) => {
+  const started = writeScript(scripts, 'started.txt', ['frames 3']);
+  expectDone(await runScript(page, log, site.url + '?script=' + started));
+  await page.evaluate(async () => {
+    const realNow = Date.now, now = realNow();
+    Date.now = () => now;
+    try {
+      for (const text of ['one', 'two']) {
+        FS.writeFile('/data/probe.txt', text);
+        window.Module.vorlaneDataWritten();
+        await window.Module.vorlaneDataIdle();
+      }
+    } finally {
+      Date.now = realNow;
+    }
+  });
+  expectDone(await runScript(page, log, site.url + '?script=' + started));
+  assert.equal(await page.evaluate(() => FS.readFile('/data/probe.txt', {encoding: 'utf8'})), 'two');
+});
+
 test('after one visit the page starts and plays with the network cut off', async ({browser, site}) => {
   const {page, log} = await phonePage(browser);
   await page.goto(site.url, {waitUntil: 'load'});
