@@ -26,6 +26,9 @@ Widget* Label(Widget& parent, const char* name, Rect r, const char* text) {
 
 Header::Header() : Widget("header", kStrip) {
     color = kStripColor;
+    // The strip is drawn over the field: a finger on it belongs to the HUD, so it neither
+    // walks the hero to a place under the strip nor opens the stick there.
+    raycastTarget = true;
     heroImage = AddChild<UIImage>("heroImage", Rect{8, 8, 72, 72}, Color{90, 90, 120, 255});
     heroImage->preserveAspect = true;
     levelText = AddChild<UIText>("levelText", Rect{90, 6, 150, 36}, "Lv.1", 28);

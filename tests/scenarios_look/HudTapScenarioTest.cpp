@@ -1,5 +1,5 @@
-// A finger on the interface belongs to the interface: taps on the HUD's buttons never walk
-// the hero or fill the gauge, and an open panel covers the HUD's buttons.
+// A finger on the interface belongs to the interface: taps on the HUD (its strip and its
+// buttons) never walk the hero or fill the gauge, and an open panel covers the HUD's buttons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "engine/Camera.h"
 #include "engine/UIButton.h"
 #include "game/field/Hero.h"
+#include "game/field/Joystick.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/PanelHost.h"
 #include "game/shell/SaveData.h"
@@ -61,6 +62,31 @@ TEST(HudTap, MapTapAtTheGaugesLastStepOpensTheMapAndTheHeroStays) {
             game.Driver().Stick({1, 0}, 60);
         }
         EXPECT_TRUE(game.Driver().IsActive(kBattle));
+    }
+}
+
+TEST(HudTap, AFingerOnTheHudStripNeitherWalksNorShowsTheStick) {
+    for (int tapMode : {0, 1}) {
+        SCOPED_TRACE(tapMode ? "tap to walk" : "stick");
+        FieldGame game;
+        game.Save().heroMoveBoolInt = tapMode;
+        game.Enter("Floor1");
+        const float gauge = game.Gauge();
+        const Vec2 at = game.HeroAt();
+        Widget* header = game.Driver().Find("CommonCanvas/header");
+        ASSERT_NE(header, nullptr);
+        // Down on the strip between the gold and the days, dragged along it, held, lifted.
+        const Vec2 strip = CentreOf(*header);
+        game.Driver().Press(strip);
+        game.Driver().Drag(strip + Vec2{60, 10});
+        game.Driver().Frames(30);
+        auto* stick = dynamic_cast<Joystick*>(game.Driver().Find("CommonCanvas/joyPad"));
+        ASSERT_NE(stick, nullptr);
+        EXPECT_FALSE(stick->Shown());
+        game.Driver().Release(strip + Vec2{60, 10});
+        game.Driver().Frames(30);
+        EXPECT_NEAR((game.HeroAt() - at).Length(), 0.0f, 1e-4);
+        EXPECT_EQ(game.Gauge(), gauge);
     }
 }
 
