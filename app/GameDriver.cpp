@@ -25,6 +25,7 @@
 #include "engine/sdl/SdlBackends.h"
 #include "game/afterlife/MbaasManager.h"
 #include "game/field/Hero.h"
+#include "game/field/TouchPoint.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/TitleMaster.h"
 
@@ -309,6 +310,8 @@ int GameDriver::RunScript(std::istream& script, std::ostream& out, std::ostream&
             if (!point(&at)) return fail("hero needs a map position X Y (tiles, y up)");
             if (!Hero::s_hero) return fail("hero: no hero in scene " + SceneName());
             Hero::s_hero->Teleport(at);
+            // Put down, as a start point does: in tap mode it does not walk back to its old target.
+            if (Hero::s_hero->touchPoint) Hero::s_hero->touchPoint->DefaultNextPoint();
             Camera::Main().position = at;
             Frames(1);
         } else if (cmd == "type") {

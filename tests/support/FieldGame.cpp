@@ -7,6 +7,7 @@
 #include "engine/Time.h"
 #include "game/field/GameMaster.h"
 #include "game/field/Hero.h"
+#include "game/field/TouchPoint.h"
 #include "game/shell/CommonCanvas.h"
 #include "game/shell/SaveData.h"
 #include "game/shell/TextPanel.h"
@@ -41,6 +42,8 @@ Vec2 FieldGame::HeroAt() const {
 
 void FieldGame::PutHero(Vec2 world) {
     Hero::s_hero->Teleport(world);
+    // Put down, as a start point does: in tap mode it does not walk back to its old target.
+    if (Hero::s_hero->touchPoint) Hero::s_hero->touchPoint->DefaultNextPoint();
     Camera::Main().position = world;
     PhysicsStep();
 }
