@@ -89,8 +89,15 @@ int main(int argc, char** argv) {
                     {"HeroName", "c"},
                     {"HeroSerihu", key},
                     {"Level", 1000 + n},
-                    {"StatusList",
-                     {1, 2, 3, 4, 5, 6, 7}}}.dump();
+                    {"StatusList", {1, 2, 3, 4, 5, 6, 7}},
+                    {"BukiNumber", 0},
+                    {"BouguNumber", 0},
+                    {"BukiPlusAmount", 0},
+                    {"BouguPlusAmount", 0},
+                    {"AkuseList", {-1, -10, -10, -10, -10, -10}},
+                    {"AkusePlusAmountList", {0, 0, 0, 0, 0, 0}},
+                    {"GirlNumber", 0},
+                    {"Gold", 0}}.dump();
                 std::int64_t failedSince = 0;
                 // A write once sent is sent until it is answered (at most 90 s past the end).
                 for (std::size_t attempt = 0;; ++attempt) {
