@@ -28,6 +28,14 @@ json ValidHero() {
             {"Gold", 1000000}};
 }
 
+// The ranking entry the game sends for the same hero.
+json ValidRanking() {
+    json r = ValidHero();
+    r.erase("HeroSerihu");
+    r["Tanmatu"] = 0;
+    return r;
+}
+
 class ObjectApiTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -127,9 +135,7 @@ TEST_P(ObjectApiTest, RefusesBadInputAndChangesNothing) {
 // each insert carries every field, and no update can null one.
 TEST_P(ObjectApiTest, InsertsCarryEveryFieldAndUpdatesNullNone) {
     ObjectApi api(*conn_);
-    json rank = ValidHero();
-    rank.erase("HeroSerihu");
-    rank["Tanmatu"] = 0;
+    const json rank = ValidRanking();
     ApiReply entry = api.Insert(me_, "RankingData_ja", rank.dump());
     ASSERT_EQ(entry.status, 201) << entry.body;
     const std::string entryId = json::parse(entry.body)["objectId"];
@@ -170,9 +176,7 @@ TEST_P(ObjectApiTest, SqlInStringsIsOnlyEverData) {
 
 TEST_P(ObjectApiTest, UpdatesFollowTheClassRules) {
     ObjectApi api(*conn_);
-    json rank = ValidHero();
-    rank.erase("HeroSerihu");
-    rank["Tanmatu"] = 0;
+    const json rank = ValidRanking();
     ApiReply r = api.Insert(me_, "RankingData_ja", rank.dump());
     ASSERT_EQ(r.status, 201) << r.body;
     std::string id = json::parse(r.body)["objectId"];
