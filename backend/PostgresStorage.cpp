@@ -124,7 +124,7 @@ std::string WithStartupSettings(const std::string& conninfo, const std::string& 
     if (!parsed) {
         std::string why = error ? error : "unreadable connection string";
         PQfreemem(error);
-        throw pqxx::broken_connection("postgresql: " + why);
+        throw pqxx::broken_connection(why);
     }
     std::string out;
     for (PQconninfoOption* o = parsed; o->keyword; ++o) {
@@ -214,11 +214,11 @@ struct ReplicaLink {
 };
 
 constexpr std::int64_t kReplicaCheckMs = 100;
+constexpr std::int64_t kReplicaRetryMs = 5000;
 // How long a statement prepared by name keeps its plan before it is prepared again, and
 // how many one session keeps.
 constexpr std::int64_t kReplanMs = 1000;
 constexpr std::size_t kMaxNamed = 64;
-constexpr std::int64_t kReplicaRetryMs = 5000;
 
 class PgConnection : public StorageConnection {
 public:
@@ -530,15 +530,14 @@ private:
     pqxx::result Run(pqxx::transaction_base& tx, const std::string& text, Params& p) {
         if (!named_ || &tx.conn() != &conn_)
             return tx.exec_params(DollarText(text), pqxx::prepare::make_dynamic_params(p.Pointers()));
-        const std::string& name = Prepared(text);
         try {
-            return tx.exec_prepared(name, pqxx::prepare::make_dynamic_params(p.Pointers()));
+            return tx.exec_prepared(Prepared(text), pqxx::prepare::make_dynamic_params(p.Pointers()));
         } catch (const pqxx::sql_error& e) {
             // 26000: no such statement, 42P05: it exists already: another client's statements
             // share the session after all. This request fails; the next ones go unnamed.
             if (e.sqlstate() != "26000" && e.sqlstate() != "42P05") throw;
             named_ = false;
-            named_statements_.clear();
+            namedStatements_.clear();
             static std::atomic<bool> told{false};
             if (!told.exchange(true))
                 spdlog::warn(
@@ -555,20 +554,20 @@ private:
     // table was small never outlives the data it was made for by longer than that.
     const std::string& Prepared(const std::string& text) {
         const std::int64_t now = NowMs();
-        auto it = named_statements_.find(text);
-        if (it != named_statements_.end() && now - it->second.preparedMs < kReplanMs) return it->second.name;
-        if (it != named_statements_.end()) {
+        auto it = namedStatements_.find(text);
+        if (it != namedStatements_.end() && now - it->second.preparedMs < kReplanMs) return it->second.name;
+        if (it != namedStatements_.end()) {
             conn_.unprepare(it->second.name);
         } else {
-            if (named_statements_.size() >= kMaxNamed) {
+            if (namedStatements_.size() >= kMaxNamed) {
                 // Statement shapes are few; the one prepared longest ago makes room.
                 auto oldest = std::min_element(
-                    named_statements_.begin(), named_statements_.end(),
+                    namedStatements_.begin(), namedStatements_.end(),
                     [](const auto& a, const auto& b) { return a.second.preparedMs < b.second.preparedMs; });
                 conn_.unprepare(oldest->second.name);
-                named_statements_.erase(oldest);
+                namedStatements_.erase(oldest);
             }
-            it = named_statements_.emplace(text, Named{"v" + std::to_string(++nameSerial_), 0}).first;
+            it = namedStatements_.emplace(text, Named{"v" + std::to_string(++nameSerial_), 0}).first;
         }
         conn_.prepare(it->second.name, DollarText(text));
         it->second.preparedMs = now;
@@ -789,7 +788,7 @@ private:
         std::int64_t preparedMs = 0;
     };
     bool named_ = false;
-    std::unordered_map<std::string, Named> named_statements_;
+    std::unordered_map<std::string, Named> namedStatements_;
     std::uint64_t nameSerial_ = 0;
     std::uint64_t keyedWrites_ = 0;
     std::vector<ReplicaLink> replicas_;
