@@ -454,6 +454,13 @@ ApiReply ObjectApi::Insert(std::int64_t installation, std::string_view className
     if (!std::holds_alternative<std::string>(values[static_cast<std::size_t>(cls->userIdField)])) {
         return ApiError(400, "user_id_required", "UserId is required");
     }
+    // The game sends every field of both classes, and its client drops a whole answer when
+    // an object in it lacks one: an object stored without one would empty the versus list
+    // of every player near its level.
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (std::holds_alternative<std::monostate>(values[i]))
+            return ApiError(400, std::string(cls->fields[i].name) + " is required");
+    }
     StoredObject stored;
     WriteStatus w = conn_.Insert(*cls, installation, values, &stored, rules_,
                                  MakeRequestKey(requestKey, std::string("POST ") + cls->name, body));

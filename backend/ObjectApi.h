@@ -37,8 +37,11 @@ class ObjectApi {
 public:
     explicit ObjectApi(StorageConnection& conn, WriteRules rules = {}) : conn_(conn), rules_(rules) {}
 
-    // POST /classes/{Class}: 201 {"objectId", "createdAt"}. With a request key (the
-    // Idempotency-Key header), a repeat of the same request answers the first result.
+    // POST /classes/{Class}: 201 {"objectId", "createdAt"}. Every field of the class is
+    // required (400 naming the first one missing); an update can set none to null either,
+    // since null is no value of any field's type. Rows stored before this rule stay as they
+    // are. With a request key (the Idempotency-Key header), a repeat of the same request
+    // answers the first result.
     ApiReply Insert(std::int64_t installation, std::string_view className, std::string_view body,
                     std::string_view requestKey = {});
 

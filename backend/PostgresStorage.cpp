@@ -1,9 +1,11 @@
+#include <libpq-fe.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <stdexcept>
@@ -113,31 +115,82 @@ std::uint64_t ParseLsn(const char* text) {
     return (static_cast<std::uint64_t>(hi) << 32) | lo;
 }
 
-// The statement time-out a new session gets from the role's or the database's settings
-// (ALTER ROLE ... SET statement_timeout), in milliseconds.
-int SessionTimeoutMs(pqxx::connection& c) {
-    pqxx::nontransaction tx(c);
-    return tx.exec1("SELECT setting::int FROM pg_settings WHERE name = 'statement_timeout'")[0].as<int>();
+// An address as a key=value list whose start-up options also carry `settings` (each
+// "-c name=value"): libpq reads URLs and lists alike, and options of the address's own
+// are kept in front of ours.
+std::string WithStartupSettings(const std::string& conninfo, const std::string& settings) {
+    char* error = nullptr;
+    PQconninfoOption* parsed = PQconninfoParse(conninfo.c_str(), &error);
+    if (!parsed) {
+        std::string why = error ? error : "unreadable connection string";
+        PQfreemem(error);
+        throw pqxx::broken_connection(why);
+    }
+    std::string out;
+    for (PQconninfoOption* o = parsed; o->keyword; ++o) {
+        std::string value;
+        if (std::strcmp(o->keyword, "options") == 0) {
+            value = o->val && *o->val ? std::string(o->val) + " " + settings : settings;
+        } else if (o->val) {
+            value = o->val;
+        } else {
+            continue;
+        }
+        if (!out.empty()) out += ' ';
+        out += o->keyword;
+        out += "='";
+        for (char ch : value) {
+            if (ch == '\\' || ch == '\'') out += '\\';
+            out += ch;
+        }
+        out += '\'';
+    }
+    PQconninfoFree(parsed);
+    return out;
 }
 
-// A connection whose session has the statement time-out from its start-up packet where the
-// server takes one: straight to PostgreSQL the session is this connection's alone. A pooler
-// refuses the start-up option (or ignores it, which SessionTimeoutMs shows): then each
-// transaction sets it. Addresses that bring start-up options of their own keep them.
-std::unique_ptr<pqxx::connection> OpenSession(const std::string& conninfo, int timeoutMs) {
-    if (timeoutMs <= 0 || conninfo.find("options=") != std::string::npos)
-        return std::make_unique<pqxx::connection>(conninfo);
-    const bool url = conninfo.rfind("postgresql://", 0) == 0 || conninfo.rfind("postgres://", 0) == 0;
-    const std::string option = url ? "options=-c%20statement_timeout%3D" + std::to_string(timeoutMs)
-                                   : "options='-c statement_timeout=" + std::to_string(timeoutMs) + "'";
-    const std::string with = url ? conninfo + (conninfo.find('?') == std::string::npos ? "?" : "&") + option
-                                 : conninfo + " " + option;
+// A session as opened: the connection, and the marker its start-up options carried (empty
+// when the server refused them and the address was used as given).
+struct Session {
+    std::unique_ptr<pqxx::connection> conn;
+    std::string marker;
+};
+
+// A connection whose start-up options carry a marker of its own (a custom setting) and
+// the statement time-out. Straight to PostgreSQL the session is this connection's alone
+// and shows the marker; a pooler refuses the options (the connection is then remade
+// without them) or drops them, and a server connection it shares shows no marker or
+// another client's.
+Session OpenSession(const std::string& conninfo, int timeoutMs) {
+    Session s;
+    s.marker = RandomToken(16);
+    std::string settings = "-c vorlane.session=" + s.marker;
+    if (timeoutMs > 0 && conninfo.find("statement_timeout") == std::string::npos)
+        settings += " -c statement_timeout=" + std::to_string(timeoutMs);
     try {
-        return std::make_unique<pqxx::connection>(with);
+        s.conn = std::make_unique<pqxx::connection>(WithStartupSettings(conninfo, settings));
     } catch (const pqxx::broken_connection& e) {
         if (std::string(e.what()).find("startup parameter") == std::string::npos) throw;
-        return std::make_unique<pqxx::connection>(conninfo);
+        s.conn = std::make_unique<pqxx::connection>(conninfo);
+        s.marker.clear();
     }
+    return s;
+}
+
+// What the one set-up query of a session finds: the statement time-out it has (from its
+// start-up, or the role's or the database's settings), in milliseconds, and whether it is
+// the connection's own.
+struct SessionFacts {
+    int timeoutMs = 0;
+    bool own = false;
+};
+
+SessionFacts ReadSession(const Session& s) {
+    pqxx::nontransaction tx(*s.conn);
+    pqxx::row r = tx.exec1(
+        "SELECT setting::int, current_setting('vorlane.session', true) FROM pg_settings"
+        " WHERE name = 'statement_timeout'");
+    return {r[0].as<int>(), !s.marker.empty() && !r[1].is_null() && s.marker == r[1].c_str()};
 }
 
 // What the connections of one storage share.
@@ -162,16 +215,29 @@ struct ReplicaLink {
 
 constexpr std::int64_t kReplicaCheckMs = 100;
 constexpr std::int64_t kReplicaRetryMs = 5000;
+// How long a statement prepared by name keeps its plan before it is prepared again, and
+// how many one session keeps.
+constexpr std::int64_t kReplanMs = 1000;
+constexpr std::size_t kMaxNamed = 64;
 
 class PgConnection : public StorageConnection {
 public:
     PgConnection(const std::string& conninfo, int statementTimeoutMs, PgShared* shared = nullptr)
         : session_(OpenSession(conninfo, statementTimeoutMs)),
-          conn_(*session_),
+          conn_(*session_.conn),
           timeoutMs_(statementTimeoutMs) {
         // Only when the session does not have the time-out already (from its start-up or a
-        // role setting) does each transaction set it.
-        needsLocalTimeout_ = timeoutMs_ > 0 && SessionTimeoutMs(conn_) != timeoutMs_;
+        // role setting) does each transaction set it. Only a session of its own keeps
+        // statements prepared by name.
+        const SessionFacts facts = ReadSession(session_);
+        needsLocalTimeout_ = timeoutMs_ > 0 && facts.timeoutMs != timeoutMs_;
+        named_ = facts.own;
+        static std::atomic<bool> toldNamed{false}, toldUnnamed{false};
+        if (!(named_ ? toldNamed : toldUnnamed).exchange(true))
+            spdlog::info(named_ ? "storage: postgresql connections are their sessions' own: statements are "
+                                  "prepared by name"
+                                : "storage: postgresql connections are pooled (the start-up marker did not "
+                                  "come through): statements go unnamed");
         beginText_ = "BEGIN";
         if (needsLocalTimeout_) beginText_ += "; SET LOCAL statement_timeout = " + std::to_string(timeoutMs_);
         if (shared && !shared->replicas.empty()) {
@@ -393,6 +459,14 @@ public:
     bool Ban(const std::string& userId) override { return SetBan(userId, true); }
     bool Unban(const std::string& userId) override { return SetBan(userId, false); }
 
+    std::vector<std::string> NamedStatements() override {
+        pqxx::nontransaction tx(conn_);
+        std::vector<std::string> names;
+        for (const auto& row : tx.exec("SELECT name FROM pg_prepared_statements ORDER BY name"))
+            names.emplace_back(row[0].c_str());
+        return names;
+    }
+
     StorageStats Stats() override {
         pqxx::nontransaction tx(conn_);
         auto count = [&](const char* text) { return tx.exec1(text)[0].as<std::int64_t>(); };
@@ -449,12 +523,55 @@ public:
     }
 
 private:
-    // Runs a statement with its parameters as an unnamed statement: nothing is left on
-    // the server connection (which a pooler in transaction mode shares with other
-    // clients), and each run is planned for its own values, so that a plan made while a
-    // table was small never outlives the data it was made for.
+    // Runs a statement with its parameters. On a session of its own the statement is
+    // prepared once under a name and executed by name. Elsewhere (a pooler in transaction
+    // mode shares the server connection with other clients) it goes unnamed: nothing is
+    // left on the server connection, and each run is planned for its own values.
     pqxx::result Run(pqxx::transaction_base& tx, const std::string& text, Params& p) {
-        return tx.exec_params(DollarText(text), pqxx::prepare::make_dynamic_params(p.Pointers()));
+        if (!named_ || &tx.conn() != &conn_)
+            return tx.exec_params(DollarText(text), pqxx::prepare::make_dynamic_params(p.Pointers()));
+        try {
+            return tx.exec_prepared(Prepared(text), pqxx::prepare::make_dynamic_params(p.Pointers()));
+        } catch (const pqxx::sql_error& e) {
+            // 26000: no such statement, 42P05: it exists already: another client's statements
+            // share the session after all. This request fails; the next ones go unnamed.
+            if (e.sqlstate() != "26000" && e.sqlstate() != "42P05") throw;
+            named_ = false;
+            namedStatements_.clear();
+            static std::atomic<bool> told{false};
+            if (!told.exchange(true))
+                spdlog::warn(
+                    "storage: a named statement failed ({}): the session is shared; unnamed "
+                    "statements from now on",
+                    e.what());
+            throw;
+        }
+    }
+
+    // The name of `text` prepared on this session. A plan is made from the tables as they
+    // are when it is prepared (PostgreSQL estimates from their current size), so each
+    // statement is prepared again once it is older than kReplanMs: a plan made while a
+    // table was small never outlives the data it was made for by longer than that.
+    const std::string& Prepared(const std::string& text) {
+        const std::int64_t now = NowMs();
+        auto it = namedStatements_.find(text);
+        if (it != namedStatements_.end() && now - it->second.preparedMs < kReplanMs) return it->second.name;
+        if (it != namedStatements_.end()) {
+            conn_.unprepare(it->second.name);
+        } else {
+            if (namedStatements_.size() >= kMaxNamed) {
+                // Statement shapes are few; the one prepared longest ago makes room.
+                auto oldest = std::min_element(
+                    namedStatements_.begin(), namedStatements_.end(),
+                    [](const auto& a, const auto& b) { return a.second.preparedMs < b.second.preparedMs; });
+                conn_.unprepare(oldest->second.name);
+                namedStatements_.erase(oldest);
+            }
+            it = namedStatements_.emplace(text, Named{"v" + std::to_string(++nameSerial_), 0}).first;
+        }
+        conn_.prepare(it->second.name, DollarText(text));
+        it->second.preparedMs = now;
+        return it->second.name;
     }
 
     // The PostgreSQL text of a statement, converted once per connection.
@@ -539,8 +656,9 @@ private:
             if (now < r.retryMs) continue;
             try {
                 if (!r.conn) {
-                    r.conn = OpenSession(r.conninfo, timeoutMs_);
-                    r.needsLocalTimeout = timeoutMs_ > 0 && SessionTimeoutMs(*r.conn) != timeoutMs_;
+                    Session s = OpenSession(r.conninfo, timeoutMs_);
+                    r.needsLocalTimeout = timeoutMs_ > 0 && ReadSession(s).timeoutMs != timeoutMs_;
+                    r.conn = std::move(s.conn);
                     r.checkedMs = 0;
                 }
                 if (now - r.checkedMs >= kReplicaCheckMs) CheckReplica(r, now);
@@ -657,12 +775,21 @@ private:
         return true;
     }
 
-    std::unique_ptr<pqxx::connection> session_;
+    Session session_;
     pqxx::connection& conn_;
     int timeoutMs_ = 0;
     bool needsLocalTimeout_ = false;
     std::string beginText_;
     std::unordered_map<std::string, std::string> texts_;
+    // Statements prepared by name on this session: by their text, the name and when it was
+    // (re)prepared.
+    struct Named {
+        std::string name;
+        std::int64_t preparedMs = 0;
+    };
+    bool named_ = false;
+    std::unordered_map<std::string, Named> namedStatements_;
+    std::uint64_t nameSerial_ = 0;
     std::uint64_t keyedWrites_ = 0;
     std::vector<ReplicaLink> replicas_;
     int maxLagMs_ = 1000;

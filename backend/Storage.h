@@ -149,6 +149,10 @@ public:
     // false when no object has that id or it was already so.
     virtual bool Hide(const std::string& objectId, bool hide) = 0;
 
+    // The statements this connection's database session holds prepared by name, as the
+    // database lists them (none where statements go unnamed, and for SQLite).
+    virtual std::vector<std::string> NamedStatements() { return {}; }
+
     // One token from the bucket `key` shared by every process on this database (rate
     // `perSecond`, up to `burst`). True when taken; otherwise *retryAfterSec is set.
     virtual bool TakeToken(const std::string& key, double perSecond, double burst, int* retryAfterSec) = 0;

@@ -29,6 +29,7 @@
 #include "backend/ObjectApi.h"
 #include "backend/SqlText.h"
 #include "backend/Storage.h"
+#include "tests/support/HeroJson.h"
 
 using namespace backend;
 using Clock = std::chrono::steady_clock;
@@ -250,10 +251,7 @@ int Writer(unsigned short port, const std::string& token, int seconds, const std
             s.socket().set_option(boost::asio::ip::tcp::no_delay(true));
             boost::beast::flat_buffer buf;
             while (Clock::now() < end) {
-                nlohmann::json body = {{"UserId", "writer"},
-                                       {"HeroName", "w"},
-                                       {"Level", DrawLevel(rng)},
-                                       {"StatusList", {1, 2, 3, 4, 5, 6, 7}}};
+                nlohmann::json body = testsupport::FullHero("writer", "w", "hi", DrawLevel(rng));
                 http::request<http::string_body> req{http::verb::post, "/v1/classes/HeroData_ja", 11};
                 req.set(http::field::host, "127.0.0.1");
                 req.set(http::field::authorization, "Bearer " + token);

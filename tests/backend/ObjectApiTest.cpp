@@ -28,6 +28,14 @@ json ValidHero() {
             {"Gold", 1000000}};
 }
 
+// The ranking entry the game sends for the same hero.
+json ValidRanking() {
+    json r = ValidHero();
+    r.erase("HeroSerihu");
+    r["Tanmatu"] = 0;
+    return r;
+}
+
 class ObjectApiTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -123,6 +131,36 @@ TEST_P(ObjectApiTest, RefusesBadInputAndChangesNothing) {
     EXPECT_EQ(Heroes(), 1);
 }
 
+// The game's client drops a whole opponent answer when one hero in it lacks a field, so
+// each insert carries every field, and no update can null one.
+TEST_P(ObjectApiTest, InsertsCarryEveryFieldAndUpdatesNullNone) {
+    ObjectApi api(*conn_);
+    const json rank = ValidRanking();
+    ApiReply entry = api.Insert(me_, "RankingData_ja", rank.dump());
+    ASSERT_EQ(entry.status, 201) << entry.body;
+    const std::string entryId = json::parse(entry.body)["objectId"];
+    for (const auto& [cls, full] : {std::pair{&HeroClass(), ValidHero()}, std::pair{&RankingClass(), rank}}) {
+        for (const FieldDef& f : cls->fields) {
+            json partial = full;
+            ASSERT_EQ(partial.erase(f.name), 1u) << f.name;
+            ApiReply r = api.Insert(me_, cls->name, partial.dump());
+            EXPECT_EQ(r.status, 400) << cls->name << " without " << f.name;
+            json err = json::parse(r.body);
+            if (std::string(f.name) != "UserId") {
+                EXPECT_EQ(err["code"], "bad_request") << f.name;
+            }
+            EXPECT_NE(err["error"].get<std::string>().find(f.name), std::string::npos) << r.body;
+            if (cls == &RankingClass() && std::string(f.name) != "UserId") {
+                ApiReply u = api.Update(me_, cls->name, entryId, json({{f.name, nullptr}}).dump());
+                EXPECT_EQ(u.status, 400) << f.name << " set to null";
+                EXPECT_NE(u.body.find(f.name), std::string::npos) << u.body;
+            }
+        }
+    }
+    EXPECT_EQ(Heroes(), 0);
+    EXPECT_EQ(conn_->Stats().rankingEntries, 1);
+}
+
 TEST_P(ObjectApiTest, SqlInStringsIsOnlyEverData) {
     ObjectApi api(*conn_);
     json h = ValidHero();
@@ -138,9 +176,7 @@ TEST_P(ObjectApiTest, SqlInStringsIsOnlyEverData) {
 
 TEST_P(ObjectApiTest, UpdatesFollowTheClassRules) {
     ObjectApi api(*conn_);
-    json rank = ValidHero();
-    rank.erase("HeroSerihu");
-    rank["Tanmatu"] = 0;
+    const json rank = ValidRanking();
     ApiReply r = api.Insert(me_, "RankingData_ja", rank.dump());
     ASSERT_EQ(r.status, 201) << r.body;
     std::string id = json::parse(r.body)["objectId"];

@@ -61,6 +61,7 @@ public:
     bool Available() const { return !url_.empty(); }
     const std::string& Url() const { return url_; }
     const std::string& Kind() const { return kind_; }
+    const std::string& Schema() const { return schema_; }  // PostgreSQL: the scratch schema
 
 private:
     std::string kind_;

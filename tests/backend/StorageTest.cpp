@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "backend/Credentials.h"
@@ -206,6 +208,72 @@ TEST_P(StorageTest, ReopeningKeepsDataAndTheSchemaVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, StorageTest, ::testing::Values("sqlite", "postgresql"), testdb::KindName);
+
+// Straight to PostgreSQL a connection's session is its own: statements are prepared by
+// name there, and the address's own start-up options (here the scratch schema) still hold,
+// whether the address is a key=value list or a URL.
+TEST(PgSessions, ADirectConnectionPreparesByNameAndKeepsTheAddressOptions) {
+    testdb::Scratch db("postgresql");
+    VORLANE_REQUIRE_DB(db);
+    pqxx::connection admin(std::getenv("VORLANE_TEST_PG"));
+    const std::string url = std::string("postgresql://") + admin.username() + "@" + admin.hostname() + ":" +
+                            admin.port() + "/" + admin.dbname() + "?options=-csearch_path%3D" + db.Schema();
+    int written = 0;
+    for (const std::string& address : {db.Url(), url}) {
+        auto storage = Storage::Open(address);
+        auto conn = storage->Connect();
+        const std::int64_t me = conn->CreateInstallation(HashSecret("s"));
+        StoredObject o;
+        ASSERT_EQ(conn->Insert(HeroClass(), me, Hero("named" + std::to_string(written), 1000), &o),
+                  WriteStatus::Ok);
+        ++written;
+        EXPECT_EQ(conn->Query(Window(2000, 10, 10)).size(), static_cast<std::size_t>(written)) << address;
+        EXPECT_GE(conn->NamedStatements().size(), 3u) << address;
+    }
+    pqxx::nontransaction tx(admin);
+    EXPECT_EQ(tx.exec1("SELECT COUNT(*) FROM " + db.Schema() + ".hero_data")[0].as<int>(), written);
+}
+
+// A plan made while user_owners was small does not outlive the table's growth: once the
+// re-prepare bound (a second) has passed, each insert's owner look-up uses the primary key
+// again instead of scanning 200 000 rows. The table is analysed while small (as autovacuum
+// does early on) and then grows without an analysis, which would drop the old plans.
+TEST(PgSessions, PlansFollowTheTableAsItGrows) {
+    testdb::Scratch db("postgresql");
+    VORLANE_REQUIRE_DB(db);
+    constexpr int kWhileSmall = 16;
+    constexpr int kOnceGrown = 40;
+    auto storage = Storage::Open(db.Url());
+    auto conn = storage->Connect();
+    const std::int64_t me = conn->CreateInstallation(HashSecret("s"));
+    pqxx::connection admin(std::getenv("VORLANE_TEST_PG"));
+    StoredObject o;
+    for (int i = 0; i < kWhileSmall; ++i) {
+        if (i == kWhileSmall / 2) pqxx::nontransaction(admin).exec("ANALYZE " + db.Schema() + ".user_owners");
+        ASSERT_EQ(conn->Insert(HeroClass(), me, Hero("s" + std::to_string(i), 1000), &o), WriteStatus::Ok);
+    }
+    pqxx::nontransaction(admin).exec("INSERT INTO " + db.Schema() + ".user_owners SELECT 'g' || i, " +
+                                     std::to_string(me) + " FROM generate_series(1, 200000) i");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    for (int i = 0; i < kOnceGrown; ++i)
+        ASSERT_EQ(conn->Insert(HeroClass(), me, Hero("f" + std::to_string(i), 1000), &o), WriteStatus::Ok);
+    // The session reports its scan counts as it ends; wait (bounded) until they are all in.
+    conn.reset();
+    storage.reset();
+    std::int64_t seq = -1, idx = -1;
+    for (int attempt = 0; attempt < 200 && seq + idx < kWhileSmall + kOnceGrown; ++attempt) {
+        if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pqxx::nontransaction tx(admin);
+        pqxx::row r = tx.exec1(
+            "SELECT COALESCE(seq_scan, 0), COALESCE(idx_scan, 0) FROM pg_stat_user_tables"
+            " WHERE schemaname = " +
+            tx.quote(db.Schema()) + " AND relname = 'user_owners'");
+        seq = r[0].as<std::int64_t>();
+        idx = r[1].as<std::int64_t>();
+    }
+    ASSERT_GE(seq + idx, kWhileSmall + kOnceGrown) << "the scan counts never arrived";
+    EXPECT_LE(seq, kWhileSmall) << "the owner look-up kept scanning the grown table";
+}
 
 TEST(StorageOpen, AMultiHostAddressBecomesOneAddressPerHost) {
     struct Case {

@@ -25,6 +25,8 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/HeroJson.h"
+
 namespace {
 
 namespace http = boost::beast::http;
@@ -84,13 +86,9 @@ int main(int argc, char** argv) {
         threads.emplace_back([&, t] {
             for (long n = 0; Clock::now() < end; ++n) {
                 const std::string key = "c" + std::to_string(t) + "-" + std::to_string(n);
-                const std::string body = nlohmann::json{
-                    {"UserId", "c" + std::to_string(t)},
-                    {"HeroName", "c"},
-                    {"HeroSerihu", key},
-                    {"Level", 1000 + n},
-                    {"StatusList",
-                     {1, 2, 3, 4, 5, 6, 7}}}.dump();
+                const std::string body =
+                    testsupport::FullHero("c" + std::to_string(t), "c", key, static_cast<int>(1000 + n))
+                        .dump();
                 std::int64_t failedSince = 0;
                 // A write once sent is sent until it is answered (at most 90 s past the end).
                 for (std::size_t attempt = 0;; ++attempt) {

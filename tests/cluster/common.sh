@@ -34,6 +34,8 @@ wait_for() {
   done
 }
 
+# The fields of a hero or ranking entry after its level, as the game sends them all.
+progress_json='"StatusList":[1,2,3,4,5,6,7],"BukiNumber":0,"BouguNumber":0,"BukiPlusAmount":0,"BouguPlusAmount":0,"AkuseList":[-1,-10,-10,-10,-10,-10],"AkusePlusAmountList":[0,0,0,0,0,0],"GirlNumber":0,"Gold":0'
 json_field() { sed -n "s/.*\"$1\":\"\([^\"]*\)\".*/\1/p"; }
 
 # launch_server DB LOG [ARGS...]: starts a vorlane-server on a free loopback port (its

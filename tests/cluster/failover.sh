@@ -185,7 +185,7 @@ after=$(replica_scans)
 for i in 1 2 3; do [ "$i" != "$primary" ] && psql_at "5540$i" postgres "SELECT pg_wal_replay_pause()" >/dev/null; done
 code=$(curl -s -o /dev/null -w '%{http_code}' -H "Authorization: Bearer $token" -H "Idempotency-Key: fresh-1" \
   -X POST "http://127.0.0.1:$p1/v1/classes/RankingData_ja" \
-  -d '{"UserId":"fresh","HeroName":"f","Tanmatu":0,"Level":999999,"StatusList":[1,2,3,4,5,6,7]}')
+  -d "{\"UserId\":\"fresh\",\"HeroName\":\"f\",\"Tanmatu\":0,\"Level\":999999,$progress_json}")
 [ "$code" = 201 ] || fail "a ranking write with the replicas paused answered $code"
 sleep 0.6
 for _ in $(seq 1 10); do
@@ -251,7 +251,7 @@ if [ -x /usr/sbin/nft ]; then
     start=$(date +%s%3N)
     code=$(curl -s -m 20 -o /dev/null -w '%{http_code}' -H "Authorization: Bearer $token" \
       -X POST "http://127.0.0.1:$p1/v1/classes/HeroData_ja" \
-      -d "{\"UserId\":\"silent\",\"HeroName\":\"s\",\"Level\":$n,\"StatusList\":[1,2,3,4,5,6,7]}")
+      -d "{\"UserId\":\"silent\",\"HeroName\":\"s\",\"HeroSerihu\":\"s\",\"Level\":$n,$progress_json}")
     took=$(( $(date +%s%3N) - start ))
     echo "   silent primary: write $n answered $code in $took ms"
     [ "$code" = 503 ] || fail "a write with a silent primary answered $code"

@@ -55,7 +55,7 @@ token=$(session "$p1")
 curls=()
 # 48 keyed writes, each sent to both processes at once: 96 answers 201, 48 heroes.
 for i in $(seq 1 48); do
-  body="{\"UserId\":\"pool$i\",\"HeroName\":\"p\",\"Level\":$((1000 + i)),\"StatusList\":[1,2,3,4,5,6,7]}"
+  body="{\"UserId\":\"pool$i\",\"HeroName\":\"p\",\"HeroSerihu\":\"p\",\"Level\":$((1000 + i)),$progress_json}"
   for p in "$p1" "$p2"; do
     curl -s -o "$work/w$i.$p" -w '%{http_code}\n' -H "Authorization: Bearer $token" \
       -H "Idempotency-Key: pool-$i" -X POST "http://127.0.0.1:$p/v1/classes/HeroData_ja" -d "$body" >>"$work/codes" &
@@ -89,6 +89,11 @@ for _ in 1 2 3 4; do
   out=$(psql -X -t -A -h 127.0.0.1 -p "$bport" -U postgres -d vorlane \
     -c "SELECT current_setting('statement_timeout') || ' ' || (SELECT COUNT(*) FROM pg_prepared_statements)")
   [ "$out" = "0 0" ] || fail "a pooled connection carries the server's settings: $out"
+done
+# Through the pooler the start-up marker does not come through: the servers know their
+# connections are pooled and prepare nothing by name.
+for s in "$work"/s1.log "$work"/s2.log; do
+  grep -q "connections are pooled" "$s" || { cat "$s" >&2; fail "a server did not see its connections pooled"; }
 done
 grep -i "error\|failure" "$work"/s*.log && fail "the servers logged errors"
 echo "pooler: 2 processes x 16 storage threads on a pool of 4: $(wc -l <"$work/codes") requests answered, 48 keyed writes stored once"

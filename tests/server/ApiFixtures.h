@@ -12,6 +12,7 @@
 
 #include "backend/Storage.h"
 #include "tests/server/ServerProcess.h"
+#include "tests/support/HeroJson.h"
 
 namespace testsrv {
 
@@ -21,19 +22,7 @@ inline const std::string kHeroes = "/v1/classes/HeroData_ja";
 inline const std::string kRanking = "/v1/classes/RankingData_ja";
 
 inline json Hero(const std::string& userId, int level) {
-    return {{"UserId", userId},
-            {"HeroName", "name"},
-            {"HeroSerihu", "hi"},
-            {"Level", level},
-            {"StatusList", {1, 2, 3, 4, 5, 6, 7}},
-            {"BukiNumber", 0},
-            {"BouguNumber", 0},
-            {"BukiPlusAmount", 0},
-            {"BouguPlusAmount", 0},
-            {"AkuseList", {-1, -10, -10, -10, -10, -10}},
-            {"AkusePlusAmountList", {0, 0, 0, 0, 0, 0}},
-            {"GirlNumber", 0},
-            {"Gold", 10}};
+    return testsupport::FullHero(userId, "name", "hi", level, 10);
 }
 
 inline json Rank(const std::string& userId, int level) {

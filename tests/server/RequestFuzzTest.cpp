@@ -135,7 +135,8 @@ TEST(RequestFuzz, EveryInputGetsAWellFormedAnswer) {
     std::string token = backend::MakeSessionToken(shared.sessionKey, me, backend::NowSec() + 3600);
 
     const std::string hero =
-        R"({"UserId":"abc","HeroName":"n","HeroSerihu":"s","Level":10,"StatusList":[1,2,3,4,5,6,7],"AkuseList":[-1,-10,-10,-10,-10,-10],"Gold":5})";
+        R"({"UserId":"abc","HeroName":"n","HeroSerihu":"s","Level":10,"StatusList":[1,2,3,4,5,6,7])"
+        R"(,"BukiNumber":0,"BouguNumber":0,"BukiPlusAmount":0,"BouguPlusAmount":0,"AkuseList":[-1,-10,-10,-10,-10,-10],"AkusePlusAmountList":[0,0,0,0,0,0],"GirlNumber":0,"Gold":5})";
     const std::vector<std::string> seeds = {
         Request("POST", "/v1/classes/HeroData_ja", hero, token),
         Request("GET",
@@ -147,8 +148,11 @@ TEST(RequestFuzz, EveryInputGetsAWellFormedAnswer) {
         Request("POST", "/v1/sessions", R"({"installationId":"1","secret":"s"})", ""),
         Request("GET", "/health", "", ""),
         Request("GET", "/v1/classes/RankingData_ja?order=-Level&limit=100", "", token),
-        Request("POST", "/v1/classes/RankingData_ja",
-                R"({"UserId":"abc","HeroName":"n","Tanmatu":0,"Level":7})", token),
+        Request(
+            "POST", "/v1/classes/RankingData_ja",
+            R"({"UserId":"abc","HeroName":"n","Tanmatu":0,"Level":7,"StatusList":[1,2,3,4,5,6,7])"
+            R"(,"BukiNumber":0,"BouguNumber":0,"BukiPlusAmount":0,"BouguPlusAmount":0,"AkuseList":[-1,-10,-10,-10,-10,-10],"AkusePlusAmountList":[0,0,0,0,0,0],"GirlNumber":0,"Gold":5})",
+            token),
     };
 
     Mutator m(20240601);
@@ -194,7 +198,8 @@ TEST(RequestFuzz, TheServerOnTheWireAnswersEveryInputAndStaysUp) {
     testsrv::Client setup(server.Port());
     testsrv::Installation me = testsrv::Register(setup);
     const std::string hero =
-        R"({"UserId":"wire","HeroName":"n","HeroSerihu":"s","Level":10,"StatusList":[1,2,3,4,5,6,7],"AkuseList":[-1,-10,-10,-10,-10,-10],"Gold":5})";
+        R"({"UserId":"wire","HeroName":"n","HeroSerihu":"s","Level":10,"StatusList":[1,2,3,4,5,6,7])"
+        R"(,"BukiNumber":0,"BouguNumber":0,"BukiPlusAmount":0,"BouguPlusAmount":0,"AkuseList":[-1,-10,-10,-10,-10,-10],"AkusePlusAmountList":[0,0,0,0,0,0],"GirlNumber":0,"Gold":5})";
     const std::vector<std::string> seeds = {
         Request("POST", "/v1/classes/HeroData_ja", hero, me.token),
         "POST /v1/classes/HeroData_ja HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + me.token +
