@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -97,11 +98,14 @@ bool Authenticate(std::string_view authorization, const RouterShared& shared, st
     return false;
 }
 
-// The shared bucket of `key` when limits are shared across processes; true when allowed.
-bool TakeShared(backend::StorageConnection& conn, const RouterShared& shared, const std::string& key,
+// The shared bucket of `key` when limits are shared across processes (taken in a batch
+// with other requests' tokens); true when allowed, else *retry is set.
+bool TakeShared(backend::StorageConnection& conn, RouterShared& shared, const std::string& key,
                 double perSecond, double burst, int* retry) {
     if (!shared.limits.sharedLimits || perSecond <= 0) return true;
-    return conn.TakeToken(key, perSecond, std::max(1.0, burst), retry);
+    if (shared.tokens.Take(conn, key, perSecond, std::max(1.0, burst))) return true;
+    *retry = std::max(1, static_cast<int>(std::ceil(1.0 / perSecond)));
+    return false;
 }
 
 HttpReply Register(const std::string& address, RouterShared& shared, backend::StorageConnection& conn) {
@@ -332,22 +336,10 @@ PreparedRequest PrepareFor(const HttpRequestView& req, const std::string& addres
     if (objectId.empty()) {
         if (req.method == "POST") {
             if (!query.empty()) return Answer(Error(400, "unexpected query parameters"));
-            // The installation's shared token is taken in the insert's first statement.
-            return Work([&shared, installation, rules, ranking, cls, body = std::string(req.body),
-                         key = std::string(req.idempotencyKey)](backend::StorageConnection& conn) {
-                backend::TokenTake token;
-                backend::WriteRules counted = rules;
-                if (shared.limits.sharedLimits && shared.limits.installationPerSecond > 0) {
-                    token = {"i:" + std::to_string(installation), shared.limits.installationPerSecond,
-                             std::max(1.0, shared.limits.installationBurst)};
-                    counted.token = &token;
-                }
+            return limited([&shared, installation, rules, ranking, cls, body = std::string(req.body),
+                            key = std::string(req.idempotencyKey)](backend::StorageConnection& conn) {
                 HttpReply r =
-                    Reply(backend::ObjectApi(conn, counted).Insert(installation, cls->name, body, key));
-                if (counted.token && !token.taken && r.status == 429) {
-                    shared.metrics.Refused(Metrics::Limit::SharedInstallation);
-                    return TooMany(token.retryAfterSec);
-                }
+                    Reply(backend::ObjectApi(conn, rules).Insert(installation, cls->name, body, key));
                 if (ranking && r.status == 201) RankingWritten(shared);
                 if (r.status == 429) shared.metrics.Refused(Metrics::Limit::HeroQuota);
                 return r;
@@ -377,27 +369,12 @@ PreparedRequest PrepareFor(const HttpRequestView& req, const std::string& addres
                     return FetchTop(shared, conn, limit);
                 });
             }
-            // Heroes are the opponent query: a replica may answer it. The installation's
-            // shared token is taken with the query, in one round trip.
+            // Heroes are the opponent query: a replica may answer it (the token is taken on
+            // the primary first).
             const bool mayBeStale = cls == &backend::HeroClass();
-            return Work(
-                [&shared, installation, cls, mayBeStale, p = std::move(p)](backend::StorageConnection& conn) {
-                    backend::TokenTake token;
-                    backend::TokenTake* counted = nullptr;
-                    if (shared.limits.sharedLimits && shared.limits.installationPerSecond > 0) {
-                        token.key = "i:" + std::to_string(installation);
-                        token.perSecond = shared.limits.installationPerSecond;
-                        token.burst = std::max(1.0, shared.limits.installationBurst);
-                        counted = &token;
-                    }
-                    HttpReply r = Reply(backend::ObjectApi(conn).Find(cls->name, p.where, p.order, p.limit,
-                                                                      mayBeStale, counted));
-                    if (counted && !token.taken && r.status == 200) {  // the query ran and was refused
-                        shared.metrics.Refused(Metrics::Limit::SharedInstallation);
-                        return TooMany(token.retryAfterSec);
-                    }
-                    return r;
-                });
+            return limited([cls, mayBeStale, p = std::move(p)](backend::StorageConnection& conn) {
+                return Reply(backend::ObjectApi(conn).Find(cls->name, p.where, p.order, p.limit, mayBeStale));
+            });
         }
         return Answer(Error(405, "method not allowed"));
     }

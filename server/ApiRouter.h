@@ -11,6 +11,7 @@
 #include "backend/Storage.h"
 #include "server/Metrics.h"
 #include "server/RateLimiter.h"
+#include "server/TokenBatcher.h"
 #include "server/TrustedProxies.h"
 
 // The public HTTP API of vorlane-server, apart from sockets:
@@ -35,7 +36,8 @@ struct ServerLimits {
     int ipv6PrefixBits = 64;
     std::int64_t sessionTtlSec = 24 * 3600;
     // The per-installation and registration limits counted in the database, so that they
-    // hold across every server process on it (one small write per counted request).
+    // hold across every server process on it (one small write per batch of counted
+    // requests, see TokenBatcher).
     bool sharedLimits = false;
     int heroesPerDay = 20;      // heroes one installation may register in 24 hours (0: off)
     int rankingCacheMs = 1000;  // the top 100 answered from memory for this long at most
@@ -87,6 +89,7 @@ struct RouterShared {
     RateLimiter registrations;
     RankingCache ranking;
     Metrics metrics;
+    TokenBatcher tokens{metrics};   // the shared limits' tokens
     TrustedProxies metricsAllowed;  // the client addresses /metrics answers
     // Lines the server adds to /metrics (the storage pool's gauges); may be empty.
     std::function<std::string()> gauges;

@@ -95,6 +95,21 @@ std::string Metrics::Text(std::string_view gauges) const {
          static_cast<unsigned long long>(rankingHits_.load(std::memory_order_relaxed)));
     Line(out, "vorlane_ranking_cache_total{result=\"miss\"} %llu\n",
          static_cast<unsigned long long>(rankingMisses_.load(std::memory_order_relaxed)));
+    out +=
+        "# HELP vorlane_token_batches_total Statements that took the shared rate tokens of a batch of "
+        "requests,"
+        " by result.\n";
+    out += "# TYPE vorlane_token_batches_total counter\n";
+    Line(out, "vorlane_token_batches_total{result=\"ok\"} %llu\n",
+         static_cast<unsigned long long>(tokenBatches_.load(std::memory_order_relaxed)));
+    Line(out, "vorlane_token_batches_total{result=\"failed\"} %llu\n",
+         static_cast<unsigned long long>(tokenBatchFailures_.load(std::memory_order_relaxed)));
+    out +=
+        "# HELP vorlane_token_batch_requests_total Requests whose shared rate token a batch took or refused"
+        " (per batch: divide by vorlane_token_batches_total).\n";
+    out += "# TYPE vorlane_token_batch_requests_total counter\n";
+    Line(out, "vorlane_token_batch_requests_total %llu\n",
+         static_cast<unsigned long long>(tokenRequests_.load(std::memory_order_relaxed)));
     out.append(gauges.data(), gauges.size());
     return out;
 }
