@@ -55,6 +55,14 @@ private:
     std::vector<const char*> ptrs_;
 };
 
+// A number as a parameter text with every digit it has (std::to_string keeps six
+// decimals: a slow rate per millisecond would become 0).
+std::string Exact(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
 // A statement cancelled by statement_timeout (or a lock wait that long) is a time-out.
 template <typename F>
 auto Timed(F&& f) -> decltype(f()) {
@@ -212,8 +220,8 @@ public:
             Params p;
             p.Add(sql::TextArray(keys));
             p.Add(sql::TextArray(counts));
-            p.Add(std::to_string(perSecond / 1000.0));
-            p.Add(std::to_string(burst));
+            p.Add(Exact(perSecond / 1000.0));
+            p.Add(Exact(burst));
             p.Add(NowMs());
             static const std::string kText = sql::TakeTokensText();
             for (const auto& row : RunAlone(kText, p)) {
