@@ -98,23 +98,7 @@ bool Authenticate(std::string_view authorization, const RouterShared& shared, st
     return false;
 }
 
-// The shared bucket of `key` when limits are shared across processes (taken in a batch
-// with other requests' tokens); true when allowed, else *retry is set.
-bool TakeShared(backend::StorageConnection& conn, RouterShared& shared, const std::string& key,
-                double perSecond, double burst, int* retry) {
-    if (!shared.limits.sharedLimits || perSecond <= 0) return true;
-    if (shared.tokens.Take(conn, key, perSecond, std::max(1.0, burst))) return true;
-    *retry = std::max(1, static_cast<int>(std::ceil(1.0 / perSecond)));
-    return false;
-}
-
-HttpReply Register(const std::string& address, RouterShared& shared, backend::StorageConnection& conn) {
-    int retry = 0;
-    if (!TakeShared(conn, shared, "r:" + address, shared.limits.registerPerMinute / 60.0,
-                    shared.limits.registerPerMinute, &retry)) {
-        shared.metrics.Refused(Metrics::Limit::SharedRegistration);
-        return TooMany(retry);
-    }
+HttpReply Register(backend::StorageConnection& conn) {
     std::string secret = backend::RandomToken(43);
     std::int64_t id = conn.CreateInstallation(backend::HashSecret(secret));
     json j = {{"installationId", std::to_string(id)}, {"secret", secret}};
@@ -223,6 +207,14 @@ PreparedRequest Work(F f) {
     return p;
 }
 
+// With shared limits, `p` takes a token of the bucket `key` first.
+PreparedRequest Counted(PreparedRequest p, const RouterShared& shared, std::string key, double perSecond,
+                        double burst, Metrics::Limit limit) {
+    if (shared.limits.sharedLimits && perSecond > 0)
+        p.token = SharedToken{std::move(key), perSecond, std::max(1.0, burst), limit};
+    return p;
+}
+
 PreparedRequest Answer(HttpReply r) {
     PreparedRequest p;
     p.reply = std::move(r);
@@ -289,8 +281,9 @@ PreparedRequest PrepareFor(const HttpRequestView& req, const std::string& addres
             shared.metrics.Refused(Metrics::Limit::Registration);
             return Answer(TooMany(retry));
         }
-        return Work(
-            [&shared, address](backend::StorageConnection& conn) { return Register(address, shared, conn); });
+        return Counted(Work([](backend::StorageConnection& conn) { return Register(conn); }), shared,
+                       "r:" + address, shared.limits.registerPerMinute / 60.0,
+                       shared.limits.registerPerMinute, Metrics::Limit::SharedRegistration);
     }
     if (path == "/v1/sessions") {
         if (req.method != "POST") return Answer(Error(405, "method not allowed"));
@@ -321,15 +314,9 @@ PreparedRequest PrepareFor(const HttpRequestView& req, const std::string& addres
 
     // Everything below counts against the installation's shared bucket first.
     auto limited = [&shared, installation](auto f) {
-        return Work([&shared, installation, f = std::move(f)](backend::StorageConnection& conn) {
-            int wait = 0;
-            if (!TakeShared(conn, shared, "i:" + std::to_string(installation),
-                            shared.limits.installationPerSecond, shared.limits.installationBurst, &wait)) {
-                shared.metrics.Refused(Metrics::Limit::SharedInstallation);
-                return TooMany(wait);
-            }
-            return f(conn);
-        });
+        return Counted(Work(std::move(f)), shared, "i:" + std::to_string(installation),
+                       shared.limits.installationPerSecond, shared.limits.installationBurst,
+                       Metrics::Limit::SharedInstallation);
     };
     const bool ranking = cls == &backend::RankingClass();
     backend::WriteRules rules{shared.limits.heroesPerDay};
@@ -400,10 +387,17 @@ PreparedRequest Prepare(const HttpRequestView& req, RouterShared& shared) {
     return p;
 }
 
+HttpReply TokenRefused(const SharedToken& token, RouterShared& shared) {
+    shared.metrics.Refused(token.limit);
+    return TooMany(std::max(1, static_cast<int>(std::ceil(1.0 / token.perSecond))));
+}
+
 HttpReply Route(const HttpRequestView& req, RouterShared& shared, backend::StorageConnection& conn) {
     PreparedRequest p = Prepare(req, shared);
     if (p.reply) return std::move(*p.reply);
     try {
+        if (p.token && !shared.tokens.Take(conn, p.token->key, p.token->perSecond, p.token->burst))
+            return TokenRefused(*p.token, shared);
         return p.work(conn);
     } catch (const std::exception&) {
         return StorageFailure();

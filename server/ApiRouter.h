@@ -95,12 +95,23 @@ struct RouterShared {
     std::function<std::string()> gauges;
 };
 
+// A token from a rate bucket shared by every server process (see TokenBatcher).
+struct SharedToken {
+    std::string key;
+    double perSecond = 0;
+    double burst = 1;
+    Metrics::Limit limit = Metrics::Limit::SharedInstallation;  // what a refusal counts against
+};
+
 // A request after its checks: either answered already (refused, /health, the ranking
 // from memory) or left with the storage work that answers it, to run on a storage thread.
 // `work` owns copies of what it needs from the request. It throws std::exception when the
 // storage fails (a time-out is already answered 503).
 struct PreparedRequest {
     std::optional<HttpReply> reply;
+    // With shared limits: the token the request takes before `work` runs (refused, it is
+    // answered TokenRefused).
+    std::optional<SharedToken> token;
     std::function<HttpReply(backend::StorageConnection&)> work;
     // Whose work it is (an installation, else the client's address): storage threads take
     // the waiting work of each in turn, so one busy client cannot crowd out the others.
@@ -109,8 +120,11 @@ struct PreparedRequest {
 
 PreparedRequest Prepare(const HttpRequestView& req, RouterShared& shared);
 
-// The answer for a storage failure thrown by `work`.
+// The answer for a storage failure thrown by `work` (or by the batch of its token).
 HttpReply StorageFailure();
+
+// The answer for a request whose shared token was not there to take (counted as refused).
+HttpReply TokenRefused(const SharedToken& token, RouterShared& shared);
 
 // Prepares and runs one request on the calling thread (tests and fuzzing).
 HttpReply Route(const HttpRequestView& req, RouterShared& shared, backend::StorageConnection& conn);

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -164,6 +167,46 @@ TEST_F(TokenBatcherTest, AFailedStatementAnswersEveryRequestOfItsBatch503AndNone
     HttpRequestView again{"GET", "/v1/classes/HeroData_ja?limit=1", auth, "", "127.0.0.1", ""};
     EXPECT_EQ(Route(again, shared_, storage_).status, 200);
     EXPECT_EQ(storage_.batches.size(), 3u);
+}
+
+// Hands out RecordingStorage connections that share one answer, counting the connects.
+class RecordingDatabase : public backend::Storage {
+public:
+    std::function<void(int call, std::vector<backend::TokenAsk>&)> answer;
+    std::atomic<int> connects{0};
+    std::atomic<int> calls{0};
+    std::unique_ptr<backend::StorageConnection> Connect() override {
+        ++connects;
+        auto c = std::make_unique<RecordingStorage>();
+        c->answer = [this](int, std::vector<backend::TokenAsk>& asks) { answer(calls++, asks); };
+        return c;
+    }
+    int SchemaVersion() override { return 0; }
+    const char* Kind() const override { return "test"; }
+};
+
+TEST(TokenBatcherThreads, AFailedBatchAnswersFailedAndTheNextRunsOnANewConnection) {
+    RecordingDatabase db;
+    db.answer = [](int call, std::vector<backend::TokenAsk>& asks) {
+        if (call == 0) throw std::runtime_error("connection lost");
+        for (auto& a : asks) a.granted = std::min(a.count, 1);
+    };
+    Metrics metrics;
+    TokenBatcher batcher(metrics);
+    batcher.Start(db);
+    // One ask at a time, each waited for: each is a batch of its own.
+    auto ask = [&](const std::string& key) {
+        std::promise<TokenBatcher::Answer> answered;
+        auto result = answered.get_future();
+        batcher.TakeLater(key, 1, 5, [&answered](TokenBatcher::Answer a) { answered.set_value(a); });
+        return result.get();
+    };
+    EXPECT_EQ(ask("i:1"), TokenBatcher::Answer::Failed);
+    EXPECT_EQ(ask("i:1"), TokenBatcher::Answer::Taken);
+    EXPECT_EQ(db.connects.load(), 2);  // the failed batch's connection was dropped
+    batcher.Stop();
+    // Stopped, an ask is answered at once, never allowed.
+    EXPECT_EQ(ask("i:1"), TokenBatcher::Answer::Failed);
 }
 
 }  // namespace
