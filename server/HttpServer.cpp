@@ -511,7 +511,8 @@ struct HttpServer::Impl {
             Send(reply.status, std::move(reply.body), reply.retryAfterSec, version_, reply.contentType);
         }
 
-        // Runs on the storage thread that made the answer. While a request is with storage
+        // Runs on the storage thread that made the answer (or the token batcher's thread
+        // that refused it). While a request is with storage (or waits for its token)
         // the connection has no operation pending and its I/O thread leaves it alone, so
         // the answer is written straight to the socket from here (it nearly always fits
         // the socket's buffer), saving the wait for the I/O thread on every request; the
