@@ -464,7 +464,7 @@ struct HttpServer::Impl {
                                  std::string_view(key.data(), key.size())};
             PreparedRequest prepared = Prepare(view, server_.shared);
             if (prepared.reply) return Finish(std::move(*prepared.reply));
-            if (prepared.token && server_.shared.tokens.Started()) {
+            if (prepared.token) {
                 // The shared token first, in a batch; a storage thread only once it is taken.
                 const SharedToken token = std::move(*prepared.token);
                 server_.shared.tokens.TakeLater(

@@ -43,7 +43,6 @@ public:
     // Starts the threads that answer TakeLater, each with a connection of its own from
     // `storage` (made on first use and again after a failure).
     void Start(backend::Storage& storage, int threads = 2);
-    bool Started() const { return !threads_.empty(); }
     // Queues an ask; `done` is called once, on the thread that led its batch (Failed: the
     // statement failed, or the batcher stopped first).
     void TakeLater(std::string key, double perSecond, double burst, Done done);
