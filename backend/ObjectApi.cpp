@@ -146,8 +146,6 @@ ApiReply FromStatus(WriteStatus w) {
             return ApiError(403, "user_id_taken", "this UserId belongs to another installation");
         case WriteStatus::QuotaExceeded:
             return ApiError(429, "quota_exceeded", "this installation has registered its heroes for today");
-        case WriteStatus::RateLimited:
-            return ApiError(429, "too many requests");
         case WriteStatus::KeyReused:
             return ApiError(422, "idempotency_key_reused", "this Idempotency-Key came with another request");
     }
@@ -470,7 +468,7 @@ ApiReply ObjectApi::Insert(std::int64_t installation, std::string_view className
 }
 
 ApiReply ObjectApi::Find(std::string_view className, std::string_view where, std::string_view order,
-                         std::string_view limit, bool mayBeStale, TokenTake* token) {
+                         std::string_view limit, bool mayBeStale) {
     const ClassDef* cls = FindClass(className);
     if (!cls) return ApiError(404, "unknown_class", "unknown class");
     QuerySpec q;
@@ -479,9 +477,7 @@ ApiReply ObjectApi::Find(std::string_view className, std::string_view where, std
     q.mayBeStale = mayBeStale && std::none_of(q.where.begin(), q.where.end(), [cls](const Condition& c) {
                        return c.field == cls->userIdField;
                    });
-    q.token = token;
     std::vector<StoredObject> found = conn_.Query(q);
-    if (token && !token->taken) return {};
     std::string body;
     body.reserve(64 + found.size() * 400);
     body += "{\"results\":[";

@@ -48,10 +48,8 @@ public:
     // GET /classes/{Class}?where=&order=&limit=: 200 {"results": [objects]}.
     // `mayBeStale`: a read replica may answer, unless the query names a UserId (a player
     // looking up their own objects sees their own writes).
-    // With `token`, the query first takes it (see TokenTake); not taken, the reply is
-    // empty and the caller answers the refusal.
     ApiReply Find(std::string_view className, std::string_view where, std::string_view order,
-                  std::string_view limit, bool mayBeStale = false, TokenTake* token = nullptr);
+                  std::string_view limit, bool mayBeStale = false);
 
     // PUT /classes/{Class}/{objectId}: 200 {"updatedAt"}. Only the installation that
     // created an object may change it; "UserId" never changes; insert-only classes refuse.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -58,15 +57,12 @@ private:
     std::vector<const char*> ptrs_;
 };
 
-// A shared bucket's token: the values of TakeTokenText, and the wait when none was there.
-void AddToken(Params& p, const std::string& key, double perSecond, double burst) {
-    p.Add(key);
-    p.Add(std::to_string(perSecond / 1000.0));
-    p.Add(std::to_string(burst));
-    p.Add(NowMs());
-}
-int RetryAfter(double perSecond) {
-    return std::max(1, static_cast<int>(std::ceil(1.0 / perSecond)));
+// A number as a parameter text with every digit it has (std::to_string keeps six
+// decimals: a slow rate per millisecond would become 0).
+std::string Exact(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
 }
 
 // A statement cancelled by statement_timeout (or a lock wait that long) is a time-out.
@@ -276,13 +272,28 @@ public:
         return Timed([&] { return DoFindInstallation(id); });
     }
 
-    bool TakeToken(const std::string& key, double perSecond, double burst, int* retryAfterSec) override {
-        return Timed([&] {
+    void TakeTokens(double perSecond, double burst, std::vector<TokenAsk>& asks) override {
+        if (asks.empty()) return;
+        Timed([&] {
+            std::vector<std::string> keys, counts;
+            std::unordered_map<std::string, TokenAsk*> byKey;
+            for (TokenAsk& a : asks) {
+                a.granted = 0;
+                keys.push_back(a.key);
+                counts.push_back(std::to_string(a.count));
+                byKey[a.key] = &a;
+            }
             Params p;
-            AddToken(p, key, perSecond, burst);
-            pqxx::result r = RunAlone(sql::TakeTokenText(Dialect::Postgres), p);
-            if (r.empty()) *retryAfterSec = RetryAfter(perSecond);
-            return !r.empty();
+            p.Add(sql::TextArray(keys));
+            p.Add(sql::TextArray(counts));
+            p.Add(Exact(perSecond / 1000.0));
+            p.Add(Exact(burst));
+            p.Add(NowMs());
+            static const std::string kText = sql::TakeTokensText();
+            for (const auto& row : RunAlone(kText, p)) {
+                auto it = byKey.find(row[0].c_str());
+                if (it != byKey.end()) it->second->granted = row[1].as<int>();
+            }
         });
     }
 
@@ -304,12 +315,6 @@ public:
 
 private:
     std::vector<StoredObject> DoQuery(const QuerySpec& q) {
-        // The token and the query in one round trip (on the primary; with replicas the
-        // token is taken there first and the query may go to a replica).
-        if (q.token && (!q.mayBeStale || replicas_.empty())) return TokenAndQuery(q);
-        if (q.token && !TakeToken(q.token->key, q.token->perSecond, q.token->burst, &q.token->retryAfterSec))
-            return {};
-        if (q.token) q.token->taken = true;
         std::vector<FieldValue> values;
         std::string text = sql::QueryText(q, &values);
         Params p;
@@ -323,33 +328,12 @@ private:
         return out;
     }
 
-    std::vector<StoredObject> TokenAndQuery(const QuerySpec& q) {
-        std::vector<FieldValue> values;
-        std::string text = sql::TokenAndQueryText(q, &values);
-        Params p;
-        AddToken(p, q.token->key, q.token->perSecond, q.token->burst);
-        for (std::size_t i = 4; i < values.size(); ++i) p.Add(values[i]);
-        pqxx::result r = RunAlone(text, p);
-        std::vector<StoredObject> out;
-        q.token->taken = !r.empty() && r[0][0].as<int>() > 0;
-        if (!q.token->taken) {
-            q.token->retryAfterSec = RetryAfter(q.token->perSecond);
-            return out;
-        }
-        out.reserve(r.size());
-        for (const auto& row : r) {
-            if (!row[1].is_null()) out.push_back(ReadObject(row, *q.cls, 1));
-        }
-        return out;
-    }
-
     WriteStatus DoInsert(Tx& t, const ClassDef& cls, std::int64_t installation,
                          const std::vector<FieldValue>& values, StoredObject* out, const WriteRules& rules) {
         pqxx::transaction_base& tx = *t;
         const std::string* userId =
             std::get_if<std::string>(&values[static_cast<std::size_t>(cls.userIdField)]);
-        if (WriteStatus w = CheckWriter(tx, installation, userId, rules.token); w != WriteStatus::Ok)
-            return w;
+        if (WriteStatus w = CheckWriter(tx, installation, userId); w != WriteStatus::Ok) return w;
         if (userId) {
             // The first installation to write a user id owns it; the row lock makes a
             // concurrent first write of the same id wait for this one.
@@ -700,9 +684,9 @@ private:
 
     // One field iterator walks the row: each field made by indexing would share (and
     // count a reference to) the whole result, sixteen times a row.
-    static StoredObject ReadObject(const pqxx::row& row, const ClassDef& cls, int skip = 0) {
+    static StoredObject ReadObject(const pqxx::row& row, const ClassDef& cls) {
         StoredObject o;
-        auto f = row.begin() + skip;
+        auto f = row.begin();
         o.objectId = std::string(f->c_str(), f->size());
         ++f;
         o.createdAtMs = f->as<std::int64_t>();
@@ -730,26 +714,16 @@ private:
         return o;
     }
 
-    // The writer's bans; with `token`, the rate token is taken in the same statement.
-    WriteStatus CheckWriter(pqxx::transaction_base& tx, std::int64_t installation, const std::string* userId,
-                            TokenTake* token = nullptr) {
+    // The writer's bans.
+    WriteStatus CheckWriter(pqxx::transaction_base& tx, std::int64_t installation,
+                            const std::string* userId) {
         Params p;
         p.Add(installation);
         p.Add(userId ? FieldValue(*userId) : FieldValue());
         static const std::string kCheck =
             "SELECT (SELECT banned FROM installations WHERE id = ?1),"
             " CASE WHEN EXISTS (SELECT 1 FROM bans WHERE user_id = ?2::text) THEN 1 ELSE 0 END";
-        static const std::string kCheckAndToken = "WITH t AS (" + sql::TakeTokenText(Dialect::Postgres, 3) +
-                                                  ") " + kCheck + ", (SELECT COUNT(*) FROM t)::int";
-        if (token) AddToken(p, token->key, token->perSecond, token->burst);
-        pqxx::result r = Run(tx, token ? kCheckAndToken : kCheck, p);
-        if (token) {
-            token->taken = r[0][2].as<int>() > 0;
-            if (!token->taken) {
-                token->retryAfterSec = RetryAfter(token->perSecond);
-                return WriteStatus::RateLimited;
-            }
-        }
+        pqxx::result r = Run(tx, kCheck, p);
         if (r[0][0].is_null()) return WriteStatus::Forbidden;
         return (r[0][0].as<int>() != 0 || r[0][1].as<int>() != 0) ? WriteStatus::Banned : WriteStatus::Ok;
     }

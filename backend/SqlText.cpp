@@ -82,6 +82,8 @@ std::vector<std::vector<std::string>> Migrations(Dialect d) {
     };
     if (d == Dialect::Postgres) v3.push_back("ALTER TABLE rate_buckets SET UNLOGGED");
     m.push_back(std::move(v3));
+    // Version 4: how many tokens a bucket's last batch took (see TakeTokensText).
+    m.push_back({"ALTER TABLE rate_buckets ADD COLUMN granted INTEGER NOT NULL DEFAULT 0"});
     return m;
 }
 
@@ -160,23 +162,46 @@ std::vector<std::string> BanStatements(bool ban) {
     return v;
 }
 
-std::string TakeTokenText(Dialect d, int first) {
-    // ?1 bucket, ?2 tokens per millisecond, ?3 burst, ?4 now (ms), numbered from `first`. A
-    // bucket refills from its last stamp; the row comes back only when a token was there to
-    // take.
-    auto n = [first](int i) {
-        std::string p(1, '?');
-        p += std::to_string(first + i - 1);
-        return p;
-    };
-    const std::string least = d == Dialect::Sqlite ? "MIN" : "LEAST";
-    const std::string greatest = d == Dialect::Sqlite ? "MAX" : "GREATEST";
-    const std::string cast = d == Dialect::Sqlite ? "" : "::float8";
-    const std::string refill = least + "(" + n(3) + cast + ", b.tokens + " + greatest + "(0, " + n(4) +
-                               " - b.stamp) * " + n(2) + cast + ")";
-    return "INSERT INTO rate_buckets AS b (bucket, tokens, stamp) VALUES (" + n(1) + ", " + n(3) + cast +
-           " - 1, " + n(4) + ") ON CONFLICT (bucket) DO UPDATE SET tokens = " + refill +
-           " - 1, stamp = " + greatest + "(b.stamp, " + n(4) + ") WHERE " + refill + " >= 1 RETURNING tokens";
+std::string TakeTokenText() {
+    // ?1 bucket, ?2 tokens per millisecond, ?3 burst, ?4 now (ms). A bucket refills from its
+    // last stamp; the row comes back only when a token was there to take.
+    const std::string refill = "MIN(?3, b.tokens + MAX(0, ?4 - b.stamp) * ?2)";
+    return "INSERT INTO rate_buckets AS b (bucket, tokens, stamp) VALUES (?1, ?3 - 1, ?4)"
+           " ON CONFLICT (bucket) DO UPDATE SET tokens = " +
+           refill + " - 1, stamp = MAX(b.stamp, ?4) WHERE " + refill + " >= 1 RETURNING tokens";
+}
+
+std::string TakeTokensText() {
+    // ?1 buckets (text[]), ?2 tokens wanted of each (int[]), ?3 tokens per millisecond, ?4
+    // burst, ?5 now (ms). A new bucket starts full; an old one refills from its stamp, and
+    // gives what it holds whole, up to what is wanted. Rows are taken in bucket order, so
+    // that two batches that share buckets lock them in one order and never deadlock.
+    const std::string burst = "?4::float8";
+    const std::string refill =
+        "LEAST(" + burst + ", b.tokens + GREATEST(0, ?5::bigint - b.stamp) * ?3::float8)";
+    const std::string fresh = "LEAST(u.n, FLOOR(" + burst + "))";
+    const std::string taken = "LEAST(EXCLUDED.granted, FLOOR(" + refill + "))";
+    return "INSERT INTO rate_buckets AS b (bucket, tokens, stamp, granted) SELECT u.bucket, " + burst +
+           " - " + fresh + ", ?5::bigint, " + fresh +
+           " FROM unnest(?1::text[], ?2::int[]) AS u(bucket, n) ORDER BY u.bucket"
+           " ON CONFLICT (bucket) DO UPDATE SET granted = " +
+           taken + ", tokens = " + refill + " - " + taken +
+           ", stamp = GREATEST(b.stamp, EXCLUDED.stamp) RETURNING bucket, granted";
+}
+
+std::string TextArray(const std::vector<std::string>& items) {
+    std::string out = "{";
+    for (const std::string& item : items) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        for (char c : item) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    out += '}';
+    return out;
 }
 
 const char* ClaimKeyText() {
@@ -197,22 +222,6 @@ const char* KeyResultText() {
 
 const char* PurgeKeysText() {
     return "DELETE FROM request_keys WHERE stored_at < ?1";
-}
-
-std::string TokenAndQueryText(const QuerySpec& q, std::vector<FieldValue>* params) {
-    params->resize(4);  // the token's ?1-?4; the query numbers its own values after them
-    std::string query = QueryText(q, params);
-    const std::string where = " WHERE hidden = 0";
-    query.replace(query.find(where), where.size(), where + " AND EXISTS (SELECT 1 FROM t)");
-    std::string text = "WITH t AS (" + TakeTokenText(Dialect::Postgres) +
-                       ") SELECT (SELECT COUNT(*) FROM t)::int, q.* FROM (SELECT 1) one LEFT JOIN LATERAL (" +
-                       query + ") q ON true";
-    if (q.orderField >= 0) {
-        text += " ORDER BY q.";
-        text += q.cls->fields[static_cast<std::size_t>(q.orderField)].column;
-        text += q.descending ? " DESC" : " ASC";
-    }
-    return text;
 }
 
 std::string ForDialect(const std::string& text, Dialect d) {

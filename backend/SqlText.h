@@ -31,15 +31,19 @@ std::string UpdateText(const ClassDef& cls, const std::vector<std::pair<int, Fie
 // objects and mark the installations that wrote them.
 std::vector<std::string> BanStatements(bool ban);
 
-// Takes one token from a shared rate bucket (see StorageConnection::TakeToken); its four
-// values are numbered from ?first.
-std::string TakeTokenText(Dialect d, int first = 1);
+// SQLite: takes one token from a shared rate bucket (?1 bucket, ?2 tokens per millisecond,
+// ?3 burst, ?4 now in ms); a row comes back when it was taken.
+std::string TakeTokenText();
 
-// PostgreSQL: the token (?1-?4 as for TakeTokenText) and the query for `q` (its values from
-// ?5 on, appended to *params) in one statement. Always one row or more; the first column is
-// 1 when the token was taken (then the query's rows follow in the others) and 0 when not;
-// a row with a NULL object_id is no object.
-std::string TokenAndQueryText(const QuerySpec& q, std::vector<FieldValue>* params);
+// PostgreSQL: takes tokens from many buckets in one statement (see
+// StorageConnection::TakeTokens): ?1 the buckets and ?2 the tokens wanted of each, as array
+// texts (TextArray), ?3 tokens per millisecond, ?4 burst, ?5 now in ms. Returns (bucket,
+// granted) for every bucket asked.
+std::string TakeTokensText();
+
+// A PostgreSQL array text ("{\"a\",\"b\"}") of `items`, each quoted; a parameter's value, never
+// SQL text.
+std::string TextArray(const std::vector<std::string>& items);
 
 // Keyed writes (see RequestKey). Claim: ?1 installation, ?2 key, ?3 fingerprint, ?4 now;
 // inserts nothing when the key is there (after waiting for a concurrent claim of it to

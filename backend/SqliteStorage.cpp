@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -119,11 +118,6 @@ public:
           db_(OpenDb(*shared_, deadline_.get())) {}
 
     std::vector<StoredObject> Query(const QuerySpec& q) override {
-        if (q.token) {
-            q.token->taken =
-                TakeToken(q.token->key, q.token->perSecond, q.token->burst, &q.token->retryAfterSec);
-            if (!q.token->taken) return {};
-        }
         Timed timed(*this);
         std::vector<FieldValue> params;
         std::string text = sql::QueryText(q, &params);
@@ -138,10 +132,6 @@ public:
 
     WriteStatus Insert(const ClassDef& cls, std::int64_t installation, const std::vector<FieldValue>& values,
                        StoredObject* out, const WriteRules& rules, const RequestKey& key) override {
-        if (TokenTake* t = rules.token) {
-            t->taken = TakeToken(t->key, t->perSecond, t->burst, &t->retryAfterSec);
-            if (!t->taken) return WriteStatus::RateLimited;
-        }
         Timed timed(*this);
         Transaction tx(*this);
         if (ClaimKey(installation, key)) return StoredResult(installation, key, out);
@@ -293,21 +283,26 @@ public:
         return changed > 0;
     }
 
-    bool TakeToken(const std::string& key, double perSecond, double burst, int* retryAfterSec) override {
+    // Each token by the one-token statement, all in one transaction.
+    void TakeTokens(double perSecond, double burst, std::vector<TokenAsk>& asks) override {
         Timed timed(*this);
         Transaction tx(*this);
-        sqlite3_stmt* s = Prepare(sql::TakeTokenText(Dialect::Sqlite));
-        sqlite3_bind_text(s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(s, 2, perSecond / 1000.0);
-        sqlite3_bind_double(s, 3, burst);
-        sqlite3_bind_int64(s, 4, NowMs());
-        int rc = sqlite3_step(s);
-        bool taken = rc == SQLITE_ROW;
-        if (!taken) Done(s, rc, "rate bucket");
-        sqlite3_reset(s);
+        sqlite3_stmt* s = Prepare(sql::TakeTokenText());
+        const std::int64_t now = NowMs();
+        for (TokenAsk& a : asks) {
+            a.granted = 0;
+            sqlite3_bind_text(s, 1, a.key.c_str(), static_cast<int>(a.key.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(s, 2, perSecond / 1000.0);
+            sqlite3_bind_double(s, 3, burst);
+            sqlite3_bind_int64(s, 4, now);
+            while (a.granted < a.count) {
+                int rc = sqlite3_step(s);
+                Done(s, rc, "rate bucket");
+                if (rc != SQLITE_ROW) break;
+                ++a.granted;
+            }
+        }
         tx.Commit();
-        if (!taken) *retryAfterSec = std::max(1, static_cast<int>(std::ceil(1.0 / perSecond)));
-        return taken;
     }
 
     StorageStats Stats() override {

@@ -24,15 +24,11 @@ struct Condition {
     FieldValue value;  // an int64 or a string, matching the field's type
 };
 
-// A token taken from a shared rate bucket (see StorageConnection::TakeToken) with a query,
-// in the same round trip where the storage can. Query sets `taken`; when false it returns
-// nothing and `retryAfterSec` says when to come back.
-struct TokenTake {
-    std::string key;
-    double perSecond = 0;
-    double burst = 1;
-    bool taken = false;
-    int retryAfterSec = 0;
+// Tokens asked of one shared rate bucket in a batch (see StorageConnection::TakeTokens).
+struct TokenAsk {
+    std::string key;  // the bucket
+    int count = 1;    // tokens wanted
+    int granted = 0;  // set by TakeTokens: how many of them were there to take
 };
 
 struct QuerySpec {
@@ -44,7 +40,6 @@ struct QuerySpec {
     // The answer may come from a read replica (a little behind the primary); reads a
     // player must see their own writes in leave this false.
     bool mayBeStale = false;
-    TokenTake* token = nullptr;  // a token to take first (nullptr: none)
 };
 
 enum class WriteStatus {
@@ -56,7 +51,6 @@ enum class WriteStatus {
     UserIdTaken,    // the user id belongs to another installation
     QuotaExceeded,  // the installation has registered its heroes for the day
     KeyReused,      // the request key came with a different request before
-    RateLimited,    // WriteRules::token was not there to take
 };
 
 // A write the client may send again (a retry after no answer): the key it chose for the
@@ -73,9 +67,6 @@ struct RequestKey {
 // connections and server processes.
 struct WriteRules {
     int heroesPerDay = 0;  // heroes one installation may register in 24 hours (0: no limit)
-    // A shared rate token the write takes first (in its first statement where the storage
-    // can); not taken, the write answers RateLimited and token->retryAfterSec is set.
-    TokenTake* token = nullptr;
 };
 
 // Thrown when a statement runs past the storage's time-out (or waits that long for a
@@ -153,9 +144,11 @@ public:
     // database lists them (none where statements go unnamed, and for SQLite).
     virtual std::vector<std::string> NamedStatements() { return {}; }
 
-    // One token from the bucket `key` shared by every process on this database (rate
-    // `perSecond`, up to `burst`). True when taken; otherwise *retryAfterSec is set.
-    virtual bool TakeToken(const std::string& key, double perSecond, double burst, int* retryAfterSec) = 0;
+    // Takes tokens from buckets shared by every process on this database, each refilling
+    // at `perSecond` up to `burst` from its last use (a new bucket starts full), in one
+    // transaction: each ask's `granted` is set to the tokens it got, at most its `count`.
+    // The asks name distinct buckets. Throws when the storage fails (nothing is granted).
+    virtual void TakeTokens(double perSecond, double burst, std::vector<TokenAsk>& asks) = 0;
 };
 
 class Storage {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -97,20 +98,7 @@ bool Authenticate(std::string_view authorization, const RouterShared& shared, st
     return false;
 }
 
-// The shared bucket of `key` when limits are shared across processes; true when allowed.
-bool TakeShared(backend::StorageConnection& conn, const RouterShared& shared, const std::string& key,
-                double perSecond, double burst, int* retry) {
-    if (!shared.limits.sharedLimits || perSecond <= 0) return true;
-    return conn.TakeToken(key, perSecond, std::max(1.0, burst), retry);
-}
-
-HttpReply Register(const std::string& address, RouterShared& shared, backend::StorageConnection& conn) {
-    int retry = 0;
-    if (!TakeShared(conn, shared, "r:" + address, shared.limits.registerPerMinute / 60.0,
-                    shared.limits.registerPerMinute, &retry)) {
-        shared.metrics.Refused(Metrics::Limit::SharedRegistration);
-        return TooMany(retry);
-    }
+HttpReply Register(backend::StorageConnection& conn) {
     std::string secret = backend::RandomToken(43);
     std::int64_t id = conn.CreateInstallation(backend::HashSecret(secret));
     json j = {{"installationId", std::to_string(id)}, {"secret", secret}};
@@ -219,6 +207,14 @@ PreparedRequest Work(F f) {
     return p;
 }
 
+// With shared limits, `p` takes a token of the bucket `key` first.
+PreparedRequest Counted(PreparedRequest p, const RouterShared& shared, std::string key, double perSecond,
+                        double burst, Metrics::Limit limit) {
+    if (shared.limits.sharedLimits && perSecond > 0)
+        p.token = SharedToken{std::move(key), perSecond, std::max(1.0, burst), limit};
+    return p;
+}
+
 PreparedRequest Answer(HttpReply r) {
     PreparedRequest p;
     p.reply = std::move(r);
@@ -285,8 +281,9 @@ PreparedRequest PrepareFor(const HttpRequestView& req, const std::string& addres
             shared.metrics.Refused(Metrics::Limit::Registration);
             return Answer(TooMany(retry));
         }
-        return Work(
-            [&shared, address](backend::StorageConnection& conn) { return Register(address, shared, conn); });
+        return Counted(Work([](backend::StorageConnection& conn) { return Register(conn); }), shared,
+                       "r:" + address, shared.limits.registerPerMinute / 60.0,
+                       shared.limits.registerPerMinute, Metrics::Limit::SharedRegistration);
     }
     if (path == "/v1/sessions") {
         if (req.method != "POST") return Answer(Error(405, "method not allowed"));
@@ -317,37 +314,19 @@ PreparedRequest PrepareFor(const HttpRequestView& req, const std::string& addres
 
     // Everything below counts against the installation's shared bucket first.
     auto limited = [&shared, installation](auto f) {
-        return Work([&shared, installation, f = std::move(f)](backend::StorageConnection& conn) {
-            int wait = 0;
-            if (!TakeShared(conn, shared, "i:" + std::to_string(installation),
-                            shared.limits.installationPerSecond, shared.limits.installationBurst, &wait)) {
-                shared.metrics.Refused(Metrics::Limit::SharedInstallation);
-                return TooMany(wait);
-            }
-            return f(conn);
-        });
+        return Counted(Work(std::move(f)), shared, "i:" + std::to_string(installation),
+                       shared.limits.installationPerSecond, shared.limits.installationBurst,
+                       Metrics::Limit::SharedInstallation);
     };
     const bool ranking = cls == &backend::RankingClass();
     backend::WriteRules rules{shared.limits.heroesPerDay};
     if (objectId.empty()) {
         if (req.method == "POST") {
             if (!query.empty()) return Answer(Error(400, "unexpected query parameters"));
-            // The installation's shared token is taken in the insert's first statement.
-            return Work([&shared, installation, rules, ranking, cls, body = std::string(req.body),
-                         key = std::string(req.idempotencyKey)](backend::StorageConnection& conn) {
-                backend::TokenTake token;
-                backend::WriteRules counted = rules;
-                if (shared.limits.sharedLimits && shared.limits.installationPerSecond > 0) {
-                    token = {"i:" + std::to_string(installation), shared.limits.installationPerSecond,
-                             std::max(1.0, shared.limits.installationBurst)};
-                    counted.token = &token;
-                }
+            return limited([&shared, installation, rules, ranking, cls, body = std::string(req.body),
+                            key = std::string(req.idempotencyKey)](backend::StorageConnection& conn) {
                 HttpReply r =
-                    Reply(backend::ObjectApi(conn, counted).Insert(installation, cls->name, body, key));
-                if (counted.token && !token.taken && r.status == 429) {
-                    shared.metrics.Refused(Metrics::Limit::SharedInstallation);
-                    return TooMany(token.retryAfterSec);
-                }
+                    Reply(backend::ObjectApi(conn, rules).Insert(installation, cls->name, body, key));
                 if (ranking && r.status == 201) RankingWritten(shared);
                 if (r.status == 429) shared.metrics.Refused(Metrics::Limit::HeroQuota);
                 return r;
@@ -377,27 +356,12 @@ PreparedRequest PrepareFor(const HttpRequestView& req, const std::string& addres
                     return FetchTop(shared, conn, limit);
                 });
             }
-            // Heroes are the opponent query: a replica may answer it. The installation's
-            // shared token is taken with the query, in one round trip.
+            // Heroes are the opponent query: a replica may answer it (the token is taken on
+            // the primary first).
             const bool mayBeStale = cls == &backend::HeroClass();
-            return Work(
-                [&shared, installation, cls, mayBeStale, p = std::move(p)](backend::StorageConnection& conn) {
-                    backend::TokenTake token;
-                    backend::TokenTake* counted = nullptr;
-                    if (shared.limits.sharedLimits && shared.limits.installationPerSecond > 0) {
-                        token.key = "i:" + std::to_string(installation);
-                        token.perSecond = shared.limits.installationPerSecond;
-                        token.burst = std::max(1.0, shared.limits.installationBurst);
-                        counted = &token;
-                    }
-                    HttpReply r = Reply(backend::ObjectApi(conn).Find(cls->name, p.where, p.order, p.limit,
-                                                                      mayBeStale, counted));
-                    if (counted && !token.taken && r.status == 200) {  // the query ran and was refused
-                        shared.metrics.Refused(Metrics::Limit::SharedInstallation);
-                        return TooMany(token.retryAfterSec);
-                    }
-                    return r;
-                });
+            return limited([cls, mayBeStale, p = std::move(p)](backend::StorageConnection& conn) {
+                return Reply(backend::ObjectApi(conn).Find(cls->name, p.where, p.order, p.limit, mayBeStale));
+            });
         }
         return Answer(Error(405, "method not allowed"));
     }
@@ -423,10 +387,17 @@ PreparedRequest Prepare(const HttpRequestView& req, RouterShared& shared) {
     return p;
 }
 
+HttpReply TokenRefused(const SharedToken& token, RouterShared& shared) {
+    shared.metrics.Refused(token.limit);
+    return TooMany(std::max(1, static_cast<int>(std::ceil(1.0 / token.perSecond))));
+}
+
 HttpReply Route(const HttpRequestView& req, RouterShared& shared, backend::StorageConnection& conn) {
     PreparedRequest p = Prepare(req, shared);
     if (p.reply) return std::move(*p.reply);
     try {
+        if (p.token && !shared.tokens.Take(conn, p.token->key, p.token->perSecond, p.token->burst))
+            return TokenRefused(*p.token, shared);
         return p.work(conn);
     } catch (const std::exception&) {
         return StorageFailure();

@@ -11,6 +11,7 @@
 #include "backend/Storage.h"
 #include "server/Metrics.h"
 #include "server/RateLimiter.h"
+#include "server/TokenBatcher.h"
 #include "server/TrustedProxies.h"
 
 // The public HTTP API of vorlane-server, apart from sockets:
@@ -35,7 +36,8 @@ struct ServerLimits {
     int ipv6PrefixBits = 64;
     std::int64_t sessionTtlSec = 24 * 3600;
     // The per-installation and registration limits counted in the database, so that they
-    // hold across every server process on it (one small write per counted request).
+    // hold across every server process on it (one small write per batch of counted
+    // requests, see TokenBatcher).
     bool sharedLimits = false;
     int heroesPerDay = 20;      // heroes one installation may register in 24 hours (0: off)
     int rankingCacheMs = 1000;  // the top 100 answered from memory for this long at most
@@ -87,9 +89,18 @@ struct RouterShared {
     RateLimiter registrations;
     RankingCache ranking;
     Metrics metrics;
+    TokenBatcher tokens{metrics};   // the shared limits' tokens
     TrustedProxies metricsAllowed;  // the client addresses /metrics answers
     // Lines the server adds to /metrics (the storage pool's gauges); may be empty.
     std::function<std::string()> gauges;
+};
+
+// A token from a rate bucket shared by every server process (see TokenBatcher).
+struct SharedToken {
+    std::string key;
+    double perSecond = 0;
+    double burst = 1;
+    Metrics::Limit limit = Metrics::Limit::SharedInstallation;  // what a refusal counts against
 };
 
 // A request after its checks: either answered already (refused, /health, the ranking
@@ -98,6 +109,9 @@ struct RouterShared {
 // storage fails (a time-out is already answered 503).
 struct PreparedRequest {
     std::optional<HttpReply> reply;
+    // With shared limits: the token the request takes before `work` runs (refused, it is
+    // answered TokenRefused).
+    std::optional<SharedToken> token;
     std::function<HttpReply(backend::StorageConnection&)> work;
     // Whose work it is (an installation, else the client's address): storage threads take
     // the waiting work of each in turn, so one busy client cannot crowd out the others.
@@ -106,8 +120,11 @@ struct PreparedRequest {
 
 PreparedRequest Prepare(const HttpRequestView& req, RouterShared& shared);
 
-// The answer for a storage failure thrown by `work`.
+// The answer for a storage failure thrown by `work` (or by the batch of its token).
 HttpReply StorageFailure();
+
+// The answer for a request whose shared token was not there to take (counted as refused).
+HttpReply TokenRefused(const SharedToken& token, RouterShared& shared);
 
 // Prepares and runs one request on the calling thread (tests and fuzzing).
 HttpReply Route(const HttpRequestView& req, RouterShared& shared, backend::StorageConnection& conn);

@@ -95,6 +95,9 @@ public:
         return true;
     }
 
+    // A request answered 503 because the storage failed outside the pool (its token's batch).
+    void Failed() { ++failures_; }
+
     // The pool's state for /metrics.
     std::string Gauges() {
         std::size_t queued;
@@ -314,6 +317,9 @@ struct HttpServer::Impl {
         }
     }
 
+    // The token batcher's thread ends first: it hands requests to the pool.
+    ~Impl() { shared.tokens.Stop(); }
+
     static std::vector<std::unique_ptr<asio::io_context>> MakeContexts(int n) {
         std::vector<std::unique_ptr<asio::io_context>> v;
         for (int i = 0; i < std::max(1, n); ++i) v.push_back(std::make_unique<asio::io_context>(1));
@@ -458,15 +464,44 @@ struct HttpServer::Impl {
                                  std::string_view(key.data(), key.size())};
             PreparedRequest prepared = Prepare(view, server_.shared);
             if (prepared.reply) return Finish(std::move(*prepared.reply));
+            if (prepared.token) {
+                // The shared token first, in a batch; a storage thread only once it is taken.
+                const SharedToken token = std::move(*prepared.token);
+                server_.shared.tokens.TakeLater(
+                    token.key, token.perSecond, token.burst,
+                    [self = shared_from_this(), token, fairKey = std::move(prepared.fairKey),
+                     work = std::move(prepared.work)](TokenBatcher::Answer a) mutable {
+                        if (a == TokenBatcher::Answer::Taken) {
+                            self->ToStorage(std::move(fairKey), std::move(work), false);
+                        } else if (a == TokenBatcher::Answer::Refused) {
+                            self->FinishFromStorage(TokenRefused(token, self->server_.shared));
+                        } else {
+                            self->server_.pool.Failed();
+                            self->FinishFromStorage(StorageFailure());
+                        }
+                    });
+                return;
+            }
+            ToStorage(std::move(prepared.fairKey), std::move(prepared.work), true);
+        }
+
+        // Queues the request's storage work; `onIoThread`: called from the connection's own
+        // I/O thread (else from the token batcher's, like an answer from storage).
+        void ToStorage(std::string fairKey, std::function<HttpReply(backend::StorageConnection&)> work,
+                       bool onIoThread) {
             bool queued = server_.pool.Submit(
-                prepared.fairKey, std::move(prepared.work),
+                fairKey, std::move(work),
                 [self = shared_from_this()](HttpReply r) { self->FinishFromStorage(std::move(r)); });
             if (!queued) {
                 server_.shared.metrics.Refused(Metrics::Limit::StorageQueue);
                 server_.busyWarnings.Warn("storage queue full: requests answered 503");
                 HttpReply busy{
                     503, backend::ApiError(503, "busy", "the server is busy; try again shortly").body, 1};
-                Finish(std::move(busy));
+                if (onIoThread) {
+                    Finish(std::move(busy));
+                } else {
+                    FinishFromStorage(std::move(busy));
+                }
             }
         }
 
@@ -476,7 +511,8 @@ struct HttpServer::Impl {
             Send(reply.status, std::move(reply.body), reply.retryAfterSec, version_, reply.contentType);
         }
 
-        // Runs on the storage thread that made the answer. While a request is with storage
+        // Runs on the storage thread that made the answer (or the token batcher's thread
+        // that refused it). While a request is with storage (or waits for its token)
         // the connection has no operation pending and its I/O thread leaves it alone, so
         // the answer is written straight to the socket from here (it nearly always fits
         // the socket's buffer), saving the wait for the I/O thread on every request; the
@@ -741,6 +777,7 @@ HttpServer::HttpServer(ServerConfig config, backend::Storage& storage)
     auto conn = storage.Connect();
     impl_->shared.sessionKey = conn->SessionKey();
     impl_->shared.storageKind = storage.Kind();
+    if (impl_->config.limits.sharedLimits) impl_->shared.tokens.Start(storage);
 }
 
 HttpServer::~HttpServer() = default;

@@ -1,6 +1,8 @@
 #include "server/Metrics.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -16,6 +18,16 @@ void Line(std::string& out, const char* format, auto... args) {
     if (n > 0)
         out.append(buf,
                    static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
+}
+
+// A counter's help and type lines, then one sample per (labels, value).
+void Counter(std::string& out, const char* name, const char* help,
+             std::initializer_list<std::pair<const char*, const std::atomic<std::uint64_t>*>> samples) {
+    out += std::string("# HELP ") + name + " " + help + "\n";
+    out += std::string("# TYPE ") + name + " counter\n";
+    for (const auto& [labels, value] : samples)
+        Line(out, "%s%s %llu\n", name, labels,
+             static_cast<unsigned long long>(value->load(std::memory_order_relaxed)));
 }
 
 }  // namespace
@@ -89,12 +101,15 @@ std::string Metrics::Text(std::string_view gauges) const {
         Line(out, "vorlane_refusals_total{limit=\"%s\"} %llu\n", kLimitNames[i],
              static_cast<unsigned long long>(refusals_[i].load(std::memory_order_relaxed)));
     }
-    out += "# HELP vorlane_ranking_cache_total Top-100 queries, by whether memory answered them.\n";
-    out += "# TYPE vorlane_ranking_cache_total counter\n";
-    Line(out, "vorlane_ranking_cache_total{result=\"hit\"} %llu\n",
-         static_cast<unsigned long long>(rankingHits_.load(std::memory_order_relaxed)));
-    Line(out, "vorlane_ranking_cache_total{result=\"miss\"} %llu\n",
-         static_cast<unsigned long long>(rankingMisses_.load(std::memory_order_relaxed)));
+    Counter(out, "vorlane_ranking_cache_total", "Top-100 queries, by whether memory answered them.",
+            {{"{result=\"hit\"}", &rankingHits_}, {"{result=\"miss\"}", &rankingMisses_}});
+    Counter(out, "vorlane_token_batches_total",
+            "Statements that took the shared rate tokens of a batch of requests, by result.",
+            {{"{result=\"ok\"}", &tokenBatches_}, {"{result=\"failed\"}", &tokenBatchFailures_}});
+    Counter(out, "vorlane_token_batch_requests_total",
+            "Requests whose shared rate token a batch took or refused (per batch: divide by "
+            "vorlane_token_batches_total).",
+            {{"", &tokenRequests_}});
     out.append(gauges.data(), gauges.size());
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,11 @@ public:
     }
     void RankingFromMemory() { rankingHits_.fetch_add(1, std::memory_order_relaxed); }
     void RankingFromStorage() { rankingMisses_.fetch_add(1, std::memory_order_relaxed); }
+    // One statement of shared rate tokens for `requests` requests, and whether it ran.
+    void TokenBatch(std::size_t requests, bool ok) {
+        (ok ? tokenBatches_ : tokenBatchFailures_).fetch_add(1, std::memory_order_relaxed);
+        tokenRequests_.fetch_add(requests, std::memory_order_relaxed);
+    }
 
     // The counters, then `gauges` (lines made by the caller, such as the storage pool's).
     std::string Text(std::string_view gauges) const;
@@ -52,4 +58,7 @@ private:
     std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(Limit::Count)> refusals_{};
     std::atomic<std::uint64_t> rankingHits_{0};
     std::atomic<std::uint64_t> rankingMisses_{0};
+    std::atomic<std::uint64_t> tokenBatches_{0};
+    std::atomic<std::uint64_t> tokenBatchFailures_{0};
+    std::atomic<std::uint64_t> tokenRequests_{0};
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -195,13 +196,55 @@ TEST_P(StorageTest, BanHidesAPlayerAndRefusesTheirWritesUntilLifted) {
     EXPECT_EQ(conn_->Insert(HeroClass(), me_, Hero("cheat", 12), &o), WriteStatus::Ok);
 }
 
+TEST_P(StorageTest, SharedBucketsGiveWhatTheyHoldToEveryConnectionAndRacer) {
+    // One token refills in 1000 s: within the test a bucket gives its burst, in whole tokens.
+    const double rate = 0.001, burst = 5.5;
+    const std::string odd = "r:\"x\\\" {a,b}";  // quoting an array text must not split or join buckets
+    std::vector<TokenAsk> first = {{"i:1", 3}, {odd, 9}, {"i:2", 1}};
+    conn_->TakeTokens(rate, burst, first);
+    EXPECT_EQ(first[0].granted, 3);
+    EXPECT_EQ(first[1].granted, 5);  // a new bucket starts full
+    EXPECT_EQ(first[2].granted, 1);
+    auto other = storage_->Connect();
+    std::vector<TokenAsk> second = {{"i:1", 4}, {odd, 1}, {"i:3", 2}};
+    other->TakeTokens(rate, burst, second);
+    EXPECT_EQ(second[0].granted, 2);  // 2.5 left: the half token stays
+    EXPECT_EQ(second[1].granted, 0);
+    EXPECT_EQ(second[2].granted, 2);
+
+    // Connections racing for the same buckets, each naming them in its own order, get
+    // each bucket's burst between them, and none fails (no deadlock).
+    std::atomic<int> a{0}, b{0}, failures{0};
+    std::vector<std::thread> racers;
+    for (int t = 0; t < 6; ++t) {
+        racers.emplace_back([&, t] {
+            auto c = storage_->Connect();
+            for (int round = 0; round < 4; ++round) {
+                std::vector<TokenAsk> asks = {{"race:a", 2}, {"race:b", 1}};
+                if (t % 2) std::swap(asks[0], asks[1]);
+                try {
+                    c->TakeTokens(rate, burst, asks);
+                } catch (const std::exception&) {
+                    ++failures;
+                    continue;
+                }
+                for (const TokenAsk& k : asks) (k.key == "race:a" ? a : b) += k.granted;
+            }
+        });
+    }
+    for (auto& t : racers) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(a.load(), 5);
+    EXPECT_EQ(b.load(), 5);
+}
+
 TEST_P(StorageTest, ReopeningKeepsDataAndTheSchemaVersion) {
     StoredObject o;
     ASSERT_EQ(conn_->Insert(HeroClass(), me_, Hero("keep", 3), &o), WriteStatus::Ok);
     std::string key = conn_->SessionKey();
     conn_.reset();
     storage_ = Storage::Open(db_.Url());
-    EXPECT_EQ(storage_->SchemaVersion(), 3);
+    EXPECT_EQ(storage_->SchemaVersion(), 4);
     auto c = storage_->Connect();
     EXPECT_EQ(c->Stats().heroes, 1);
     EXPECT_EQ(c->SessionKey(), key);

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -329,6 +330,54 @@ TEST_P(HardeningTest, TwoProcessesShareOneInstallationsLimit) {
         if (w.status == 429) ++refused;
     }
     EXPECT_GE(refused, 2);
+}
+
+TEST_P(HardeningTest, ManyRequestsAtOnceAtTwoProcessesGetExactlyOneBucketPerInstallation) {
+    // A token refills in 1000 s, so each installation's shared bucket allows its burst of 20
+    // over the test, however its 60 requests (reads, the top 100 and writes) are spread over
+    // two processes and sent at once. Each process's own bucket lets 20 through of its 30:
+    // 40 ask the shared one.
+    const std::vector<std::string> limits = {"--rate-installation", "0.001", "--burst-installation", "20",
+                                             "--shared-limits",     "on",    "--rate-address",       "0",
+                                             "--heroes-per-day",    "0",     "--storage-threads",    "8"};
+    ServerProcess one(db_.Url(), limits), two(db_.Url(), limits);
+    Client setup(one.Port());
+    std::vector<Installation> players;
+    for (int i = 0; i < 3; ++i) players.push_back(Register(setup));
+    const std::vector<std::string> reads = {
+        kHeroes + Where({{"Level", {{"$gt", 3}}}}) + "&order=-Level&limit=10",
+        kRanking + "?order=-Level&limit=100"};
+    std::array<std::atomic<int>, 3> allowed{};
+    std::atomic<int> unexpected{0};
+    const Clock::time_point start = Clock::now();
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 12; ++t) {
+        clients.emplace_back([&, t] {
+            Client c(t % 2 ? two.Port() : one.Port());
+            for (int i = 0; i < 15; ++i) {
+                const int who = (t / 2 + i) % 3;
+                const std::string& token = players[static_cast<std::size_t>(who)].token;
+                Response r =
+                    i % 3 == 2
+                        ? c.Call("POST", kHeroes,
+                                 Hero("m" + std::to_string(t) + "x" + std::to_string(i), 5).dump(), token)
+                        : c.Call("GET", reads[static_cast<std::size_t>(i % 3)], "", token);
+                if (r.status == 200 || r.status == 201) {
+                    ++allowed[static_cast<std::size_t>(who)];
+                } else if (r.status != 429 || r.retryAfter.empty()) {
+                    ++unexpected;
+                    ADD_FAILURE() << r.status << " " << r.body;
+                }
+            }
+        });
+    }
+    for (auto& c : clients) c.join();
+    const int refilled = static_cast<int>(MsSince(start) / 1000.0 * 0.001);
+    EXPECT_EQ(unexpected.load(), 0);
+    for (int who = 0; who < 3; ++who) {
+        EXPECT_GE(allowed[static_cast<std::size_t>(who)].load(), 20) << "installation " << who;
+        EXPECT_LE(allowed[static_cast<std::size_t>(who)].load(), 20 + refilled) << "installation " << who;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, HardeningTest, ::testing::Values("sqlite", "postgresql"),
