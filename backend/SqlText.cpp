@@ -31,6 +31,25 @@ std::string ObjectTable(const ClassDef& cls) {
     return s;
 }
 
+// The batch's upsert over the buckets `keys` (text[]), `wanted` tokens of each (int[]), at
+// `perMs` tokens per millisecond up to `burst`, at `now` (ms). A new bucket starts full; an
+// old one refills from its stamp, and gives what it holds whole, up to what is wanted. Rows
+// are taken in bucket order, so that two batches that share buckets lock them in one order
+// and never deadlock.
+std::string TokenUpsert(const std::string& keys, const std::string& wanted, const std::string& perMs,
+                        const std::string& burst, const std::string& now) {
+    const std::string refill =
+        "LEAST(" + burst + ", b.tokens + GREATEST(0, " + now + " - b.stamp) * " + perMs + ")";
+    const std::string fresh = "LEAST(u.n, FLOOR(" + burst + "))";
+    const std::string taken = "LEAST(EXCLUDED.granted, FLOOR(" + refill + "))";
+    return "INSERT INTO rate_buckets AS b (bucket, tokens, stamp, granted) SELECT u.bucket, " + burst +
+           " - " + fresh + ", " + now + ", " + fresh + " FROM unnest(" + keys + ", " + wanted +
+           ") AS u(bucket, n) ORDER BY u.bucket"
+           " ON CONFLICT (bucket) DO UPDATE SET granted = " +
+           taken + ", tokens = " + refill + " - " + taken +
+           ", stamp = GREATEST(b.stamp, EXCLUDED.stamp) RETURNING b.bucket, b.granted";
+}
+
 }  // namespace
 
 std::vector<std::vector<std::string>> Migrations(Dialect d) {
@@ -84,6 +103,19 @@ std::vector<std::vector<std::string>> Migrations(Dialect d) {
     m.push_back(std::move(v3));
     // Version 4: how many tokens a bucket's last batch took (see TakeTokensText).
     m.push_back({"ALTER TABLE rate_buckets ADD COLUMN granted INTEGER NOT NULL DEFAULT 0"});
+    // Version 5, PostgreSQL: the batch's upsert in a function. Its plan is made once per
+    // database session and kept there, so it is not planned again for every batch even
+    // where statements go unnamed (through a pooler in transaction mode, whose server
+    // sessions outlive any one client).
+    std::vector<std::string> v5;
+    if (d == Dialect::Postgres) {
+        v5.push_back(
+            "CREATE OR REPLACE FUNCTION vorlane_take_tokens(keys text[], wanted integer[], per_ms float8,"
+            " burst float8, now_ms bigint) RETURNS TABLE (taken_bucket text, taken integer)"
+            " LANGUAGE plpgsql AS $body$ BEGIN RETURN QUERY " +
+            TokenUpsert("keys", "wanted", "per_ms", "burst", "now_ms") + "; END $body$");
+    }
+    m.push_back(std::move(v5));
     return m;
 }
 
@@ -173,20 +205,9 @@ std::string TakeTokenText() {
 
 std::string TakeTokensText() {
     // ?1 buckets (text[]), ?2 tokens wanted of each (int[]), ?3 tokens per millisecond, ?4
-    // burst, ?5 now (ms). A new bucket starts full; an old one refills from its stamp, and
-    // gives what it holds whole, up to what is wanted. Rows are taken in bucket order, so
-    // that two batches that share buckets lock them in one order and never deadlock.
-    const std::string burst = "?4::float8";
-    const std::string refill =
-        "LEAST(" + burst + ", b.tokens + GREATEST(0, ?5::bigint - b.stamp) * ?3::float8)";
-    const std::string fresh = "LEAST(u.n, FLOOR(" + burst + "))";
-    const std::string taken = "LEAST(EXCLUDED.granted, FLOOR(" + refill + "))";
-    return "INSERT INTO rate_buckets AS b (bucket, tokens, stamp, granted) SELECT u.bucket, " + burst +
-           " - " + fresh + ", ?5::bigint, " + fresh +
-           " FROM unnest(?1::text[], ?2::int[]) AS u(bucket, n) ORDER BY u.bucket"
-           " ON CONFLICT (bucket) DO UPDATE SET granted = " +
-           taken + ", tokens = " + refill + " - " + taken +
-           ", stamp = GREATEST(b.stamp, EXCLUDED.stamp) RETURNING bucket, granted";
+    // burst, ?5 now (ms): the upsert runs inside vorlane_take_tokens (schema version 5).
+    return "SELECT taken_bucket, taken FROM vorlane_take_tokens(?1::text[], ?2::int[], ?3::float8, "
+           "?4::float8, ?5::bigint)";
 }
 
 std::string TextArray(const std::vector<std::string>& items) {

@@ -244,7 +244,7 @@ TEST_P(StorageTest, ReopeningKeepsDataAndTheSchemaVersion) {
     std::string key = conn_->SessionKey();
     conn_.reset();
     storage_ = Storage::Open(db_.Url());
-    EXPECT_EQ(storage_->SchemaVersion(), 4);
+    EXPECT_EQ(storage_->SchemaVersion(), 5);
     auto c = storage_->Connect();
     EXPECT_EQ(c->Stats().heroes, 1);
     EXPECT_EQ(c->SessionKey(), key);
