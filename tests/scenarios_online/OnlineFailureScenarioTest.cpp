@@ -33,6 +33,7 @@
 #include "game/shell/SaveData.h"
 #include "tests/online/ScriptedServer.h"
 #include "tests/scenarios_online/OnlineSteps.h"
+#include "tests/support/HeroJson.h"
 #include "tests/support/ScriptedBackend.h"
 
 namespace {
@@ -57,19 +58,9 @@ BackendObject Stored(const char* cls, const std::string& id, nlohmann::json fiel
 }
 
 nlohmann::json Hero(const std::string& name, const std::string& serihu, int level, int gold) {
-    return {{"UserId", "other0000001"},
-            {"HeroName", name},
-            {"HeroSerihu", serihu},
-            {"Level", level},
-            {"StatusList", {10, 5, 5, 1, 1, 1, 1}},
-            {"BukiNumber", 0},
-            {"BouguNumber", 0},
-            {"BukiPlusAmount", 0},
-            {"BouguPlusAmount", 0},
-            {"AkuseList", {-1, -10, -10, -10, -10, -10}},
-            {"AkusePlusAmountList", {0, 0, 0, 0, 0, 0}},
-            {"GirlNumber", 0},
-            {"Gold", gold}};
+    nlohmann::json hero = testsupport::FullHero("other0000001", name, serihu, level, gold);
+    hero["StatusList"] = {10, 5, 5, 1, 1, 1, 1};
+    return hero;
 }
 
 TEST(OnlineTexts, TheVersusCharacterSaysWhyThereIsNoList) {
