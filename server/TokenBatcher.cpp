@@ -69,7 +69,8 @@ void TokenBatcher::Loop() {
     std::unique_ptr<backend::StorageConnection> conn;
     std::unique_lock lock(mutex_);
     while (true) {
-        ready_.wait(lock, [this] { return stopping_ || (!queued_.empty() && inFlight_ == 0); });
+        ready_.wait(lock,
+                    [this] { return stopping_ || (!queued_.empty() && inFlight_ < kThreadBatchesInFlight); });
         if (stopping_) {
             // Callers of Take lead themselves; what the thread was to answer fails.
             std::vector<Ask*> left, keep;

@@ -12,19 +12,19 @@
 #include "backend/Storage.h"
 #include "server/Metrics.h"
 
-// The tokens of the rate buckets shared by every server process, taken in batches (one
-// per process at a time). Asks queue; when no batch is in flight, one of them leads: it
-// takes every ask queued, runs one statement for them (asks of one bucket counted
-// together), answers each and steps down. Asks queued meanwhile wait for the next batch,
-// so a leader only ever serves the asks that were there when it began. Each bucket's
-// tokens go to its asks in the order they came, and a bucket never gives more than it
-// holds, whichever process asks: the database row is the count.
+// The tokens of the rate buckets shared by every server process, taken in batches. Asks
+// queue; when no batch is in flight, one of them leads: it takes every ask queued, runs
+// one statement for them (asks of one bucket counted together), answers each and steps
+// down. Asks queued meanwhile wait for the next batch, so a leader only ever serves the
+// asks that were there when it began. Within a batch each bucket's tokens go to its asks
+// in the order they came, and a bucket never gives more than it holds, whichever process
+// or batch asks: the database row is the count.
 //
-// The server asks with TakeLater: the batcher's own threads and connections lead (one
-// batch in flight still; the second thread leads the next batch while the first hands out
-// its answers), and a request reaches a storage thread only once its token is taken, so no
-// storage thread waits for tokens. Take (tests, fuzzing) waits on the caller's thread and
-// leads on the caller's connection.
+// The server asks with TakeLater: the batcher's own threads and connections lead, up to
+// two batches in flight (one per thread: while one is in the database the next fills),
+// and a request reaches a storage thread only once its token is taken, so no storage
+// thread waits for tokens. Take (tests, fuzzing) waits on the caller's thread and leads on
+// the caller's connection, one batch at a time.
 class TokenBatcher {
 public:
     enum class Answer { Taken, Refused, Failed };
@@ -77,6 +77,10 @@ private:
     std::condition_variable answered_;  // callers of Take
     std::condition_variable ready_;     // the batcher's thread
     std::vector<Ask*> queued_;
+    // Batches the batcher's own threads run at once: while one is in the database the next
+    // fills, and a request waits for about one batch instead of one and a half. Two batches
+    // that share a bucket take its row in turn, so the count stays exact.
+    static constexpr int kThreadBatchesInFlight = 2;
     int inFlight_ = 0;  // batches being run
     bool stopping_ = false;
     std::vector<std::thread> threads_;
